@@ -1,0 +1,49 @@
+// Files the DOS way on Linux: names found without regard to case, DOS
+// wildcards, text-mode streams, and saves that replace a file atomically.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::platform {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The path as it exists on disk: the given one when it exists, otherwise the
+// first entry of its directory whose name equals the last component without
+// regard to case; the given path when neither exists (new files keep the
+// spelling of the program).
+std::string resolve_path(const std::string& path);
+
+bool file_exists(const std::string& path);
+
+// The whole file (resolved as above), or nothing when it cannot be read.
+std::optional<Bytes> read_file(const std::string& path);
+
+// Writes a new file beside the old one, flushes it and renames it over the
+// old one, so a failed save leaves the previous file intact. On failure
+// returns false and puts the system's reason into *error.
+bool write_file_atomic(const std::string& path, const void* data, std::size_t size,
+                       std::string* error = nullptr);
+inline bool write_file_atomic(const std::string& path, const Bytes& bytes,
+                              std::string* error = nullptr) {
+    return write_file_atomic(path, bytes.data(), bytes.size(), error);
+}
+
+// DOS text mode: writing turns every LF into CR LF; reading turns CR LF into
+// LF and stops at the first Ctrl-Z.
+std::string dos_text_encode(std::string_view text);
+std::string dos_text_decode(std::string_view bytes);
+
+// DOS wildcard match ('*' and '?', the name and extension matched apart when
+// the pattern has a dot), without regard to case.
+bool dos_wildcard_match(std::string_view pattern, std::string_view name);
+
+// Names of the ordinary files of a directory ("" is the current one) that
+// match a DOS pattern, in name order.
+std::vector<std::string> find_files(const std::string& directory, std::string_view pattern);
+
+}  // namespace qv::platform
