@@ -1,0 +1,81 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/terminal.h"
+
+namespace qv::platform {
+
+std::optional<Input> OffscreenTerminal::wait_input(int) {
+    if (queue_.empty()) return Key{ch::kEsc, 0};
+    const Input input = queue_.front();
+    queue_.pop_front();
+    return input;
+}
+
+void OffscreenTerminal::push_text(std::string_view text) {
+    KeyDecoder decoder;
+    for (const Input& input : decoder.feed(text)) push(input);
+    for (const Input& input : decoder.timeout()) push(input);
+}
+
+namespace {
+
+// Off-screen, with the keys read from a descriptor; Esc for ever at its end.
+class StreamTerminal : public OffscreenTerminal {
+public:
+    explicit StreamTerminal(int fd) : OffscreenTerminal(false, false), fd_(fd) {}
+
+    std::optional<Input> wait_input(int timeout_ms) override {
+        for (;;) {
+            if (!ready_.empty()) {
+                const Input input = ready_.front();
+                ready_.erase(ready_.begin());
+                return input;
+            }
+            if (ended_) return Key{ch::kEsc, 0};
+            pollfd pfd{fd_, POLLIN, 0};
+            const int wait = decoder_.pending() ? 30 : timeout_ms;
+            const int n = ::poll(&pfd, 1, wait);
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0) {
+                if (!decoder_.pending()) return std::nullopt;
+                ready_ = decoder_.timeout();
+                continue;
+            }
+            char buffer[256];
+            const ssize_t got = n < 0 ? 0 : ::read(fd_, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ended_ = true;
+                ready_ = decoder_.timeout();
+                continue;
+            }
+            ready_ = decoder_.feed({buffer, static_cast<std::size_t>(got)});
+        }
+    }
+
+    // Without a terminal, text meant for it goes to standard output.
+    void write_plain(const std::string& utf8) override {
+        std::size_t done = 0;
+        while (done < utf8.size()) {
+            const ssize_t n = ::write(1, utf8.data() + done, utf8.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+private:
+    int fd_;
+    bool ended_ = false;
+    KeyDecoder decoder_;
+    std::vector<Input> ready_;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> make_stream_terminal(int fd) { return std::make_unique<StreamTerminal>(fd); }
+
+}  // namespace qv::platform

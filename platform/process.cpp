@@ -1,0 +1,92 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace qv::platform {
+namespace {
+
+bool is_executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+// Starts argv[0] (a path) and waits; -1 when exec failed or the child did not exit.
+int spawn_and_wait(const std::vector<std::string>& argv) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        const int code = errno;
+        [[maybe_unused]] auto ignored = ::write(pipe_fds[1], &code, sizeof code);
+        ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    int exec_error = 0;
+    const bool exec_failed = ::read(pipe_fds[0], &exec_error, sizeof exec_error) > 0;
+    ::close(pipe_fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (exec_failed || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+std::string find_program(const std::string& name) {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string dir(self, static_cast<std::size_t>(n));
+        dir.erase(dir.rfind('/') + 1);
+        if (is_executable(dir + name)) return dir + name;
+    }
+    const char* path = std::getenv("PATH");
+    std::string entries = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= entries.size()) {
+        const std::size_t end = std::min(entries.find(':', start), entries.size());
+        std::string dir = entries.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + name;
+        if (is_executable(candidate)) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+int run_program(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn_and_wait(argv);
+}
+
+int run_shell() {
+    const char* shell = std::getenv("SHELL");
+    std::string path = shell && *shell ? shell : "/bin/sh";
+    if (!is_executable(path)) path = "/bin/sh";
+    return spawn_and_wait({path, "-i"});
+}
+
+std::vector<std::string> environment_entries() {
+    std::vector<std::string> entries;
+    for (char** e = environ; e && *e; ++e) entries.emplace_back(*e);
+    return entries;
+}
+
+}  // namespace qv::platform
