@@ -1,0 +1,84 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/cp437.h"
+
+namespace qv::platform {
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/qv-files-XXXXXX";
+        dir_ = ::mkdtemp(name);
+        dir_ += '/';
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ + name, std::ios::binary) << bytes;
+    }
+    std::string dir_;
+};
+
+TEST_F(TempDir, NamesAreFoundWithoutRegardToCase) {
+    write("CalEvent.QV5", "x");
+    EXPECT_EQ(resolve_path(dir_ + "calevent.qv5"), dir_ + "CalEvent.QV5");
+    EXPECT_EQ(resolve_path(dir_ + "new.qv5"), dir_ + "new.qv5");
+    ASSERT_TRUE(read_file(dir_ + "CALEVENT.QV5"));
+    EXPECT_EQ(*read_file(dir_ + "CALEVENT.QV5"), Bytes{'x'});
+    EXPECT_FALSE(read_file(dir_ + "missing"));
+}
+
+TEST_F(TempDir, AtomicSaveReplacesTheFileTheWayItIsSpelled) {
+    write("CALPARM.CP5", "old");
+    ASSERT_TRUE(write_file_atomic(dir_ + "calparm.cp5", Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(*read_file(dir_ + "CALPARM.CP5"), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(find_files(dir_, "*"), std::vector<std::string>{"CALPARM.CP5"});
+}
+
+TEST_F(TempDir, FailedSaveKeepsTheOldFileAndSaysWhy) {
+    write("keep", "old");
+    std::string error;
+    EXPECT_FALSE(write_file_atomic(dir_ + "nodir/keep", Bytes{1}, &error));
+    EXPECT_FALSE(error.empty());
+    if (::geteuid() != 0) {
+        ::chmod(dir_.c_str(), 0555);
+        EXPECT_FALSE(write_file_atomic(dir_ + "keep", Bytes{1}, &error));
+        ::chmod(dir_.c_str(), 0755);
+    }
+    EXPECT_EQ(*read_file(dir_ + "keep"), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST_F(TempDir, WildcardScanListsMatchingFilesInOrder) {
+    write("EPSON.PD5", "");
+    write("roland.pd5", "");
+    write("calparm.cp5", "");
+    ::mkdir((dir_ + "dir.pd5").c_str(), 0755);
+    EXPECT_EQ(find_files(dir_, "*.pd5"), (std::vector<std::string>{"EPSON.PD5", "roland.pd5"}));
+    EXPECT_EQ(find_files(dir_, "*.*").size(), 3u);
+    EXPECT_TRUE(dos_wildcard_match("CAL?ARM.*", "calparm.cp5"));
+    EXPECT_FALSE(dos_wildcard_match("*.pd5", "epson.pd"));
+}
+
+TEST(DosText, LineEndsAndCtrlZ) {
+    EXPECT_EQ(dos_text_encode("a\nb\n"), "a\r\nb\r\n");
+    EXPECT_EQ(dos_text_decode("a\r\nb\rc\x1a" "rest"), "a\nb\rc");
+}
+
+TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
+    for (int b = 1; b < 256; ++b) {
+        EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(b))), b) << b;
+    }
+    EXPECT_EQ(cp437_to_utf8("\xc9\xcd\xbb\xb1\x01\x10"), "╔═╗▒☺►");
+    EXPECT_EQ(utf8_to_cp437("Miércoles ║"), "Mi\x82rcoles \xba");
+    EXPECT_EQ(cp437_to_utf8("a\r\n", true), "a\r\n");
+}
+
+}  // namespace
+}  // namespace qv::platform
