@@ -1,0 +1,33 @@
+#include "params/parameter_file.h"
+
+#include "platform/files.h"
+
+namespace qv {
+
+std::optional<SystemParameters> read_parameter_file(const std::string& path) {
+    const auto bytes = platform::read_file(path);
+    if (!bytes) return std::nullopt;
+    return SystemParameters::from_bytes(bytes->data(), bytes->size());
+}
+
+bool write_parameter_file(const std::string& path, const SystemParameters& parameters) {
+    const auto& bytes = parameters.bytes();
+    return platform::write_file_atomic(path, bytes.data(), bytes.size());
+}
+
+std::optional<SystemParameters> load_parameters_at_startup(const std::string& path,
+                                                           const std::function<int()>& run_setup,
+                                                           bool monochrome, int today_year) {
+    if (auto parameters = read_parameter_file(path)) return parameters;
+    // The setup program may succeed yet write its file elsewhere (its own
+    // directory): then the defaults are written here, so the retry ends.
+    if (run_setup() == 0) {
+        if (auto parameters = read_parameter_file(path)) return parameters;
+    }
+    if (!write_parameter_file(path, SystemParameters::defaults(monochrome, today_year))) {
+        return std::nullopt;
+    }
+    return read_parameter_file(path);
+}
+
+}  // namespace qv

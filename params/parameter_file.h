@@ -1,0 +1,29 @@
+// Reading and writing "calparm.cp5", and the start-up path that creates it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "params/system_parameters.h"
+
+namespace qv {
+
+inline constexpr const char* kParameterFileName = "calparm.cp5";
+inline constexpr const char* kParameterWriteFailure = "Unable to open Parm file ";
+
+// The file's blocks, as far as they go; nothing when it cannot be opened.
+std::optional<SystemParameters> read_parameter_file(const std::string& path);
+
+// Replaces the file atomically; false when it cannot be written.
+bool write_parameter_file(const std::string& path, const SystemParameters& parameters);
+
+// Reads the file; when it is missing, runs the setup program (its exit
+// status is the result, -1 when it cannot start) and, when that fails or
+// leaves no file behind, writes the default file; then reads it. Nothing
+// when the default file cannot be written.
+std::optional<SystemParameters> load_parameters_at_startup(const std::string& path,
+                                                           const std::function<int()>& run_setup,
+                                                           bool monochrome, int today_year);
+
+}  // namespace qv

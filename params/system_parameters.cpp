@@ -1,0 +1,172 @@
+#include "params/system_parameters.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace qv {
+namespace {
+
+constexpr FieldInfo kFields[kFieldCount] = {
+    {"Date Format", "mdy"},       {"Auto Sort Data", "yes"},    {"Immediate Purge", "no"},
+    {"Julian Date", "no"},        {"Sort by time also", "no "}, {"Current Century", "1900"},
+    {"Start of workday", "8a"},   {"End of workday", "5p"},     {"Slots per hour", "2"},
+    {"Calendar Language", "Eng"}, {"Print Time Format", "1"},   {"Auto Save Number", "5"},
+    {"Lunar Cycle", "n"},         {"Compressed Print", "n"},    {"Early Warning", "99"},
+    {"1st Day of Week", "0"},     {"", "$??"},                  {"", "$??"},
+    {"", "$??"},                  {"", "$??"},                  {"", "$??"},
+    {"", "$??"},                  {"", "$??"},                  {"", "$??"},
+    {"", "$??"},
+};
+
+constexpr std::string_view kYes[kLanguageCount] = {"yes ", "oui ", "si  ", "ja  "};
+constexpr std::string_view kNo[kLanguageCount] = {"no  ", "non ", "no  ", "nein"};
+constexpr std::string_view kLanguageNames[kLanguageCount] = {"Eng", "Fra", "Esp", "Deu"};
+
+constexpr Field kYesNoFields[] = {Field::AutoSortData, Field::ImmediatePurge, Field::JulianDate,
+                                  Field::SortByTimeAlso, Field::CompressedPrint};
+
+struct SlotColour {
+    int slot;
+    std::uint16_t colour, monochrome;
+};
+constexpr SlotColour kDefaultColours[] = {
+    {1, 0x7100, 0x7000},  {3, 0x2000, 0x0700},  {4, 0x1700, 0x0700},  {5, 0x3100, 0x0700},
+    {8, 0x5700, 0x0700},  {12, 0x1F00, 0x1F00}, {14, 0x5F00, 0x0700}, {16, 0x6700, 0x0700},
+    {21, 0x6E00, 0x6E00}, {43, 0x2000, 0x0700}, {44, 0x6000, 0x7000}, {45, 0x4700, 0x1800},
+    {48, 0x7100, 0x0700}, {49, 0x1800, 0x0700},
+};
+
+// Double width on and off, compressed on and off, form feed.
+constexpr char kDefaultControlStrings[] = {0x0E, 0x14, 0x0F, 0x12, 0x0C};
+
+}  // namespace
+
+const FieldInfo& field_info(Field field) { return kFields[static_cast<int>(field)]; }
+
+std::string_view yes_word(Language language) { return kYes[index_of(language)]; }
+std::string_view no_word(Language language) { return kNo[index_of(language)]; }
+
+SystemParameters SystemParameters::defaults(bool monochrome, int today_year) {
+    SystemParameters p;
+    for (int s = 0; s < kColourSlots; ++s) p.set_colour(s, 0x0700);
+    for (const SlotColour& c : kDefaultColours) {
+        p.set_colour(c.slot, monochrome ? c.monochrome : c.colour);
+    }
+    p.set_legacy_driver_name("EPSON.PD5");
+    for (std::size_t i = 0; i < sizeof kDefaultControlStrings; ++i) {
+        p.set_control_string(static_cast<int>(i), std::string(1, kDefaultControlStrings[i]));
+    }
+    for (int k = 0; k < kFieldCount; ++k) p.set_field_text(k, kFields[k].default_value);
+    // Two-digit years belong to the century of today, not always to 1900.
+    p.set_field(Field::CurrentCentury, std::to_string(std::max(0, today_year / 100 * 100)));
+    for (int entry = 0; entry < 3; ++entry) p.set_driver_name(entry, "EPSON.PD5");
+    p.select_language();
+    return p;
+}
+
+SystemParameters SystemParameters::from_bytes(const std::uint8_t* data, std::size_t size) {
+    SystemParameters p;
+    std::memcpy(p.bytes_.data(), data, std::min(size, kFileSize));
+    p.select_language();
+    return p;
+}
+
+std::uint16_t SystemParameters::colour(int slot) const {
+    if (slot < 0 || slot >= kColourSlots) return 0;
+    const std::size_t at = kColoursAt + 2 * static_cast<std::size_t>(slot);
+    return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
+}
+
+void SystemParameters::set_colour(int slot, std::uint16_t word) {
+    if (slot < 0 || slot >= kColourSlots) return;
+    const std::size_t at = kColoursAt + 2 * static_cast<std::size_t>(slot);
+    bytes_[at] = static_cast<std::uint8_t>(word & 0xFF);
+    bytes_[at + 1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+std::string SystemParameters::text_at(std::size_t offset, std::size_t size) const {
+    const auto* begin = bytes_.data() + offset;
+    const auto* end = std::find(begin, begin + size, 0);
+    return std::string(begin, end);
+}
+
+// Writes a NUL-terminated text of at most size - 1 characters, NUL-padded.
+void SystemParameters::put_text(std::size_t offset, std::size_t size, std::string_view text) {
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::fill_n(bytes_.data() + offset, size, 0);
+    std::copy_n(text.data(), n, bytes_.data() + offset);
+}
+
+std::string SystemParameters::legacy_driver_name() const {
+    return text_at(kLegacyDriverAt, kDriverNameSize);
+}
+void SystemParameters::set_legacy_driver_name(std::string_view name) {
+    put_text(kLegacyDriverAt, kDriverNameSize, name);
+}
+
+std::string SystemParameters::control_string(int index) const {
+    return text_at(kControlStringsAt + index * kControlStringSize, kControlStringSize);
+}
+void SystemParameters::set_control_string(int index, std::string_view text) {
+    put_text(kControlStringsAt + index * kControlStringSize, kControlStringSize, text);
+}
+
+std::string SystemParameters::field_text(int index) const {
+    return text_at(kFieldsAt + index * kFieldSize, kFieldSize);
+}
+void SystemParameters::set_field_text(int index, std::string_view text) {
+    put_text(kFieldsAt + index * kFieldSize, kFieldSize, text);
+}
+
+int SystemParameters::number(Field f) const {
+    int value = 0;
+    for (const char c : field(f)) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool SystemParameters::yes(Field f) const {
+    const std::string text = field(f);
+    return !text.empty() && text[0] == yes_word(language_)[0];
+}
+
+char SystemParameters::date_order() const {
+    const std::string text = field(Field::DateFormat);
+    return text.empty() ? 'm' : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+}
+
+std::string SystemParameters::driver_name(int entry) const {
+    return text_at(kDriverNamesAt + entry * kDriverNameSize, kDriverNameSize);
+}
+void SystemParameters::set_driver_name(int entry, std::string_view name) {
+    put_text(kDriverNamesAt + entry * kDriverNameSize, kDriverNameSize, name);
+}
+
+void SystemParameters::select_language() {
+    const std::string name = field(Field::CalendarLanguage);
+    language_ = Language::English;
+    for (int i = 0; i < kLanguageCount; ++i) {
+        const std::string_view want = kLanguageNames[i];
+        const bool same = name.size() >= 3 && std::equal(want.begin(), want.end(), name.begin(),
+                                                         [](char a, char b) {
+                                                             return std::tolower(a) ==
+                                                                    std::tolower(b);
+                                                         });
+        if (same) language_ = static_cast<Language>(i);
+    }
+}
+
+void SystemParameters::change_language(Language language) {
+    for (const Field f : kYesNoFields) {
+        const std::string text = field(f);
+        const bool no = !text.empty() && text[0] == 'n';
+        set_field(f, (no ? no_word(language) : yes_word(language)).substr(0, 4));
+    }
+    set_field(Field::CalendarLanguage, kLanguageNames[index_of(language)]);
+    language_ = language;
+}
+
+}  // namespace qv

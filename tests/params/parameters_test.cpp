@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "params/parameter_file.h"
+#include "platform/files.h"
+
+namespace qv {
+namespace {
+
+TEST(SystemParameters, DefaultFileBytes) {
+    const SystemParameters p = SystemParameters::defaults(false, 2026);
+    const auto& b = p.bytes();
+    EXPECT_EQ(b.size(), 569u);
+    EXPECT_EQ(p.field(Field::CurrentCentury), "2000");  // the century of today
+    EXPECT_EQ(SystemParameters::defaults(false, 1995).field(Field::CurrentCentury), "1900");
+    EXPECT_EQ(p.field(Field::PrintTimeFormat), "1");
+    EXPECT_EQ(p.field(Field::SortByTimeAlso), "no ");
+    EXPECT_EQ(p.field_text(16), "$??");
+    EXPECT_EQ(p.colour(1), 0x7100);
+    EXPECT_EQ(p.colour(49), 0x1800);
+    EXPECT_EQ(p.colour(0), 0x0700);
+    EXPECT_EQ(b[0], 0x00);  // little-endian: low byte first
+    EXPECT_EQ(b[1], 0x07);
+    EXPECT_EQ(p.legacy_driver_name(), "EPSON.PD5");
+    EXPECT_EQ(b[126], 0x0E);
+    EXPECT_EQ(b[127], 0x00);
+    EXPECT_EQ(b[126 + 4 * 31], 0x0C);
+    EXPECT_EQ(p.control_string(5), "");
+    EXPECT_EQ(p.driver_name(DriverUse::Yearly), "EPSON.PD5");
+    EXPECT_EQ(p.driver_name(3), "");
+    EXPECT_EQ(b[374 + 5 * 9], 'E');
+    EXPECT_EQ(p.number(Field::EarlyWarning), 99);
+    EXPECT_EQ(p.number(Field::AutoSaveNumber), 5);
+    EXPECT_TRUE(p.yes(Field::AutoSortData));
+    EXPECT_FALSE(p.yes(Field::ImmediatePurge));
+    EXPECT_EQ(p.date_order(), 'm');
+}
+
+TEST(SystemParameters, MonochromeScreensGetTheMonochromeTable) {
+    const SystemParameters p = SystemParameters::defaults(true, 2026);
+    EXPECT_EQ(p.colour(1), 0x7000);
+    EXPECT_EQ(p.colour(45), 0x1800);
+    EXPECT_EQ(p.colour(49), 0x0700);
+}
+
+TEST(SystemParameters, LanguageFieldAndChange) {
+    SystemParameters p = SystemParameters::defaults(false, 2026);
+    p.set_field(Field::CalendarLanguage, "fra");
+    p.select_language();
+    EXPECT_EQ(p.language(), Language::French);
+    p.set_field(Field::CalendarLanguage, "Xyz");
+    p.select_language();
+    EXPECT_EQ(p.language(), Language::English);
+
+    p.set_field(Field::CalendarLanguage, "Eng");
+    p.select_language();
+    p.change_language(Language::German);
+    EXPECT_EQ(p.field(Field::AutoSortData), "ja  ");
+    EXPECT_EQ(p.field(Field::SortByTimeAlso), "nein");
+    EXPECT_EQ(p.field(Field::CompressedPrint), "nein");
+    EXPECT_TRUE(p.yes(Field::AutoSortData));
+    EXPECT_FALSE(p.yes(Field::SortByTimeAlso));
+}
+
+TEST(SystemParameters, ShortOrDamagedFilesReadAsFarAsTheyGo) {
+    const std::uint8_t bytes[] = {0x00, 0x71, 0x00, 0x1F};
+    const SystemParameters p = SystemParameters::from_bytes(bytes, sizeof bytes);
+    EXPECT_EQ(p.colour(0), 0x7100);
+    EXPECT_EQ(p.colour(1), 0x1F00);
+    EXPECT_EQ(p.colour(2), 0);
+    EXPECT_EQ(p.field(Field::CurrentCentury), "");
+    EXPECT_EQ(p.number(Field::CurrentCentury), 0);
+    std::array<std::uint8_t, 600> junk;
+    junk.fill(0xFF);  // no NUL anywhere: texts stop at their field's end
+    const SystemParameters q = SystemParameters::from_bytes(junk.data(), junk.size());
+    EXPECT_EQ(q.field(Field::DateFormat).size(), 5u);
+    EXPECT_EQ(q.language(), Language::English);
+}
+
+class ParameterFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/qv-params-XXXXXX";
+        dir_ = ::mkdtemp(name);
+        path_ = dir_ + "/calparm.cp5";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    std::string dir_, path_;
+};
+
+TEST_F(ParameterFile, MissingFileRunsSetupThenWritesDefaults) {
+    int runs = 0;
+    auto p = load_parameters_at_startup(path_, [&] { ++runs; return -1; }, false, 2026);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(platform::read_file(path_)->size(), 569u);
+    EXPECT_EQ(p->field(Field::CurrentCentury), "2000");
+    // Present now: read without running setup again.
+    p = load_parameters_at_startup(path_, [&] { ++runs; return -1; }, false, 2026);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ParameterFile, SetupThatSucceedsWithoutAFileDoesNotLoop) {
+    auto p = load_parameters_at_startup(path_, [] { return 0; }, true, 2026);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->colour(1), 0x7000);
+}
+
+TEST_F(ParameterFile, SetupThatWritesTheFileIsRead) {
+    auto p = load_parameters_at_startup(
+        path_,
+        [&] {
+            SystemParameters mine = SystemParameters::defaults(false, 2026);
+            mine.set_field(Field::DateFormat, "dmy");
+            return write_parameter_file(path_, mine) ? 0 : 1;
+        },
+        false, 2026);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->date_order(), 'd');
+}
+
+TEST_F(ParameterFile, UnwritableDirectoryFails) {
+    EXPECT_FALSE(load_parameters_at_startup(dir_ + "/none/calparm.cp5", [] { return 1; }, false,
+                                            2026));
+}
+
+}  // namespace
+}  // namespace qv
