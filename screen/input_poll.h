@@ -1,0 +1,70 @@
+// The one wait for the user: a key or a mouse click, with the status-line
+// clock kept up to date meanwhile. The last input is left in two program-wide
+// values every screen reads: after a key the character (0 for an extended key)
+// and the extended code; after a click the text row and column.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "params/system_parameters.h"
+#include "platform/cells.h"
+#include "platform/clock.h"
+#include "platform/terminal.h"
+
+namespace qv {
+
+// Requests of poll().
+inline constexpr int kMouseSetup = 0;
+inline constexpr int kShowPointer = 3;
+inline constexpr int kHidePointer = 4;
+inline constexpr int kWaitForInput = 99;
+inline constexpr int kKeyArrived = -1;
+
+// The clock text of a time of day: "12:05pm", " 9:30am", " 0:30am".
+std::string clock_text(int hour, int minute);
+
+class InputPoll {
+public:
+    using ClockSource = std::function<platform::LocalTime()>;
+
+    InputPoll(platform::Terminal& terminal, platform::CellScreen& cells,
+              const SystemParameters& parameters, ClockSource clock = platform::now)
+        : terminal_(terminal), cells_(cells), parameters_(parameters), clock_(std::move(clock)) {}
+
+    // 0 mouse set-up, 3 show and 4 hide the pointer (result 0); anything else
+    // waits: -1 for a key, the number of presses (1) for a click.
+    int poll(int request);
+    int wait() { return poll(kWaitForInput); }
+
+    // A key straight from the keyboard: no clock, clicks ignored.
+    platform::Key read_key();
+
+    // Shows the cells now (waits do it themselves).
+    void present() { terminal_.present(cells_); }
+
+    bool mouse_present() const { return mouse_present_; }
+    // When set, clicks are reported and the clock is drawn.
+    void set_clock(bool on) { clock_on_ = on; }
+
+    // The program-wide input values.
+    int last_char = 0;
+    int last_ext = 0;
+
+    // The key of the last wait folded into one number (100 + code for extended keys).
+    int folded() const { return last_char != 0 ? last_char : 100 + last_ext; }
+
+private:
+    void update_clock();
+    int wait_ms_to_next_minute() const;
+
+    platform::Terminal& terminal_;
+    platform::CellScreen& cells_;
+    const SystemParameters& parameters_;
+    ClockSource clock_;
+    bool mouse_present_ = false;
+    bool clock_on_ = true;
+    std::string shown_clock_;
+};
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+// What every screen works with: the cell screen shown on the terminal, the
+// window stack over it, the input poll with its program-wide input values,
+// and console output at the cursor.
+#pragma once
+
+#include "params/system_parameters.h"
+#include "platform/cells.h"
+#include "platform/terminal.h"
+#include "screen/input_poll.h"
+#include "screen/teletype.h"
+#include "screen/window_stack.h"
+
+namespace qv {
+
+class Ui {
+public:
+    Ui(platform::Terminal& terminal, const SystemParameters& parameters,
+       InputPoll::ClockSource clock = platform::now)
+        : terminal(terminal),
+          windows(cells, parameters),
+          input(terminal, cells, parameters, std::move(clock)),
+          console(cells, [&terminal] { terminal.bell(); }) {}
+
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
+
+    void bell() { terminal.bell(); }
+    void present() { terminal.present(cells); }
+    // Clears the screen to grey on black blanks with the cursor at the top left.
+    void clear_screen() {
+        cells.clear();
+        cells.cursor = platform::Cursor{};
+    }
+
+    platform::Terminal& terminal;
+    platform::CellScreen cells;
+    WindowStack windows;
+    InputPoll input;
+    Teletype console;
+};
+
+}  // namespace qv
