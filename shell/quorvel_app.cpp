@@ -1,0 +1,223 @@
+#include "shell/quorvel_app.h"
+
+#include "params/parameter_file.h"
+#include "platform/process.h"
+#include "shell/date_moves.h"
+
+namespace qv {
+namespace {
+
+using platform::scan::kDel;
+using platform::scan::kDown;
+using platform::scan::kF1;
+using platform::scan::kF2;
+using platform::scan::kF3;
+using platform::scan::kF6;
+using platform::scan::kF7;
+using platform::scan::kF8;
+using platform::scan::kHome;
+using platform::scan::kIns;
+using platform::scan::kLeft;
+using platform::scan::kPgDn;
+using platform::scan::kPgUp;
+using platform::scan::kRight;
+using platform::scan::kUp;
+
+constexpr int kExtended = 100;  // folded codes of extended keys
+constexpr int kNoCommand = 0;
+constexpr int kHelpNow = -1;
+
+}  // namespace
+
+ProgramContext system_context(int argc, char** argv) {
+    ProgramContext context;
+    for (int i = 1; i < argc; ++i) context.arguments.emplace_back(argv[i]);
+    context.environment = platform::environment_entries();
+    context.clock = platform::now;
+    context.run_setup = [] {
+        const std::string setup = platform::find_program("qv5setup");
+        return setup.empty() ? -1 : platform::run_program(setup, {});
+    };
+    context.run_shell = [] { return platform::run_shell(); };
+    return context;
+}
+
+QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
+    : terminal_(terminal), context_(std::move(context)), ui_(terminal, parameters_, context_.clock) {}
+
+int QuorvelApp::run() {
+    if (!start_up()) return exit_status_;
+    draw_main_screen();
+    main_loop();
+    return exit_status_;
+}
+
+// Ends the program with a message on standard output, readable after the end.
+void QuorvelApp::fail(const std::string& message) {
+    terminal_.suspend();
+    terminal_.write_plain(message);
+    exit_status_ = 0;
+}
+
+bool QuorvelApp::start_up() {
+    ui_.clear_screen();
+    // The colour table is still empty: slot 0 draws grey on black.
+    ui_.windows.open(5, 15, 18, 65, "", 0);
+    ui_.windows.write(1, 14, kVersionBanner);
+    ui_.present();
+
+    options_.data_directory = data_directory_from(context_.environment);
+    read_command_line(context_.arguments, options_);
+    for (int i = 0; i < options_.bells; ++i) ui_.bell();
+
+    const platform::LocalTime now = context_.clock();
+    auto parameters = load_parameters_at_startup(options_.parameter_path(), [&] {
+        terminal_.suspend();
+        const int status = context_.run_setup();
+        terminal_.resume();
+        return status;
+    }, terminal_.monochrome(), now.year);
+    if (!parameters) {
+        fail(std::string(kParameterWriteFailure) + "\n");
+        return false;
+    }
+    parameters_ = *parameters;
+
+    if (!options_.today_report) {
+        ui_.windows.write_at("Hit any key to continue...", 26, 24, 50, platform::kGreyOnBlack);
+        ui_.input.read_key();
+    }
+    ui_.windows.close();
+    ui_.input.poll(kMouseSetup);
+    read_today();
+    ui_.windows.set_cursor(1, 1);
+
+    if (options_.today_report) {
+        if (!write_parameter_file(options_.parameter_path(), parameters_)) {
+            fail(std::string(kParameterWriteFailure) + "\n");
+            return false;
+        }
+        terminal_.suspend();
+        terminal_.write_plain("\n\nPress any key to continue");
+        ui_.input.read_key();
+        return false;
+    }
+    return true;
+}
+
+void QuorvelApp::read_today() {
+    const platform::LocalTime now = context_.clock();
+    today_.date = Date{now.month, now.day, now.year};
+    today_.day_of_year = now.day_of_year;
+    today_.weekday = now.weekday;
+    selected_ = today_.date;
+}
+
+void QuorvelApp::draw_main_screen() {
+    ui_.windows.fill_background();
+    draw_status_line(ui_.windows, today_, date_names(parameters_.language()));
+    open_options_window(ui_.windows);
+    redraw_panel();
+}
+
+void QuorvelApp::redraw_panel() {
+    panel_.draw(ui_.windows, selected_, parameters_, ui_.input.mouse_present());
+}
+
+void QuorvelApp::main_loop() {
+    for (;;) {
+        ui_.windows.hide_cursor();
+        const int got = ui_.input.wait();
+        const int command =
+            got == kKeyArrived ? ui_.input.folded()
+                               : command_from_click(ui_.input.last_char, ui_.input.last_ext);
+        if (act_on(command) == Next::Quit) return;
+    }
+}
+
+// The command of a click on the month panel, the options window or the key line.
+int QuorvelApp::command_from_click(int row, int col) {
+    if (row == 10 && col >= 15 && col <= 31) {
+        switch (col) {
+            case 15: return kExtended + kLeft;
+            case 18: return kExtended + kRight;
+            case 21: return kExtended + platform::scan::kDown;
+            case 24: return kExtended + kUp;
+            case 27: return kExtended + kHome;
+            case 30:
+            case 31: return kHelpNow;
+            default: return kNoCommand;
+        }
+    }
+    if (row >= 5 && row <= 10 && col >= 4 && col <= 31) {
+        const int column_index = (col - 4) / 4;
+        const int day = 7 * row + column_index - panel_.first_weekday_offset() - 34;
+        if (day < 1) return kNoCommand;
+        if (day > panel_.month_length()) {
+            selected_.day = today_.date.day;
+            return kNoCommand;
+        }
+        selected_.day = day;
+        picked_by_mouse_ = true;
+        return '1';
+    }
+    if (row >= 18 && row <= 22) {
+        if (col >= 6 && col <= 43) return '0' + (row - 17);
+        if (col >= 46 && col <= 69 && row <= 21) return '0' + (row - 12);
+        return kNoCommand;
+    }
+    if (row == 23) {
+        if (col >= 6 && col <= 14) return kExtended + kF1;
+        if (col >= 20 && col <= 40) return kExtended + kF2;
+        if (col >= 46 && col <= 63) return kExtended + kF3;
+    }
+    return kNoCommand;
+}
+
+QuorvelApp::Next QuorvelApp::act_on(int command) {
+    auto move = [&](DateMove how) {
+        selected_ = move_date(selected_, how, today_.date);
+        redraw_panel();
+    };
+    switch (command) {
+        case kExtended + kPgUp: move(DateMove::PreviousDay); break;
+        case kExtended + kPgDn: move(DateMove::NextDay); break;
+        case kExtended + kRight: move(DateMove::NextMonth); break;
+        case kExtended + kLeft: move(DateMove::PreviousMonth); break;
+        case kExtended + kUp: move(DateMove::NextYear); break;
+        case kExtended + kDown: move(DateMove::PreviousYear); break;
+        case kExtended + kIns: move(DateMove::NextCentury); break;
+        case kExtended + kDel: move(DateMove::PreviousCentury); break;
+        case kExtended + kHome: move(DateMove::Today); break;
+        case '1': case 'E': case 'e':
+            if (picked_by_mouse_) {
+                selected_.day = today_.date.day;
+                picked_by_mouse_ = false;
+            }
+            break;
+        case '6': case 'D': case 'd': dos_shell(); break;
+        case '9': case 'Q': case 'q': quit(); return Next::Quit;
+        default: break;  // the other screens are not part of this program yet
+    }
+    return Next::Continue;
+}
+
+void QuorvelApp::dos_shell() {
+    terminal_.suspend();
+    terminal_.write_plain("Type 'EXIT' to return to Quorvel\n");
+    context_.run_shell();
+    terminal_.resume();
+    ui_.present();
+}
+
+void QuorvelApp::quit() {
+    if (!write_parameter_file(options_.parameter_path(), parameters_)) {
+        fail(std::string(kParameterWriteFailure) + "\n");
+        return;
+    }
+    ui_.clear_screen();
+    ui_.present();
+    exit_status_ = 0;
+}
+
+}  // namespace qv

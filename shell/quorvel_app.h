@@ -1,0 +1,62 @@
+// The main program: start-up, the main screen and its menu loop, the DOS
+// shell and quitting. Everything the program keeps for its whole run lives
+// in one QuorvelApp.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "params/system_parameters.h"
+#include "platform/terminal.h"
+#include "screen/ui.h"
+#include "shell/command_line.h"
+#include "shell/main_screen.h"
+
+namespace qv {
+
+// What the program takes from outside; tests replace any of it.
+struct ProgramContext {
+    std::vector<std::string> arguments;    // without the program name
+    std::vector<std::string> environment;  // "NAME=value" entries in order
+    InputPoll::ClockSource clock;
+    std::function<int()> run_setup;        // exit status of qv5setup, -1 when it cannot run
+    std::function<int()> run_shell;        // the interactive shell
+};
+
+// The context of a real run: this process's arguments, environment and clock.
+ProgramContext system_context(int argc, char** argv);
+
+class QuorvelApp {
+public:
+    QuorvelApp(platform::Terminal& terminal, ProgramContext context);
+    // Runs the program to its end; the exit status.
+    int run();
+
+private:
+    enum class Next { Continue, Quit };
+
+    bool start_up();
+    void read_today();
+    void draw_main_screen();
+    void redraw_panel();
+    void main_loop();
+    Next act_on(int command);
+    int command_from_click(int row, int col);
+    void dos_shell();
+    void quit();
+    void fail(const std::string& message);
+
+    platform::Terminal& terminal_;
+    ProgramContext context_;
+    StartupOptions options_;
+    SystemParameters parameters_;
+    Ui ui_;
+    Today today_;
+    Date selected_;
+    bool picked_by_mouse_ = false;
+    MonthPanel panel_;
+    int exit_status_ = 0;
+};
+
+}  // namespace qv
