@@ -1,5 +1,7 @@
 #include "dates/stored_date.h"
 
+#include "date_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace qv {
