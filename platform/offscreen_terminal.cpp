@@ -8,6 +8,7 @@
 namespace qv::platform {
 
 std::optional<Input> OffscreenTerminal::wait_input(int) {
+    screens_at_waits_.push_back(shown_);
     if (queue_.empty()) return Key{ch::kEsc, 0};
     const Input input = queue_.front();
     queue_.pop_front();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/cells.h"
 #include "platform/keys.h"
@@ -64,6 +65,8 @@ public:
     std::size_t pending() const { return queue_.size(); }
 
     const CellScreen& shown() const { return shown_; }
+    // The screen as it stood at each wait for input, in order.
+    const std::vector<CellScreen>& screens_at_waits() const { return screens_at_waits_; }
     int bells() const { return bells_; }
     int presents() const { return presents_; }
     bool suspended() const { return suspended_; }
@@ -74,6 +77,7 @@ private:
     bool mouse_;
     std::deque<Input> queue_;
     CellScreen shown_;
+    std::vector<CellScreen> screens_at_waits_;
     int bells_ = 0;
     int presents_ = 0;
     bool suspended_ = false;

@@ -124,7 +124,10 @@ void MonthPanel::draw(WindowStack& windows, const Date& selected,
     const std::string& days = october_1582 ? october_1582_days() : normal_days();
     length_ = days_in_month(month, year);
 
-    windows.write(2, 4 * o, days_slice(days, 0, 31 - 4 * o));
+    // Only days 1 to 7 - o: in October 1582 the next number is 17, not blanks.
+    std::string first_row(days_slice(days, 0, 4 * (7 - o)));
+    first_row.resize(31 - 4 * o, ' ');
+    windows.write(2, 4 * o, first_row);
     if (!october_1582 && d >= 1 && d <= 7 - o) write_number(windows, 2, 4 * (d + o) - 1, d);
 
     int row = 3;

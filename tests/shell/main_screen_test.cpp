@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/app_fixture.h"
+#include "platform/files.h"
+#include "shell/date_moves.h"
+
+namespace qv {
+namespace {
+
+using platform::scan::kDel;
+using platform::scan::kDown;
+using platform::scan::kHome;
+using platform::scan::kIns;
+using platform::scan::kLeft;
+using platform::scan::kPgDn;
+using platform::scan::kPgUp;
+using platform::scan::kRight;
+using platform::scan::kUp;
+
+class MainScreen : public testing::AppFixture {
+protected:
+    // The screen while the main loop waits for its n-th input.
+    const platform::CellScreen& main_screen(std::size_t n = 0) {
+        return terminal_.screens_at_waits().at(1 + n);  // the first wait is "Hit any key"
+    }
+    // A stored screen; QV_UPDATE_GOLDEN=1 stores the actual one instead.
+    std::string golden(const std::string& name, const std::string& actual) {
+        const std::string path = std::string(QV_SOURCE_DIR) + "/tests/shell/golden/" + name;
+        if (std::getenv("QV_UPDATE_GOLDEN")) std::ofstream(path) << actual;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The month title and the highlighted day of a screen.
+    std::string panel_title(const platform::CellScreen& s) { return s.row_text(3).substr(0); }
+};
+
+TEST_F(MainScreen, FreshDataDirectoryGetsDefaultParametersAndTodaysScreen) {
+    terminal_.push_key('x');
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(setup_runs_, 1);
+    const auto parameters = platform::read_file(dir_ + "/calparm.cp5");
+    ASSERT_TRUE(parameters);
+    EXPECT_EQ(parameters->size(), 569u);
+    EXPECT_EQ(std::string(parameters->begin() + 374 + 25, parameters->begin() + 374 + 29), "2000");
+
+    const platform::CellScreen& startup = terminal_.screens_at_waits().at(0);
+    EXPECT_EQ(chars(startup, 7, 30, 15), "  Quorvel 5.0c ");
+    EXPECT_EQ(chars(startup, 24, 50, 26), "Hit any key to continue...");
+
+    const platform::CellScreen& screen = main_screen();
+    const std::string expected = golden("main_2026_03_15.txt", dump(screen));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(dump(screen), expected);
+    EXPECT_EQ(chars(screen, 1, 2, 23), "  Sunday  March 15,2026");
+    EXPECT_EQ(chars(screen, 1, 55, 6), "26.074");
+    EXPECT_FALSE(screen.cursor.visible());
+}
+
+TEST_F(MainScreen, KeysMoveTheSelectedDate) {
+    const struct {
+        std::uint8_t scan;
+        const char* title;  // interior row 0 of the panel
+        int highlighted;    // the day drawn highlighted
+    } moves[] = {
+        {kPgUp, "March 2026", 14}, {kPgDn, "March 2026", 15},   {kRight, "April 2026", 15},
+        {kLeft, "March 2026", 15}, {kUp, "March 2027", 15},     {kDown, "March 2026", 15},
+        {kIns, "March 2126", 15},  {kDel, "March 2026", 15},    {kHome, "March 2026", 15},
+    };
+    terminal_.push_key('x');
+    for (const auto& m : moves) terminal_.push_key(0, m.scan);
+    terminal_.push_key('q');
+    EXPECT_EQ(run(), 0);
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        const platform::CellScreen& s = main_screen(i + 1);
+        EXPECT_NE(s.row_text(3).find(moves[i].title), std::string::npos) << i;
+        int found = 0;
+        for (int row = 5; row <= 10; ++row) {
+            for (int col = 2; col <= 32; ++col) {
+                if (s.at(row, col).attr == 0x1F) found = found * 10 + (s.at(row, col).ch - '0');
+            }
+        }
+        EXPECT_EQ(found, moves[i].highlighted) << i;
+    }
+}
+
+TEST(DateMoves, EdgesOfMonthsAndYears) {
+    const Date today{3, 15, 2026};
+    const struct {
+        Date from;
+        DateMove move;
+        Date to;
+    } table[] = {
+        {{1, 31, 2024}, DateMove::NextMonth, {2, 28, 2024}},
+        {{1, 31, 2026}, DateMove::NextMonth, {2, 28, 2026}},
+        {{2, 28, 2024}, DateMove::NextDay, {2, 29, 2024}},
+        {{2, 29, 2024}, DateMove::NextDay, {3, 1, 2024}},
+        {{3, 1, 2024}, DateMove::PreviousDay, {2, 29, 2024}},
+        {{1, 1, 2026}, DateMove::PreviousDay, {12, 31, 2025}},
+        {{12, 31, 2026}, DateMove::NextDay, {1, 1, 2027}},
+        {{12, 15, 2026}, DateMove::NextMonth, {1, 15, 2027}},
+        {{1, 15, 2026}, DateMove::PreviousMonth, {12, 15, 2025}},
+        {{3, 31, 2026}, DateMove::PreviousMonth, {2, 28, 2026}},
+        {{5, 5, 50}, DateMove::PreviousCentury, {5, 5, -50}},
+        {{5, 5, 2026}, DateMove::Today, today},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(move_date(row.from, row.move, today), row.to)
+            << row.from.month << "/" << row.from.day << "/" << row.from.year;
+    }
+}
+
+TEST_F(MainScreen, DelFromYearOneKeepsThePanelAtYearOne) {
+    terminal_.push_key('x');
+    for (int i = 0; i < 21; ++i) terminal_.push_key(0, kDel);
+    terminal_.push_key('q');
+    run();
+    EXPECT_NE(main_screen(21).row_text(3).find("March 1 "), std::string::npos);
+    EXPECT_NE(main_screen(20).row_text(3).find("March 26 "), std::string::npos);
+}
+
+TEST_F(MainScreen, October1582SkipsTenDays) {
+    clock_ = {1582, 10, 20, 9, 0, 0, 293, 3};
+    terminal_.push_key('x');
+    terminal_.push_key('q');
+    run();
+    const platform::CellScreen& s = main_screen();
+    EXPECT_EQ(chars(s, 3, 2, 31), "          October 1582         ");
+    EXPECT_EQ(chars(s, 5, 2, 31), "       1   2   3   4  15  16   ");  // Monday the 1st
+    EXPECT_EQ(chars(s, 6, 2, 31), "  17  18  19  20  21  22  23   ");
+    EXPECT_EQ(chars(s, 7, 2, 31), "  24  25  26  27  28  29  30   ");
+    EXPECT_EQ(chars(s, 8, 2, 31), "  31" + std::string(27, ' '));
+    EXPECT_EQ(chars(s, 9, 2, 31), std::string(31, ' '));  // the incomplete row is not written
+    for (int col = 2; col <= 32; ++col) EXPECT_NE(s.at(5, col).attr, 0x1F);
+}
+
+TEST_F(MainScreen, ClicksSelectDaysAndRunCommands) {
+    clock_ = {2024, 2, 10, 9, 0, 0, 41, 6};  // February 2024 starts on a Thursday
+    terminal_.push_key('x');
+    terminal_.push_click(9, 20);   // the cell of February 29
+    terminal_.push_click(5, 4);    // a blank cell before the 1st: nothing
+    terminal_.push_click(10, 18);  // the strip's right arrow: next month
+    terminal_.push_click(24, 70);  // nowhere
+    terminal_.push_click(21, 50);  // option 9: quit
+    EXPECT_EQ(run(), 0);
+    // The pick opened "Events for today" for the 29th; afterwards the day is today's again.
+    EXPECT_EQ(main_screen(1), main_screen(0));  // no redraw after the day's screen
+    EXPECT_EQ(chars(main_screen(3), 3, 2, 31).find("March 2024"), 11u);
+    EXPECT_EQ(chars(main_screen(3), 7, 4, 2), "10");  // today's day number again
+    EXPECT_EQ(main_screen(3).at(7, 4).attr, 0x1F);
+}
+
+TEST_F(MainScreen, GermanPanelAndStatusLine) {
+    terminal_.push_key('x');
+    terminal_.push_key('q');
+    SystemParameters p = SystemParameters::defaults(false, 2026);
+    p.change_language(Language::German);
+    p.set_field(Field::FirstDayOfWeek, "1");
+    std::ofstream(dir_ + "/calparm.cp5", std::ios::binary)
+        .write(reinterpret_cast<const char*>(p.bytes().data()), 569);
+    run();
+    const platform::CellScreen& s = main_screen();
+    EXPECT_EQ(chars(s, 1, 2, 22), " Sonntag  15 M\x84rz 2026");
+    EXPECT_EQ(chars(s, 4, 2, 28), "   M   D   M   D   F   S   S");
+    EXPECT_EQ(chars(s, 5, 2, 31), "                           1   ");  // Sunday last
+    EXPECT_EQ(setup_runs_, 0);
+}
+
+TEST_F(MainScreen, DosShellHandsTheTerminalOverAndBack) {
+    terminal_.push_key('x');
+    terminal_.push_key('6');
+    terminal_.push_key('q');
+    run();
+    EXPECT_EQ(shell_runs_, 1);
+    EXPECT_NE(terminal_.plain_output().find("Type 'EXIT' to return to Quorvel"), std::string::npos);
+    EXPECT_EQ(main_screen(1), main_screen(0));
+}
+
+TEST_F(MainScreen, UnwritableParameterFileEndsWithTheMessage) {
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+    terminal_.push_key('x');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(terminal_.plain_output(), "Unable to open Parm file \n");
+}
+
+}  // namespace
+}  // namespace qv

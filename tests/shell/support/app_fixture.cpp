@@ -1,0 +1,52 @@
+#include "support/app_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qv::testing {
+
+void AppFixture::SetUp() {
+    char name[] = "/tmp/qv-app-XXXXXX";
+    dir_ = ::mkdtemp(name);
+}
+
+void AppFixture::TearDown() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+int AppFixture::run(std::vector<std::string> arguments) {
+    ProgramContext context;
+    context.arguments = std::move(arguments);
+    context.environment = {"HOME=/nowhere", "QUORV5=" + dir_};
+    context.clock = [this] { return clock_; };
+    context.run_setup = [this] {
+        ++setup_runs_;
+        return -1;
+    };
+    context.run_shell = [this] {
+        ++shell_runs_;
+        return 0;
+    };
+    QuorvelApp app(terminal_, std::move(context));
+    return app.run();
+}
+
+std::string AppFixture::dump(const platform::CellScreen& screen) {
+    std::string out;
+    for (int row = 0; row < platform::kRows; ++row) {
+        out += screen.row_text(row) + "\n";
+        for (int col = 0; col < platform::kCols; ++col) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", screen.at(row, col).attr);
+            out += hex;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string AppFixture::chars(const platform::CellScreen& screen, int row, int col, int length) {
+    std::string out;
+    for (int c = col; c < col + length; ++c) out += static_cast<char>(screen.at(row, c).ch);
+    return out;
+}
+
+}  // namespace qv::testing
