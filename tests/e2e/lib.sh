@@ -1,0 +1,44 @@
+# Shared by the end-to-end scripts: a private tmux server, a pane of 80x25,
+# waiting for text to appear, and comparing screens with stored ones.
+set -euo pipefail
+export LC_ALL=C.UTF-8 TERM=xterm-256color
+E2E_SOCKET="qv-e2e-$$-$RANDOM"
+E2E_DIR=$(mktemp -d /tmp/qv-e2e-XXXXXX)
+trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; rm -rf "$E2E_DIR"' EXIT
+
+# start_pane <command...>: runs the command in the data directory; its exit
+# status lands in $E2E_DIR/status.
+start_pane() {
+  local command="cd '$E2E_DIR/data' && QUORV5='$E2E_DIR/data' $*; echo \$? > '$E2E_DIR/status'; sleep 600"
+  mkdir -p "$E2E_DIR/data"
+  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 "$command"
+  tmux -L "$E2E_SOCKET" set-option -t e2e status off >/dev/null
+}
+
+screen() { tmux -L "$E2E_SOCKET" capture-pane -p -t e2e; }
+keys() { tmux -L "$E2E_SOCKET" send-keys -t e2e "$@"; }
+
+# wait_for <text>: polls the pane until the text appears (at most 30 s).
+wait_for() {
+  local i
+  for i in $(seq 1 300); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "never appeared: $1"; screen; exit 1
+}
+
+# wait_exit: waits for the program to end; prints its status.
+wait_exit() {
+  local i
+  for i in $(seq 1 300); do
+    if [ -s "$E2E_DIR/status" ]; then cat "$E2E_DIR/status"; return 0; fi
+    sleep 0.1
+  done
+  echo "did not end"; screen; exit 1
+}
+
+# same_screen <expected file>: the pane equals the stored screen.
+same_screen() {
+  if ! diff -u "$QV_EXPECTED/$1" <(screen); then echo "screen differs from $1"; exit 1; fi
+}
