@@ -1,0 +1,348 @@
+#include "events/events_table.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "dates/stored_date.h"
+#include "events/events_file.h"
+#include "platform/files.h"
+
+namespace qv {
+namespace {
+
+constexpr int kMinEventCapacity = 250;
+constexpr int kMinRescheduleCapacity = 200;
+constexpr std::size_t kDateKeyLength = 9, kDateTimeKeyLength = 13;
+constexpr std::size_t kDescriptionPrefix = 30;
+
+// 110%: the room a table gets beyond what it holds.
+int with_tenth_more(int count) { return count * 11 / 10; }
+
+int event_capacity_for(int count) {
+    if (count < kMinEventCapacity) return kMinEventCapacity;
+    return std::min(with_tenth_more(count), EventsTable::kMaxEvents);
+}
+
+// The block is sized from the header's hint, and grown when the file already
+// holds more entries than that.
+int reschedule_capacity_for(int hint, int count) {
+    const int sized = hint < kMinRescheduleCapacity ? kMinRescheduleCapacity : with_tenth_more(hint);
+    return std::max(sized, with_tenth_more(count));
+}
+
+std::int32_t successor(std::int32_t number) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1);
+}
+
+std::uint8_t ascii_lower(std::uint8_t c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
+}
+
+// Case-insensitive for ASCII letters; a NUL ends the comparison.
+bool key_less(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t x = ascii_lower(a[i]), y = ascii_lower(b[i]);
+        if (x != y) return x < y;
+        if (x == 0) return false;
+    }
+    return false;
+}
+
+// Equal keys keep their order, so the same table always gives the same file.
+template <typename Record>
+void sort_block(std::vector<Record>& block, std::size_t offset, std::size_t length) {
+    std::stable_sort(block.begin(), block.end(), [&](const Record& a, const Record& b) {
+        return key_less(a.bytes().data() + offset, b.bytes().data() + offset, length);
+    });
+}
+
+std::string failure_message(const std::string& path, const std::string& sort_line) {
+    return "Oops - **" + path + "**\n**" + sort_line + "**";
+}
+
+SaveOutcome write_file(const std::string& path, const platform::Bytes& bytes,
+                       const std::string& sort_line) {
+    SaveOutcome outcome;
+    if (!platform::write_file_atomic(path, bytes, &outcome.reason)) {
+        outcome.status = SaveStatus::Failed;
+        outcome.message = failure_message(path, sort_line);
+        return outcome;
+    }
+    outcome.status = SaveStatus::Written;
+    return outcome;
+}
+
+bool never_expires(std::string_view expiry) {
+    return expiry.front() == ' ' || expiry.front() == 'E' || expiry.front() == 'e';
+}
+
+std::int32_t serial_of(const Date& date) { return serial_day(date.day, date.month - 1, date.year); }
+
+}  // namespace
+
+LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& options) {
+    release();
+    path_ = std::move(path);
+    options_ = options;
+    sort_key_length_ = options.sort_by_time ? kDateTimeKeyLength : kDateKeyLength;
+    report(ProgressStep::Reading, "Reading Events file");
+
+    if (!platform::file_exists(path_)) return {LoadStatus::NotFound, {}};
+    const auto bytes = platform::read_file(path_);
+    if (!bytes) return {LoadStatus::Unreadable, path_ + ": the file cannot be read"};
+    DecodedEventsFile file = decode_events_file(*bytes);
+    header_ = file.header;
+    if (file.status == DecodeStatus::Unconverted) return {LoadStatus::Unconverted, {}};
+    if (file.status == DecodeStatus::Damaged)
+        return {LoadStatus::Damaged, path_ + ": " + file.problem};
+
+    events_ = std::move(file.events);
+    reschedules_ = std::move(file.reschedules);
+    event_capacity_ = event_capacity_for(event_count());
+    reschedule_capacity_ =
+        reschedule_capacity_for(header_.reschedule_size_hint(), static_cast<int>(reschedules_.size()));
+    events_.reserve(static_cast<std::size_t>(event_capacity_));
+    reschedules_.reserve(static_cast<std::size_t>(reschedule_capacity_));
+    deleted_count_ = header_.deleted_count();
+    special_repeaters_ = header_.special_repeater_count();
+    // A table just loaded counts as changed once, so its first save always writes.
+    change_count_ = 1;
+    loaded_ = true;
+    return {LoadStatus::Loaded, {}};
+}
+
+SaveOutcome EventsTable::save(SaveMode mode) {
+    if (!loaded_) return {};
+    SaveOutcome outcome;
+    if (change_count_ >= 1) {
+        change_count_ = 0;
+        if (options_.immediate_purge) purge_obsolete_events();
+        const std::string sort_line =
+            options_.auto_sort && !events_.empty() ? sort_for_save() : std::string();
+        outcome = write(sort_line);
+        // Still unsaved: a later save must try again.
+        if (outcome.status == SaveStatus::Failed) change_count_ = 1;
+    }
+    if (mode == SaveMode::Release && outcome.status != SaveStatus::Failed) release();
+    return outcome;
+}
+
+SaveOutcome EventsTable::save_if_due(int auto_save_number) {
+    if (auto_save_number <= 0 || autosave_count_ < auto_save_number) return {};
+    autosave_count_ = 0;
+    return save(SaveMode::Keep);
+}
+
+MaintenanceOutcome EventsTable::file_maintenance() {
+    const std::string path = path_;
+    const EventsTableOptions options = options_;
+    MaintenanceOutcome outcome;
+    outcome.saved = save(SaveMode::Release);
+    if (outcome.saved.status != SaveStatus::Failed) outcome.reloaded = load(path, options);
+    return outcome;
+}
+
+bool EventsTable::append(const EventRecord& record) {
+    if (!loaded_ || free_slots() <= 0) return false;
+    events_.push_back(record);
+    if (record.type() == EventType::SpecialRepeater) ++special_repeaters_;
+    header_.set_currurec(successor(header_.currurec()));
+    count_change();
+    return true;
+}
+
+bool EventsTable::replace_event(std::size_t index, const EventRecord& record) {
+    if (index >= events_.size()) return false;
+    const bool was_special = events_[index].type() == EventType::SpecialRepeater;
+    const bool is_special = record.type() == EventType::SpecialRepeater;
+    special_repeaters_ += int{is_special} - int{was_special};
+    events_[index] = record;
+    return true;
+}
+
+bool EventsTable::delete_event(std::size_t index) {
+    if (index >= events_.size()) return false;
+    EventRecord& record = events_[index];
+    if (record.is_resched_repeater() || !record.is_live()) return false;
+    if (record.is_repeating()) remove_reschedules_of(record.event_number());
+    if (record.type() == EventType::NonRepeating) {
+        record.set_type(EventType::DeletedNonRepeating);
+    } else {
+        if (record.type() == EventType::SpecialRepeater) --special_repeaters_;
+        record.set_type(EventType::DeletedRepeating);
+    }
+    // Only a table sorted before saving has its deleted records last, to drop.
+    if (options_.auto_sort) ++deleted_count_;
+    count_change();
+    return true;
+}
+
+bool EventsTable::undelete_event(std::size_t index) {
+    if (index >= events_.size()) return false;
+    EventRecord& record = events_[index];
+    if (record.type() == EventType::DeletedNonRepeating) {
+        record.set_type(EventType::NonRepeating);
+    } else if (record.type() == EventType::DeletedRepeating) {
+        record.set_type(EventType::Repeating);
+    } else {
+        return false;
+    }
+    // A record deleted before this table was loaded was never counted.
+    if (options_.auto_sort && deleted_count_ > 0) --deleted_count_;
+    count_change();
+    return true;
+}
+
+void EventsTable::sort_events(SortKey key) {
+    sort_key_ = key;
+    const std::size_t offset =
+        key == SortKey::Date ? EventRecord::kDateKeyOffset : EventRecord::kDescriptionKeyOffset;
+    sort_block(events_, offset, sort_key_length_);
+}
+
+std::optional<LinkTarget> EventsTable::find_event_by_number(std::int32_t link,
+                                                            std::string_view easter_word) const {
+    const std::int64_t magnitude = std::llabs(std::int64_t{link});
+    if (magnitude == kEasterLink) return LinkTarget{std::nullopt, std::string(easter_word)};
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        if (events_[i].event_number() == magnitude)
+            return LinkTarget{i, std::string(events_[i].description().substr(0, kDescriptionPrefix))};
+    }
+    return std::nullopt;
+}
+
+std::int32_t EventsTable::take_event_number() {
+    const std::int32_t number = header_.currurec();
+    header_.set_currurec(successor(number));
+    return number;
+}
+
+bool EventsTable::add_reschedule(const RescheduleRecord& record) {
+    if (!loaded_ || reschedules_.size() >= static_cast<std::size_t>(kMaxReschedules)) return false;
+    if (static_cast<int>(reschedules_.size()) >= reschedule_capacity_)
+        reschedule_capacity_ = std::min(std::max(with_tenth_more(reschedule_capacity_),
+                                                 reschedule_capacity_ + 1),
+                                        kMaxReschedules);
+    reschedules_.push_back(record);
+    count_change();
+    return true;
+}
+
+bool EventsTable::remove_reschedule(std::size_t index) {
+    if (index >= reschedules_.size() || reschedules_[index].is_removed()) return false;
+    reschedules_[index].set_state(RescheduleState::Removed);
+    ++removed_reschedules_;
+    count_change();
+    return true;
+}
+
+void EventsTable::count_change() {
+    ++change_count_;
+    ++autosave_count_;
+}
+
+void EventsTable::set_file_text(std::string_view text) {
+    header_.set_file_text(text);
+    ++change_count_;
+}
+
+EventsFileHeader EventsTable::header() const {
+    EventsFileHeader header = header_;
+    if (!loaded_) return header;
+    header.set_event_count(event_count());
+    header.set_deleted_count(deleted_count_);
+    header.set_special_repeater_count(special_repeaters_);
+    header.set_reschedule_count(static_cast<int>(reschedules_.size()));
+    return header;
+}
+
+void EventsTable::release() {
+    loaded_ = false;
+    header_ = EventsFileHeader();
+    events_ = {};
+    reschedules_ = {};
+    event_capacity_ = reschedule_capacity_ = 0;
+    deleted_count_ = special_repeaters_ = removed_reschedules_ = purged_count_ = 0;
+    change_count_ = autosave_count_ = 0;
+    sort_key_ = SortKey::Date;
+}
+
+void EventsTable::report(ProgressStep step, std::string_view line) const {
+    if (progress_) progress_(step, line);
+}
+
+// Past events and expired repeating events become deleted records. Both the
+// event's date and today carry their full years, so the comparison holds in
+// any century; a date that cannot be read never makes an event obsolete.
+void EventsTable::purge_obsolete_events() {
+    purged_count_ = 0;
+    const std::int32_t today = serial_of(options_.today);
+    for (EventRecord& record : events_) {
+        if (!record.is_live()) continue;
+        const bool repeating = record.is_repeating();
+        if (repeating && never_expires(record.expiry_text())) continue;
+        const auto date = read_stored_date(
+            repeating ? record.expiry_text() : record.start_date_text(), options_.century);
+        if (!date || serial_of(*date) >= today) continue;
+        if (record.type() == EventType::SpecialRepeater) --special_repeaters_;
+        record.set_type(EventType::DeletedNonRepeating);
+        ++purged_count_;
+    }
+}
+
+std::string EventsTable::sort_for_save() {
+    std::string line = "Sorting " + std::to_string(events_.size()) + " records";
+    report(ProgressStep::SortStarted, line);
+    sort_events(SortKey::Date);
+    sort_block(reschedules_, 0, sort_key_length_);
+    report(ProgressStep::SortFinished, "Finished Sorting");
+    return line;
+}
+
+// The records written: all but the deleted and purged ones counted for
+// dropping, which sorting has placed last. Only deleted records at the end
+// are ever dropped, so counts that do not match the order lose no event.
+std::size_t EventsTable::events_to_keep() const {
+    const auto counted = static_cast<std::size_t>(std::max(0, deleted_count_ + purged_count_));
+    std::size_t keep = events_.size();
+    while (keep > 0 && events_.size() - keep < counted && events_[keep - 1].is_deleted()) --keep;
+    return keep;
+}
+
+void EventsTable::remove_reschedules_of(std::int32_t event_number) {
+    for (RescheduleRecord& entry : reschedules_) {
+        if (entry.event_number() != event_number || entry.is_removed()) continue;
+        entry.set_state(RescheduleState::Removed);
+        ++removed_reschedules_;
+    }
+}
+
+SaveOutcome EventsTable::write(const std::string& sort_line) {
+    const std::size_t keep = events_to_keep();
+    std::vector<RescheduleRecord> in_force;
+    std::copy_if(reschedules_.begin(), reschedules_.end(), std::back_inserter(in_force),
+                 [](const RescheduleRecord& entry) { return !entry.is_removed(); });
+
+    EventsFileHeader written = header();
+    written.set_event_count(static_cast<int>(keep));
+    written.set_deleted_count(0);
+    written.set_reschedule_count(static_cast<int>(in_force.size()));
+    written.set_version(EventsFileHeader::kCurrentVersion);
+    const auto kept_events = std::span<const EventRecord>(events_).first(keep);
+    SaveOutcome outcome = write_file(path_, encode_events_file(written, kept_events, in_force),
+                                     sort_line);
+    if (outcome.status == SaveStatus::Failed) return outcome;
+
+    events_.resize(keep);
+    reschedules_ = std::move(in_force);
+    deleted_count_ = 0;
+    purged_count_ = 0;
+    removed_reschedules_ = 0;
+    return outcome;
+}
+
+SaveOutcome create_empty_events_file(const std::string& path) {
+    return write_file(path, encode_events_file(EventsFileHeader::empty(), {}, {}), {});
+}
+
+}  // namespace qv
