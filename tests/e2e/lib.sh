@@ -2,6 +2,8 @@
 # waiting for text to appear, and comparing screens with stored ones.
 set -euo pipefail
 export LC_ALL=C.UTF-8 TERM=xterm-256color
+# faketime preloads itself ahead of the sanitizer runtime of test builds.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 E2E_SOCKET="qv-e2e-$$-$RANDOM"
 E2E_DIR=$(mktemp -d /tmp/qv-e2e-XXXXXX)
 trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; rm -rf "$E2E_DIR"' EXIT
