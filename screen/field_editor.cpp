@@ -1,0 +1,246 @@
+#include "screen/field_editor.h"
+
+#include <algorithm>
+
+#include "platform/keys.h"
+
+namespace qv {
+namespace {
+
+namespace scan = platform::scan;
+namespace ch = platform::ch;
+
+constexpr char kHomeExitMark = '\x01';
+constexpr int kNoKey = -1;
+// Cursor shapes as scan lines of the character cell.
+constexpr int kBlockStart = 1, kBlockEnd = 13, kLineStart = 5, kLineEnd = 8;
+
+enum class Step { kContinue, kLeave, kStoreAndLeave };
+
+// One edit: the edit buffer of width characters, the cursor p and the end
+// index e (see FieldExit::end). Everything beyond e is blank.
+class FieldEdit {
+public:
+    FieldEdit(Ui& ui, const std::string& text, int width, int row, int col,
+              const FieldOptions& options);
+    FieldExit run(std::string& text);
+
+private:
+    Step on_input();
+    Step on_extended(int code);
+    void on_delete();
+    void on_backspace();
+    void on_character(char c);
+    void toggle_insert();
+    void draw(int shown_length);
+    void show(int i);
+    void leave();
+
+    Ui& ui_;
+    const FieldOptions& options_;
+    const int width_;
+    int row_ = 0, col_ = 0;  // the opening bracket, on the screen
+    std::uint8_t attr_ = platform::kGreyOnBlack;
+    std::string buffer_;
+    bool home_exit_ = false;
+    int p_ = 0;
+    int e_ = 0;
+    int key_ = 0;
+    bool insert_ = false;
+    int previous_ = kNoKey;
+};
+
+FieldEdit::FieldEdit(Ui& ui, const std::string& text, int width, int row, int col,
+                     const FieldOptions& options)
+    : ui_(ui), options_(options), width_(width), buffer_(static_cast<std::size_t>(width), ' ') {
+    if (!ui.windows.empty()) {
+        row_ = ui.windows.top().top;
+        col_ = ui.windows.top().left;
+        attr_ = ui.windows.top_attribute();
+    }
+    row_ += row;
+    col_ += col;
+
+    // Only the characters before a NUL count, and no more than fit.
+    const int length =
+        static_cast<int>(std::min({text.find('\0'), text.size(), buffer_.size()}));
+    std::copy_n(text.begin(), length, buffer_.begin());
+    if (length > 0 && buffer_[0] == kHomeExitMark) {
+        home_exit_ = true;
+        buffer_[0] = ' ';
+    }
+    for (int i = length - 1; i >= 1 && e_ == 0; --i) {
+        if (buffer_[i] != ' ') e_ = i;
+    }
+    draw(length);
+}
+
+void FieldEdit::draw(int shown_length) {
+    platform::CellScreen& cells = ui_.cells;
+    cells.put(row_, col_, '[', attr_);
+    cells.put(row_, col_ + width_ + 1, ']', attr_);
+    for (int i = 0; i < shown_length; ++i) {
+        cells.put(row_, col_ + 1 + i, static_cast<std::uint8_t>(buffer_[i]), attr_);
+    }
+}
+
+// Echoes one character of the buffer; the cell keeps its attribute.
+void FieldEdit::show(int i) {
+    const int col = col_ + 1 + i;
+    if (ui_.cells.contains(row_, col)) {
+        ui_.cells.at(row_, col).ch = static_cast<std::uint8_t>(buffer_[i]);
+    }
+}
+
+FieldExit FieldEdit::run(std::string& text) {
+    Step step = Step::kContinue;
+    bool clicked = false;
+    while (step == Step::kContinue) {
+        ui_.windows.set_cursor(row_, col_ + 1 + p_);
+        if (ui_.input.wait() != kKeyArrived) {
+            clicked = true;
+            break;
+        }
+        step = on_input();
+    }
+    const bool store = step == Step::kStoreAndLeave;
+    if (store) {
+        if (text.size() < buffer_.size()) text.resize(buffer_.size(), ' ');
+        text.replace(0, buffer_.size(), buffer_);
+    }
+    leave();
+    return FieldExit{key_, e_, clicked, store};
+}
+
+Step FieldEdit::on_input() {
+    const int c = ui_.input.last_char;
+    const int previous = previous_;
+    previous_ = c;
+    switch (c) {
+        case ch::kEsc:
+            if (!options_.control_codes || previous == ch::kEsc) {
+                key_ = c;
+                return Step::kLeave;
+            }
+            on_character(static_cast<char>(c));
+            return Step::kContinue;
+        case ch::kCtrlE:
+            if (options_.change_colours) options_.change_colours();
+            return Step::kContinue;
+        case 0:
+            return on_extended(ui_.input.last_ext);
+        case ch::kEnter:
+        case ch::kTab:
+            key_ = c;
+            return Step::kStoreAndLeave;
+        case ch::kBackspace:
+            on_backspace();
+            return Step::kContinue;
+        default:
+            on_character(static_cast<char>(c));
+            return Step::kContinue;
+    }
+}
+
+Step FieldEdit::on_extended(int code) {
+    key_ = code;
+    switch (code) {
+        case scan::kHome:
+            if (home_exit_) return Step::kLeave;
+            p_ = 0;
+            return Step::kContinue;
+        case scan::kIns:
+            toggle_insert();
+            return Step::kContinue;
+        case scan::kRight:
+            p_ = p_ == width_ - 1 ? 0 : p_ + 1;
+            break;
+        case scan::kLeft:
+            p_ = p_ == 0 ? width_ - 1 : p_ - 1;
+            break;
+        case scan::kEnd:
+            // An emptied field has e = -1; the cursor stays inside it.
+            p_ = std::max(e_, 0);
+            return Step::kContinue;
+        case scan::kDel:
+            on_delete();
+            return Step::kContinue;
+        default:
+            return Step::kStoreAndLeave;
+    }
+    // Right and Left move, except that they leave a one-character field.
+    if (width_ == 1) return Step::kStoreAndLeave;
+    key_ = 0;
+    return Step::kContinue;
+}
+
+void FieldEdit::toggle_insert() {
+    insert_ = !insert_;
+    if (insert_) {
+        ui_.windows.set_cursor_shape(kBlockStart, kBlockEnd);
+    } else {
+        ui_.windows.set_cursor_shape(kLineStart, kLineEnd);
+    }
+}
+
+void FieldEdit::on_delete() {
+    if (e_ < p_) {
+        ui_.bell();
+        return;
+    }
+    for (int i = p_; i < e_; ++i) {
+        buffer_[i] = buffer_[i + 1];
+        show(i);
+    }
+    buffer_[e_] = ' ';
+    show(e_);
+    if (e_ > 0) --e_;
+}
+
+void FieldEdit::on_backspace() {
+    if (p_ == 0) return;
+    --p_;
+    // Beyond the end there is only blank to take away: the cursor just moves.
+    if (e_ < p_) return;
+    for (int i = p_; i < e_; ++i) {
+        buffer_[i] = buffer_[i + 1];
+        show(i);
+    }
+    buffer_[e_] = ' ';
+    show(e_);
+    --e_;
+}
+
+void FieldEdit::on_character(char c) {
+    if (insert_) {
+        if (e_ == width_ - 1) {
+            ui_.bell();
+            return;
+        }
+        for (int i = e_; i >= p_; --i) {
+            buffer_[i + 1] = buffer_[i];
+            show(i + 1);
+        }
+        ++e_;
+    }
+    buffer_[p_] = c;
+    show(p_);
+    if (p_ < width_ - 1) ++p_;
+    if (e_ < p_) e_ = p_;
+}
+
+void FieldEdit::leave() {
+    if (insert_) ui_.windows.set_cursor_shape(kLineStart, kLineEnd);
+    ui_.cells.put(row_, col_, ' ', attr_);
+    ui_.cells.put(row_, col_ + width_ + 1, ' ', attr_);
+}
+
+}  // namespace
+
+FieldExit calget(Ui& ui, std::string& text, int width, int row, int col,
+                 const FieldOptions& options) {
+    FieldEdit edit(ui, text, width, row, col, options);
+    return edit.run(text);
+}
+
+}  // namespace qv
