@@ -66,9 +66,9 @@ platform::Bytes encode_events_file(const EventsFileHeader& header,
 
 std::string header_words_text(const EventsFileHeader& header) {
     std::string text;
-    for (const int word : {header.event_count(), header.deleted_count(),
-                           header.special_repeater_count(), header.reschedule_count(),
-                           header.version()})
+    for (const int word :
+         {header.event_count(), header.deleted_count(), header.special_repeater_count(),
+          header.reschedule_count(), header.version()})
         text += std::to_string(word) + '*';
     return text;
 }

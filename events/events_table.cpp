@@ -26,7 +26,8 @@ int event_capacity_for(int count) {
 // The block is sized from the header's hint, and grown when the file already
 // holds more entries than that.
 int reschedule_capacity_for(int hint, int count) {
-    const int sized = hint < kMinRescheduleCapacity ? kMinRescheduleCapacity : with_tenth_more(hint);
+    const int sized =
+        hint < kMinRescheduleCapacity ? kMinRescheduleCapacity : with_tenth_more(hint);
     return std::max(sized, with_tenth_more(count));
 }
 
@@ -99,8 +100,8 @@ LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& option
     events_ = std::move(file.events);
     reschedules_ = std::move(file.reschedules);
     event_capacity_ = event_capacity_for(event_count());
-    reschedule_capacity_ =
-        reschedule_capacity_for(header_.reschedule_size_hint(), static_cast<int>(reschedules_.size()));
+    reschedule_capacity_ = reschedule_capacity_for(header_.reschedule_size_hint(),
+                                                   static_cast<int>(reschedules_.size()));
     events_.reserve(static_cast<std::size_t>(event_capacity_));
     reschedules_.reserve(static_cast<std::size_t>(reschedule_capacity_));
     deleted_count_ = header_.deleted_count();
@@ -206,7 +207,8 @@ std::optional<LinkTarget> EventsTable::find_event_by_number(std::int32_t link,
     if (magnitude == kEasterLink) return LinkTarget{std::nullopt, std::string(easter_word)};
     for (std::size_t i = 0; i < events_.size(); ++i) {
         if (events_[i].event_number() == magnitude)
-            return LinkTarget{i, std::string(events_[i].description().substr(0, kDescriptionPrefix))};
+            return LinkTarget{i,
+                              std::string(events_[i].description().substr(0, kDescriptionPrefix))};
     }
     return std::nullopt;
 }
@@ -220,9 +222,9 @@ std::int32_t EventsTable::take_event_number() {
 bool EventsTable::add_reschedule(const RescheduleRecord& record) {
     if (!loaded_ || reschedules_.size() >= static_cast<std::size_t>(kMaxReschedules)) return false;
     if (static_cast<int>(reschedules_.size()) >= reschedule_capacity_)
-        reschedule_capacity_ = std::min(std::max(with_tenth_more(reschedule_capacity_),
-                                                 reschedule_capacity_ + 1),
-                                        kMaxReschedules);
+        reschedule_capacity_ =
+            std::min(std::max(with_tenth_more(reschedule_capacity_), reschedule_capacity_ + 1),
+                     kMaxReschedules);
     reschedules_.push_back(record);
     count_change();
     return true;
@@ -329,8 +331,8 @@ SaveOutcome EventsTable::write(const std::string& sort_line) {
     written.set_reschedule_count(static_cast<int>(in_force.size()));
     written.set_version(EventsFileHeader::kCurrentVersion);
     const auto kept_events = std::span<const EventRecord>(events_).first(keep);
-    SaveOutcome outcome = write_file(path_, encode_events_file(written, kept_events, in_force),
-                                     sort_line);
+    SaveOutcome outcome =
+        write_file(path_, encode_events_file(written, kept_events, in_force), sort_line);
     if (outcome.status == SaveStatus::Failed) return outcome;
 
     events_.resize(keep);

@@ -85,7 +85,7 @@ struct MaintenanceOutcome {
 inline constexpr std::int32_t kEasterLink = 7777777;
 
 class EventsTable {
-public:
+  public:
     // Largest counts the header words can hold.
     static constexpr int kMaxEvents = INT16_MAX - EventsFileHeader::kCountBias;
     static constexpr int kMaxReschedules = INT16_MAX;
@@ -167,7 +167,7 @@ public:
     // other words as read. For an unconverted file, the header as read.
     EventsFileHeader header() const;
 
-private:
+  private:
     void release();
     void report(ProgressStep step, std::string_view line) const;
     void purge_obsolete_events();

@@ -15,7 +15,7 @@ namespace qv {
 
 template <std::size_t N>
 class RecordBytes {
-public:
+  public:
     static constexpr std::size_t kSize = N;
 
     RecordBytes() = default;
@@ -28,7 +28,7 @@ public:
 
     friend bool operator==(const RecordBytes&, const RecordBytes&) = default;
 
-protected:
+  protected:
     std::string_view text(std::size_t offset, std::size_t width) const {
         return {reinterpret_cast<const char*>(bytes_.data()) + offset, width};
     }

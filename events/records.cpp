@@ -36,9 +36,7 @@ void EventsFileHeader::trim_file_text() {
         bytes_[kFileText + k + 1] = 0;
 }
 
-bool EventRecord::is_live() const {
-    return type() == EventType::NonRepeating || is_repeating();
-}
+bool EventRecord::is_live() const { return type() == EventType::NonRepeating || is_repeating(); }
 
 bool EventRecord::is_deleted() const {
     return type() == EventType::DeletedNonRepeating || type() == EventType::DeletedRepeating;
@@ -72,11 +70,16 @@ RescheduleRecord RescheduleRecord::in_force(std::int32_t event_number,
 std::string_view event_type_name(const EventRecord& record) {
     if (record.is_resched_repeater()) return "Resched Repeater";
     switch (record.type()) {
-        case EventType::NonRepeating: return "Non-Repeating Event";
-        case EventType::SpecialRepeater: return "Special Repeater";
-        case EventType::Repeating: return "Repeating Event";
-        case EventType::DeletedNonRepeating: return "Deleted Event";
-        default: return {};
+        case EventType::NonRepeating:
+            return "Non-Repeating Event";
+        case EventType::SpecialRepeater:
+            return "Special Repeater";
+        case EventType::Repeating:
+            return "Repeating Event";
+        case EventType::DeletedNonRepeating:
+            return "Deleted Event";
+        default:
+            return {};
     }
 }
 

@@ -39,7 +39,7 @@ enum class EventType : std::uint8_t {
 };
 
 class EventsFileHeader : public RecordBytes<71> {
-public:
+  public:
     static constexpr int kCountBias = 32;  // added to the event and deleted counts on disk
     static constexpr int kCurrentVersion = 500;
     static constexpr int kMaxSpecialRepeaters = 10;
@@ -80,7 +80,7 @@ public:
     // trims it so that one blank stays after the last other character.
     void set_file_text(std::string_view text);
 
-private:
+  private:
     static constexpr std::size_t kEventCount = 0, kDeletedCount = 2, kSpecialRepeaters = 4,
                                  kRescheduleCount = 6, kVersion = 8, kRescheduleHint = 10,
                                  kReservedWord = 12, kCurrurec = 20, kReservedLong = 24,
@@ -97,7 +97,7 @@ class EventRecord : public RecordBytes<86> {
                                  kRepeatAnswer = 29, kReserved = 30, kRepeatBlock = 34,
                                  kDescription = 53;
 
-public:
+  public:
     static constexpr std::size_t kDescriptionLength = 32;
     static constexpr std::uint8_t kReschedRepeaterUnit = 0x01;
 
@@ -107,8 +107,9 @@ public:
     void set_type(EventType type) { bytes_[kType] = static_cast<std::uint8_t>(type); }
     bool is_live() const;     // type 1, 2 or 3
     bool is_deleted() const;  // type 6 or 7
-    bool is_repeating() const { return type() == EventType::SpecialRepeater ||
-                                       type() == EventType::Repeating; }
+    bool is_repeating() const {
+        return type() == EventType::SpecialRepeater || type() == EventType::Repeating;
+    }
 
     std::string_view start_date_text() const { return text(kStartDate, 8); }
     void set_start_date_text(std::string_view mmddyy) { set_text(kStartDate, 8, mmddyy); }
@@ -136,9 +137,7 @@ public:
     void set_repeat_block(const RepeatBlock& block);
     // The fields of the repeat block read most often, straight from the record.
     std::uint8_t unit_code() const { return bytes_[kRepeatBlock + RepeatBlock::kUnit]; }
-    std::string_view expiry_text() const {
-        return text(kRepeatBlock + RepeatBlock::kExpiry, 8);
-    }
+    std::string_view expiry_text() const { return text(kRepeatBlock + RepeatBlock::kExpiry, 8); }
     std::string_view early_warning_text() const {
         return text(kRepeatBlock + RepeatBlock::kEarlyWarning, 2);
     }
@@ -149,7 +148,9 @@ public:
     // The description up to its first NUL (blanks included).
     std::string_view description() const { return text_to_nul(kDescription, kDescriptionLength); }
     // Stores a description blank-padded to 32 characters, as the entry field holds it.
-    void set_description(std::string_view text) { set_text(kDescription, kDescriptionLength, text); }
+    void set_description(std::string_view text) {
+        set_text(kDescription, kDescriptionLength, text);
+    }
 
     // Where the two sort keys begin: type and start date, or displayOn and description.
     static constexpr std::size_t kDateKeyOffset = kType;
@@ -160,7 +161,7 @@ public:
 enum class RescheduleState : std::uint8_t { InForce = 5, Removed = 6 };
 
 class RescheduleRecord : public RecordBytes<30> {
-public:
+  public:
     // The new date of an occurrence that was deleted rather than moved.
     static constexpr std::string_view kDeletedOccurrence = "00/00/00";
 
@@ -188,9 +189,9 @@ public:
     std::int32_t event_number() const { return int32_at(kEventNumber); }
     void set_event_number(std::int32_t number) { set_int32_at(kEventNumber, number); }
 
-private:
-    static constexpr std::size_t kState = 0, kOccurrenceDate = 1, kNewDate = 9,
-                                 kNewStartTime = 17, kNewEndTime = 21, kEventNumber = 26;
+  private:
+    static constexpr std::size_t kState = 0, kOccurrenceDate = 1, kNewDate = 9, kNewStartTime = 17,
+                                 kNewEndTime = 21, kEventNumber = 26;
 };
 
 // The name shown for a record's type: "Resched Repeater" for a converted
