@@ -3,6 +3,8 @@
 // and console output at the cursor.
 #pragma once
 
+#include <functional>
+
 #include "params/system_parameters.h"
 #include "platform/cells.h"
 #include "platform/terminal.h"
@@ -25,6 +27,10 @@ public:
     Ui& operator=(const Ui&) = delete;
 
     void bell() { terminal.bell(); }
+    // F1 anywhere: the help viewer with a topic, once the program installs it.
+    void show_help(int topic) {
+        if (help) help(topic);
+    }
     void present() { terminal.present(cells); }
     // Clears the screen to grey on black blanks with the cursor at the top left.
     void clear_screen() {
@@ -37,6 +43,9 @@ public:
     WindowStack windows;
     InputPoll input;
     Teletype console;
+    std::function<void(int topic)> help;
+    // Ctrl+E: recolours the window on top, once the program installs it.
+    std::function<void()> change_colours;
 };
 
 }  // namespace qv

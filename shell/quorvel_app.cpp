@@ -2,7 +2,9 @@
 
 #include "params/parameter_file.h"
 #include "platform/process.h"
+#include "events/events_file.h"
 #include "shell/date_moves.h"
+#include "shell/file_statistics.h"
 
 namespace qv {
 namespace {
@@ -26,6 +28,11 @@ using platform::scan::kUp;
 constexpr int kExtended = 100;  // folded codes of extended keys
 constexpr int kNoCommand = 0;
 constexpr int kHelpNow = -1;
+constexpr int kEventsFileDeclined = 215;
+// A file that could not be written or read ends the program with this status,
+// so that a script running quorvel sees the failure.
+constexpr int kFileFailure = 1;
+constexpr int kProgressRow = 8, kProgressCol = 15;
 
 }  // namespace
 
@@ -53,9 +60,76 @@ int QuorvelApp::run() {
 }
 
 // Ends the program with a message on standard output, readable after the end.
-void QuorvelApp::fail(const std::string& message) {
+void QuorvelApp::fail(const std::string& message, int status) {
     terminal_.suspend();
     terminal_.write_plain(message);
+    exit_status_ = status;
+}
+
+EventsTableOptions QuorvelApp::table_options() const {
+    const platform::LocalTime now = context_.clock();
+    return EventsTableOptions{parameters_.century(), parameters_.yes(Field::AutoSortData),
+                              parameters_.yes(Field::ImmediatePurge),
+                              parameters_.yes(Field::SortByTimeAlso),
+                              Date{now.month, now.day, now.year}};
+}
+
+// A failed save has left the previous file as it was; the program ends.
+bool QuorvelApp::save_failed(const SaveOutcome& outcome) {
+    if (outcome.status != SaveStatus::Failed) return false;
+    fail(outcome.message + "\n" + outcome.reason + "\n", kFileFailure);
+    return true;
+}
+
+bool QuorvelApp::load_events() {
+    events_.set_progress([this](ProgressStep, std::string_view line) {
+        ui_.windows.write(kProgressRow, kProgressCol, line);
+        ui_.present();
+    });
+    const LoadOutcome outcome = events_.load(options_.events_path(), table_options());
+    events_.set_progress({});
+    switch (outcome.status) {
+        case LoadStatus::Loaded: return true;
+        case LoadStatus::NotFound: return create_events_file();
+        case LoadStatus::Unconverted: conversion_required(); return false;
+        case LoadStatus::Unreadable:
+        case LoadStatus::Damaged:
+            // Neither used nor replaced: the user's file stays as it is.
+            fail(outcome.problem + "\n", kFileFailure);
+            return false;
+    }
+    return false;
+}
+
+// The missing events file is offered for creation; declining ends the program.
+bool QuorvelApp::create_events_file() {
+    ui_.windows.open(9, 5, 14, 75, "", slot::kWarning);
+    ui_.windows.write(1, 2, std::string(kCannotLocateFile) + options_.events_file);
+    ui_.windows.write(2, 2, kCreateOrExit);
+    const platform::Key key = ui_.input.read_key();
+    ui_.windows.close();
+    if (key.ch != 'Y' && key.ch != 'y') {
+        terminal_.suspend();
+        exit_status_ = kEventsFileDeclined;
+        return false;
+    }
+    if (save_failed(create_empty_events_file(options_.events_path()))) return false;
+    const LoadOutcome outcome = events_.load(options_.events_path(), table_options());
+    if (outcome.status != LoadStatus::Loaded) {
+        fail(outcome.problem + "\n", kFileFailure);
+        return false;
+    }
+    return true;
+}
+
+void QuorvelApp::conversion_required() {
+    ui_.clear_screen();
+    ui_.console.write(header_words_text(events_.header()));
+    ui_.input.read_key();
+    ui_.windows.open(10, 10, 16, 70, kConversionRequiredTitle, 0);
+    for (int i = 0; i < 5; ++i) ui_.windows.write(i, 5, kConversionRequiredLines[i]);
+    ui_.windows.set_cursor(23, 0);
+    ui_.present();
     exit_status_ = 0;
 }
 
@@ -78,10 +152,11 @@ bool QuorvelApp::start_up() {
         return status;
     }, terminal_.monochrome(), now.year);
     if (!parameters) {
-        fail(std::string(kParameterWriteFailure) + "\n");
+        fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
         return false;
     }
     parameters_ = *parameters;
+    if (!load_events()) return false;
 
     if (!options_.today_report) {
         ui_.windows.write_at("Hit any key to continue...", 26, 24, 50, platform::kGreyOnBlack);
@@ -94,7 +169,7 @@ bool QuorvelApp::start_up() {
 
     if (options_.today_report) {
         if (!write_parameter_file(options_.parameter_path(), parameters_)) {
-            fail(std::string(kParameterWriteFailure) + "\n");
+            fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
             return false;
         }
         terminal_.suspend();
@@ -126,6 +201,7 @@ void QuorvelApp::redraw_panel() {
 
 void QuorvelApp::main_loop() {
     for (;;) {
+        if (save_failed(events_.save_if_due(parameters_.number(Field::AutoSaveNumber)))) return;
         ui_.windows.hide_cursor();
         const int got = ui_.input.wait();
         const int command =
@@ -195,6 +271,10 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
                 picked_by_mouse_ = false;
             }
             break;
+        case '2': case 'F': case 'f':
+            file_statistics(ui_, events_, options_.events_file);
+            break;
+        case platform::ch::kCtrlN: header_view(ui_, events_); break;
         case '6': case 'D': case 'd': dos_shell(); break;
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
@@ -211,8 +291,9 @@ void QuorvelApp::dos_shell() {
 }
 
 void QuorvelApp::quit() {
+    if (save_failed(events_.save(SaveMode::Release))) return;
     if (!write_parameter_file(options_.parameter_path(), parameters_)) {
-        fail(std::string(kParameterWriteFailure) + "\n");
+        fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
         return;
     }
     ui_.clear_screen();

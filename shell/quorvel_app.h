@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "events/events_table.h"
 #include "params/system_parameters.h"
 #include "platform/terminal.h"
 #include "screen/ui.h"
@@ -37,6 +38,11 @@ private:
     enum class Next { Continue, Quit };
 
     bool start_up();
+    bool load_events();
+    bool create_events_file();
+    void conversion_required();
+    EventsTableOptions table_options() const;
+    bool save_failed(const SaveOutcome& outcome);
     void read_today();
     void draw_main_screen();
     void redraw_panel();
@@ -45,13 +51,14 @@ private:
     int command_from_click(int row, int col);
     void dos_shell();
     void quit();
-    void fail(const std::string& message);
+    void fail(const std::string& message, int status);
 
     platform::Terminal& terminal_;
     ProgramContext context_;
     StartupOptions options_;
     SystemParameters parameters_;
     Ui ui_;
+    EventsTable events_;
     Today today_;
     Date selected_;
     bool picked_by_mouse_ = false;

@@ -3,6 +3,8 @@
 source "$(dirname "$0")/lib.sh"
 
 start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+wait_for "Quorvel cannot locate the data file - CALEVENT.QV5"
+keys y
 wait_for "Hit any key to continue..."
 wait_for "Quorvel 5.0c"
 keys x
@@ -28,4 +30,5 @@ status=$(wait_exit)
 parm="$E2E_DIR/data/calparm.cp5"
 [ "$(stat -c %s "$parm")" = 569 ] || { echo "calparm.cp5 is not 569 bytes"; exit 1; }
 [ "$(dd if="$parm" bs=1 skip=399 count=4 2>/dev/null)" = 2000 ] || { echo "century is not 2000"; exit 1; }
+[ "$(stat -c %s "$E2E_DIR/data/CALEVENT.QV5")" = 71 ] || { echo "no empty events file"; exit 1; }
 echo ok

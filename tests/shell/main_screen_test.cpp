@@ -40,6 +40,8 @@ protected:
 };
 
 TEST_F(MainScreen, FreshDataDirectoryGetsDefaultParametersAndTodaysScreen) {
+    std::remove((dir_ + "/CALEVENT.QV5").c_str());
+    terminal_.push_key('y');  // create the events file
     terminal_.push_key('x');
     terminal_.push_key('9');
     EXPECT_EQ(run(), 0);
@@ -49,11 +51,12 @@ TEST_F(MainScreen, FreshDataDirectoryGetsDefaultParametersAndTodaysScreen) {
     EXPECT_EQ(parameters->size(), 569u);
     EXPECT_EQ(std::string(parameters->begin() + 374 + 25, parameters->begin() + 374 + 29), "2000");
 
-    const platform::CellScreen& startup = terminal_.screens_at_waits().at(0);
+    EXPECT_EQ(platform::read_file(dir_ + "/CALEVENT.QV5")->size(), 71u);
+    const platform::CellScreen& startup = terminal_.screens_at_waits().at(1);
     EXPECT_EQ(chars(startup, 7, 30, 15), "  Quorvel 5.0c ");
     EXPECT_EQ(chars(startup, 24, 50, 26), "Hit any key to continue...");
 
-    const platform::CellScreen& screen = main_screen();
+    const platform::CellScreen& screen = terminal_.screens_at_waits().at(2);
     const std::string expected = golden("main_2026_03_15.txt", dump(screen));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(dump(screen), expected);
@@ -184,7 +187,7 @@ TEST_F(MainScreen, DosShellHandsTheTerminalOverAndBack) {
 TEST_F(MainScreen, UnwritableParameterFileEndsWithTheMessage) {
     std::system(("rm -rf '" + dir_ + "'").c_str());
     terminal_.push_key('x');
-    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(run(), 1);
     EXPECT_EQ(terminal_.plain_output(), "Unable to open Parm file \n");
 }
 

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "events/events_table.h"
+
 namespace qv::testing {
 
 void AppFixture::SetUp() {
     char name[] = "/tmp/qv-app-XXXXXX";
     dir_ = ::mkdtemp(name);
+    create_empty_events_file(dir_ + "/CALEVENT.QV5");
 }
 
 void AppFixture::TearDown() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
@@ -23,6 +26,7 @@ int AppFixture::run(std::vector<std::string> arguments) {
     };
     context.run_shell = [this] {
         ++shell_runs_;
+        if (shell_action_) shell_action_();
         return 0;
     };
     QuorvelApp app(terminal_, std::move(context));

@@ -30,6 +30,7 @@ protected:
     platform::OffscreenTerminal terminal_;
     int setup_runs_ = 0;
     int shell_runs_ = 0;
+    std::function<void()> shell_action_;  // what the DOS shell "does"
 };
 
 }  // namespace qv::testing

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "events/events_file.h"
+#include "platform/files.h"
+#include "support/app_fixture.h"
+
+namespace qv {
+namespace {
+
+class EventsStartup : public testing::AppFixture {
+protected:
+    std::string events_path() { return dir_ + "/CALEVENT.QV5"; }
+    const platform::CellScreen& wait_screen(std::size_t n) {
+        return terminal_.screens_at_waits().at(n);
+    }
+};
+
+TEST_F(EventsStartup, MissingFileDeclinedEndsWith215) {
+    std::remove(events_path().c_str());
+    terminal_.push_key('n');
+    EXPECT_EQ(run(), 215);
+    EXPECT_FALSE(platform::file_exists(events_path()));
+    const platform::CellScreen& question = wait_screen(0);
+    EXPECT_NE(question.text().find("Quorvel cannot locate the data file - CALEVENT.QV5"),
+              std::string::npos);
+    EXPECT_NE(question.text().find("Please press 'Y' to create it or any other key to exit."),
+              std::string::npos);
+}
+
+TEST_F(EventsStartup, TodayReportAlsoAsksFirst) {
+    std::remove(events_path().c_str());
+    terminal_.push_key('N');
+    EXPECT_EQ(run({"/t"}), 215);
+}
+
+TEST_F(EventsStartup, NamedFileIsFoundWithoutRegardToCase) {
+    std::rename(events_path().c_str(), (dir_ + "/work.qv5").c_str());
+    terminal_.push_key('x');
+    terminal_.push_key('q');
+    EXPECT_EQ(run({"work"}), 0);
+    EXPECT_EQ(platform::find_files(dir_, "*.qv5"), std::vector<std::string>{"work.qv5"});
+}
+
+TEST_F(EventsStartup, UnconvertedFileShowsConversionRequired) {
+    platform::Bytes bytes = *platform::read_file(events_path());
+    bytes[8] = 0x90;  // version 400
+    bytes[9] = 0x01;
+    std::ofstream(events_path(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    terminal_.push_key('x');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(chars(wait_screen(0), 0, 0, 15), "0*0*0*0*400*   ");  // counts unbiased
+    const std::string last = terminal_.shown().text();
+    EXPECT_NE(last.find("Conversion Required"), std::string::npos);
+    EXPECT_NE(last.find("version 5.0 format. Then restart Quorvel!"), std::string::npos);
+    EXPECT_EQ(terminal_.shown().cursor.row, 23);
+    EXPECT_EQ(*platform::read_file(events_path()), bytes);  // the file is left alone
+}
+
+TEST_F(EventsStartup, StatisticsTextIsStoredWithF5AndKeptAtQuit) {
+    terminal_.push_key('x');
+    terminal_.push_key('2');
+    terminal_.push_text("My calendar");
+    terminal_.push_key(0, platform::scan::kF5);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const platform::CellScreen& stats = wait_screen(2);
+    EXPECT_EQ(chars(stats, 8, 2, 42).find("Events File Stats"), 12u);
+    EXPECT_EQ(chars(stats, 9, 3, 25), "File Name => CALEVENT.QV5");
+    EXPECT_EQ(chars(stats, 10, 3, 22), "Number of Records => 0");
+    EXPECT_EQ(chars(stats, 12, 3, 24), "Memory Slots left => 250");
+    const auto file = decode_events_file(*platform::read_file(events_path()));
+    EXPECT_EQ(file.header.file_text(), "My calendar ");
+}
+
+TEST_F(EventsStartup, StatisticsEscStoresNothing) {
+    terminal_.push_key('x');
+    terminal_.push_key('2');
+    terminal_.push_text("Other");
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const auto file = decode_events_file(*platform::read_file(events_path()));
+    EXPECT_EQ(file.header.file_text(), "");
+}
+
+TEST_F(EventsStartup, HeaderViewShowsTheWords) {
+    terminal_.push_key('x');
+    terminal_.push_key(platform::ch::kCtrlN);
+    terminal_.push_key(' ');
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const platform::CellScreen& view = wait_screen(2);
+    EXPECT_EQ(chars(view, 6, 11, 44), "int 0 = 0  int 1 = 0   int 2 = 0   int 3 = 0");
+    EXPECT_EQ(chars(view, 7, 11, 20), "int 4 = 500  int 5 =");
+    EXPECT_EQ(chars(view, 9, 11, 44), "long 3 = 0   long 4 = 0   currurec = 0      ");
+}
+
+TEST_F(EventsStartup, FailedSaveAtQuitSaysSoAndEndsWithAFailure) {
+    terminal_.push_key('x');
+    terminal_.push_key('6');  // the "shell" puts a directory where the file was
+    terminal_.push_key('9');
+    shell_action_ = [this] {
+        std::remove(events_path().c_str());
+        std::system(("mkdir '" + events_path() + "'").c_str());
+    };
+    EXPECT_EQ(run(), 1);
+    EXPECT_NE(terminal_.plain_output().find("Oops - **" + events_path() + "**\n**"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv
