@@ -125,7 +125,11 @@ Step FieldEdit::on_input() {
             on_character(static_cast<char>(c));
             return Step::kContinue;
         case ch::kCtrlE:
-            if (options_.change_colours) options_.change_colours();
+            if (options_.change_colours) {
+                options_.change_colours();
+            } else if (ui_.change_colours) {
+                ui_.change_colours();
+            }
             return Step::kContinue;
         case 0:
             return on_extended(ui_.input.last_ext);

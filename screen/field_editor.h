@@ -24,7 +24,8 @@ struct FieldOptions {
     // Control-code mode (printer control strings): one Esc is typed into the
     // field as the character 27; Esc twice in a row leaves.
     bool control_codes = false;
-    // Ctrl+E: changes the colours of the window on top; editing then goes on.
+    // Ctrl+E changes the colours of the window on top, through this when set,
+    // otherwise through ui.change_colours; editing then goes on.
     std::function<void()> change_colours;
 };
 

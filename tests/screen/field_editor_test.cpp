@@ -261,7 +261,12 @@ TEST_F(FieldEditor, CtrlEChangesColoursAndEditingGoesOn) {
     EXPECT_EQ(text, "XY ");
     EXPECT_EQ(exit.key, 13);
 
-    edit(text, 3, {key('\x05'), kEnter});  // without a colour changer Ctrl+E does nothing
+    ui.change_colours = [&] { calls += 10; };  // the program's changer, when none is given
+    edit(text, 3, {key('\x05'), kEnter});
+    EXPECT_EQ(calls, 11);
+
+    ui.change_colours = nullptr;  // none at all: Ctrl+E does nothing
+    edit(text, 3, {key('\x05'), kEnter});
     EXPECT_EQ(text, "XY ");
 }
 
