@@ -393,6 +393,18 @@ TEST_F(EventsTableTest, ReadOnlyDirectoryFailsTheSaveAndKeepsTheFile) {
     EXPECT_EQ(on_disk(), file);
 }
 
+TEST_F(EventsTableTest, UnreadableFileIsNeitherUsedNorReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    dir_.write("calevent.qv5", test::header_bytes({}));
+    ::chmod(path().c_str(), 0);
+    const LoadOutcome outcome = table_.load(path(), options());
+    EXPECT_EQ(outcome.status, LoadStatus::Unreadable);
+    EXPECT_EQ(outcome.problem, path() + ": the file cannot be read");
+    EXPECT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Unchanged);
+    ::chmod(path().c_str(), 0644);
+    EXPECT_EQ(on_disk(), test::header_bytes({}));
+}
+
 TEST_F(EventsTableTest, CreatingInAMissingDirectoryFails) {
     const std::string missing = dir_.path("none/calevent.qv5");
     const SaveOutcome outcome = create_empty_events_file(missing);
@@ -437,6 +449,8 @@ TEST_F(EventsTableTest, LoadedGarbageSavesWithoutCrashing) {
         load(bytes, options(true, true, round % 2 == 0));
         for (std::size_t i = 0; i < 3; ++i) table_.delete_event(i);
         table_.undelete_event(1);
+        EXPECT_EQ(table_.take_event_number(), INT32_MAX);
+        table_.append(table_.events()[0]);
         ASSERT_NE(save(), SaveStatus::Failed);
         EXPECT_EQ(table_.load(path(), options()).status, LoadStatus::Loaded);
     }
