@@ -3,6 +3,7 @@
 #include "params/parameter_file.h"
 #include "platform/process.h"
 #include "events/events_file.h"
+#include "screen/colour_changer.h"
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 
@@ -50,7 +51,14 @@ ProgramContext system_context(int argc, char** argv) {
 }
 
 QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
-    : terminal_(terminal), context_(std::move(context)), ui_(terminal, parameters_, context_.clock) {}
+    : terminal_(terminal), context_(std::move(context)), ui_(terminal, parameters_, context_.clock) {
+    ui_.change_colours = [this] {
+        colour_changer(ui_, parameters_, [this] {
+            // A parameter file that cannot be written is reported when the program ends.
+            write_parameter_file(options_.parameter_path(), parameters_);
+        });
+    };
+}
 
 int QuorvelApp::run() {
     if (!start_up()) return exit_status_;
@@ -275,6 +283,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             file_statistics(ui_, events_, options_.events_file);
             break;
         case platform::ch::kCtrlN: header_view(ui_, events_); break;
+        case platform::ch::kCtrlE: ui_.change_colours(); break;
         case '6': case 'D': case 'd': dos_shell(); break;
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
