@@ -2,6 +2,7 @@
 
 #include "params/parameter_file.h"
 #include "platform/process.h"
+#include "calendars/lunar_predictions.h"
 #include "events/events_file.h"
 #include "screen/colour_changer.h"
 #include "shell/date_moves.h"
@@ -284,6 +285,9 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             break;
         case platform::ch::kCtrlN: header_view(ui_, events_); break;
         case platform::ch::kCtrlE: ui_.change_colours(); break;
+        case kExtended + kF3:
+            LunarPredictions(ui_, selected_.month, displayed_year(selected_.year));
+            break;
         case '6': case 'D': case 'd': dos_shell(); break;
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet

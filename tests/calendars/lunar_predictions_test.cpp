@@ -1,0 +1,47 @@
+#include "calendars/lunar_predictions.h"
+
+#include <gtest/gtest.h>
+
+#include "calendars/lunar_text.h"
+
+namespace qv {
+namespace {
+
+std::string chars(const platform::CellScreen& s, int row, int col, int length) {
+    std::string out;
+    for (int c = col; c < col + length; ++c) out += static_cast<char>(s.at(row, c).ch);
+    return out;
+}
+
+TEST(LunarPredictionsScreen, PagesForwardAndBack) {
+    const SystemParameters parameters = SystemParameters::defaults(false, 2026);
+    platform::OffscreenTerminal terminal;
+    Ui ui(terminal, parameters);
+    int help_topic = 0;
+    ui.help = [&](int topic) { help_topic = topic; };
+    terminal.push_key(0, platform::scan::kPgDn);
+    terminal.push_key(0, platform::scan::kF1);
+    terminal.push_key(0, platform::scan::kPgUp);
+    terminal.push_key(0, platform::scan::kPgUp);
+    terminal.push_key(27);
+    const platform::CellScreen before = ui.cells;
+    LunarPredictions(ui, 3, 2026);
+    EXPECT_EQ(help_topic, 59);
+    const auto& at = terminal.screens_at_waits();
+    ASSERT_EQ(at.size(), 5u);
+    EXPECT_EQ(chars(at[0], 2, 34, 45).find("Lunar Predictions"), 13u);
+    EXPECT_EQ(chars(at[0], 3, 35, 34), " Month      New Moon     Full Moon");
+    EXPECT_EQ(chars(at[0], 4, 35, 7), "03 2026");
+    EXPECT_EQ(chars(at[0], 11, 35, 7), "10 2026");
+    EXPECT_EQ(chars(at[0], 12, 35, 35), "F1->Help    PgUp   PgDn   Esc->Quit");
+    EXPECT_EQ(chars(at[1], 4, 35, 7), "11 2026");  // PgDn: the next eight months
+    EXPECT_EQ(at[2], at[1]);                       // F1 does not redraw
+    EXPECT_EQ(chars(at[3], 4, 35, 7), "03 2026");
+    EXPECT_EQ(chars(at[4], 4, 35, 7), "07 2025");
+    const std::string row = lunar_row_text({3, 2026}, MoonPhasesOfMonth(3, 2026));
+    EXPECT_EQ(chars(at[0], 4, 35, static_cast<int>(row.size())), row);
+    EXPECT_EQ(ui.cells.cells(), before.cells());
+}
+
+}  // namespace
+}  // namespace qv
