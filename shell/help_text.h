@@ -8,8 +8,9 @@
 // current one begins the next topic and becomes the current marker.
 //
 // Within a line, the first of the delimiters '%', '#', '@' (in that order of
-// priority) that occurs twice marks one span, shown without its delimiters in
-// the emphasis of that delimiter; later delimiters are shown as they are.
+// priority) that occurs decides: its first two occurrences enclose one span,
+// shown without them in that delimiter's emphasis; any other delimiter, and a
+// lone one, is shown as it is.
 //
 // Bounds, so that nothing reaches past the window: only the first 26000 bytes
 // of the file count; at most 80 topics (the rest of the file is not used); a
