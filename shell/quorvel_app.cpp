@@ -7,6 +7,7 @@
 #include "screen/colour_changer.h"
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
+#include "shell/help_viewer.h"
 
 namespace qv {
 namespace {
@@ -53,6 +54,7 @@ ProgramContext system_context(int argc, char** argv) {
 
 QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
     : terminal_(terminal), context_(std::move(context)), ui_(terminal, parameters_, context_.clock) {
+    ui_.help = [this](int topic) { show_help_topic(ui_, help_, topic); };
     ui_.change_colours = [this] {
         colour_changer(ui_, parameters_, [this] {
             // A parameter file that cannot be written is reported when the program ends.
@@ -165,6 +167,7 @@ bool QuorvelApp::start_up() {
         return false;
     }
     parameters_ = *parameters;
+    help_ = load_help_text(options_.help_path());
     if (!load_events()) return false;
 
     if (!options_.today_report) {
@@ -285,6 +288,8 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             break;
         case platform::ch::kCtrlN: header_view(ui_, events_); break;
         case platform::ch::kCtrlE: ui_.change_colours(); break;
+        case kExtended + kF1:
+        case kHelpNow: ui_.show_help(0); break;
         case kExtended + kF3:
             LunarPredictions(ui_, selected_.month, displayed_year(selected_.year));
             break;

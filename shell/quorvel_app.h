@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 #include "screen/ui.h"
 #include "shell/command_line.h"
+#include "shell/help_text.h"
 #include "shell/main_screen.h"
 
 namespace qv {
@@ -59,6 +60,7 @@ private:
     SystemParameters parameters_;
     Ui ui_;
     EventsTable events_;
+    HelpText help_;
     Today today_;
     Date selected_;
     bool picked_by_mouse_ = false;

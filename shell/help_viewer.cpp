@@ -1,0 +1,46 @@
+#include "shell/help_viewer.h"
+
+namespace qv {
+namespace {
+
+// Text at a row and column of the top window's interior, in an attribute of its own.
+void write_in(WindowStack& windows, int row, int col, std::string_view text, std::uint8_t attr) {
+    const Window& w = windows.top();
+    windows.write_at(text, static_cast<int>(text.size()), w.top + row, w.left + col, attr);
+}
+
+}  // namespace
+
+void show_help_topic(Ui& ui, const HelpText& help, int topic) {
+    WindowStack& windows = ui.windows;
+    int cursor_row = 0, cursor_col = 0;
+    windows.get_cursor(&cursor_row, &cursor_col);
+    const int bottom = help.window_bottom(topic);
+    if (!windows.open(kHelpWindowTop, kHelpWindowLeft, bottom, kHelpWindowRight, "",
+                      kHelpColourSlot)) {
+        return;
+    }
+    const int instruction_row = bottom - 3;
+    write_in(windows, 0, kHelpTitleColumn, kHelpTitle, kHelpTitleAttribute);
+    write_in(windows, instruction_row, 0, kHelpInstruction, kHelpTitleAttribute);
+    const std::vector<HelpLine> lines = help.shown_lines(topic);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const HelpRun& run : lines[i]) {
+            write_in(windows, static_cast<int>(i) + 1, run.column, run.text,
+                     help_attribute(run.emphasis));
+        }
+    }
+    windows.hide_cursor();
+    for (;;) {
+        if (ui.input.wait() == kKeyArrived) {
+            if (ui.input.last_char != platform::ch::kCtrlE) break;
+            if (ui.change_colours) ui.change_colours();
+        } else if (ui.input.last_char == windows.top().top + instruction_row) {
+            break;
+        }
+    }
+    windows.close();
+    windows.set_cursor(cursor_row, cursor_col);
+}
+
+}  // namespace qv
