@@ -40,7 +40,9 @@ wait_exit() {
   echo "did not end"; screen; exit 1
 }
 
-# same_screen <expected file>: the pane equals the stored screen.
+# same_screen <expected file>: the pane equals the stored screen
+# (QV_UPDATE_EXPECTED=1 stores the pane instead).
 same_screen() {
+  if [ -n "${QV_UPDATE_EXPECTED:-}" ]; then screen > "$QV_EXPECTED/$1"; return; fi
   if ! diff -u "$QV_EXPECTED/$1" <(screen); then echo "screen differs from $1"; exit 1; fi
 }
