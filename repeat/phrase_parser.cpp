@@ -2,7 +2,6 @@
 
 #include "repeat/phrase_words.h"
 
-
 namespace qv {
 namespace {
 

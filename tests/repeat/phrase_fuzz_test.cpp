@@ -73,7 +73,9 @@ void check_parse(std::string_view phrase, const RepeatVocabulary& vocabulary, st
     if (parsed.outcome == ParseOutcome::NumberTooLarge) return;
     parsed = with_chosen_event(parsed, std::int32_t(random()));
     ASSERT_TRUE(parsed.ok());
-    if (parsed.before_after == BeforeAfter::None) ASSERT_EQ(parsed.link, 0);
+    if (parsed.before_after == BeforeAfter::None) {
+        ASSERT_EQ(parsed.link, 0);
+    }
     for (std::size_t i = RepeatBlock::kCount; i < RepeatBlock::kOrdinal + 2; ++i)
         ASSERT_TRUE(is_digit(parsed.codes[i])) << phrase;
     ASSERT_TRUE(is_digit(parsed.codes[7]) || parsed.codes[7] == 'l') << phrase;

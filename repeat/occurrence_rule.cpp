@@ -1,0 +1,379 @@
+#include "repeat/occurrence_rule.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "events/events_table.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kMonthCodes = "!@#$%^&*()_+";
+constexpr int kMostWorkdaysInMonth = 23;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The number a fixed-width field holds: blanks skipped, then digits.
+int digits_value(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    int value = 0;
+    for (; at < text.size() && is_digit(text[at]); ++at) value = value * 10 + (text[at] - '0');
+    return value;
+}
+
+// The numbers of a stored mm/dd/yy, whatever they hold; the year completed.
+Date stored_numbers(std::string_view mmddyy, int century) {
+    return Date{digits_value(mmddyy.substr(0, 2)), digits_value(mmddyy.substr(3, 2)),
+                century + digits_value(mmddyy.substr(6, 2))};
+}
+
+// A Special Repeater keeps its process letter in the first count byte.
+int count_of(std::string_view count) {
+    const char first = count[0];
+    return digits_value(is_digit(first) || first == ' ' ? count : count.substr(1));
+}
+
+std::uint8_t ascii_lower(std::uint8_t c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
+}
+
+JulianDay easter_day(int year) { return to_day_number(easter_sunday(year)); }
+
+bool is_weekend(Weekday weekday) { return weekday == 0 || weekday == 6; }
+
+// Every occurrence when N and O are both 0, else every N-th (or O-th) step.
+bool every_nth(const RepeatRule& rule, int elapsed) {
+    const int divisor = rule.count != 0 ? rule.count : rule.ordinal;
+    return divisor == 0 || elapsed % divisor == 0;
+}
+
+bool starts_on_leap_day(const RepeatRule& rule) {
+    return rule.start_date.month == 2 && rule.start_date.day == 29;
+}
+
+// The start's day and month; a Special Repeater begun on 29 February falls on
+// the 28th in other years.
+bool on_day_of_start(const RepeatRule& rule, const Date& date) {
+    if (date.month == rule.start_date.month && date.day == rule.start_date.day) return true;
+    return rule.special() && starts_on_leap_day(rule) && date.month == 2 && date.day == 28 &&
+           !is_leap_year(date.year);
+}
+
+int months_between(const Date& from, const Date& to) {
+    return (to.year - from.year) * 12 + (to.month - from.month);
+}
+
+// 1 for the first Monday-to-Friday day of the month, and so on.
+int workday_of_month(const DayFacts& day) {
+    int count = 0;
+    for (int d = 1; d <= day.date.day; ++d) {
+        const Weekday w = ((day.weekday - (day.date.day - d)) % 7 + 7) % 7;
+        if (!is_weekend(w)) ++count;
+    }
+    return count;
+}
+
+bool workday_selected(const RepeatRule& rule, const DayFacts& day) {
+    if (is_weekend(day.weekday)) return false;
+    if (rule.last)
+        return day.date.day == day.month_length ||
+               (day.weekday == 5 && day.month_length - day.date.day <= 2);
+    if (rule.count > 0) {
+        // Workdays since the start: days less two for each weekend passed.
+        const JulianDay days = day.day - rule.start;
+        const JulianDay weekends = (days > 6 ? days / 7 : 0) + (day.weekday < rule.start_weekday ? 1 : 0);
+        return (days - 2 * weekends) % rule.count == 0;
+    }
+    return rule.ordinal == 0 || workday_of_month(day) == rule.ordinal;
+}
+
+bool weekday_selected(const RepeatRule& rule, const DayFacts& day, const LinkBase& link) {
+    if (day.weekday != rule.unit - '0') return false;
+    // Without "of the month" (every 2 mondays) a weekday never counts.
+    if (!rule.counts_in_month()) return false;
+    JulianDay distance = day.date.day;
+    switch (link.kind) {
+        case LinkBase::Kind::None: break;
+        case LinkBase::Kind::Easter: {
+            const JulianDay easter = easter_day(day.date.year);
+            distance = rule.link > 0 ? day.day - easter : easter - day.day;
+            break;
+        }
+        case LinkBase::Kind::BeforeEvent: {
+            const auto base = first_occurrence_after(*link.target, day.day, kLastFollowedDay);
+            if (!base) return false;
+            distance = *base - day.day;
+            break;
+        }
+        case LinkBase::Kind::AfterEvent: {
+            const auto base =
+                first_occurrence_after(*link.target, day.day - 7 * rule.ordinal, kLastFollowedDay);
+            if (!base) return false;
+            distance = day.day - *base;
+            break;
+        }
+    }
+    if (distance < 0) return false;
+    const JulianDay position = distance / 7 + 1 - (distance % 7 == 0 ? 1 : 0);
+    return position == rule.ordinal || (rule.last && day.date.day + 7 > day.month_length);
+}
+
+bool day_selected(const RepeatRule& rule, const DayFacts& day, const LinkBase& link) {
+    if (rule.counts_in_month()) return day.date.day == rule.ordinal;
+    switch (link.kind) {
+        case LinkBase::Kind::Easter: {
+            const int sign = rule.link > 0 ? 1 : -1;
+            return day.day - sign * rule.count == easter_day(day.date.year);
+        }
+        case LinkBase::Kind::BeforeEvent: {
+            const JulianDay base = day.day + rule.count;
+            return first_occurrence_after(*link.target, day.day, base) == base;
+        }
+        case LinkBase::Kind::AfterEvent: {
+            const JulianDay base = day.day - rule.count;
+            return first_occurrence_after(*link.target, base - 1, base) == base;
+        }
+        case LinkBase::Kind::None: break;
+    }
+    return rule.count != 0 && (day.day - rule.start) % rule.count == 0;
+}
+
+// Whether a rule read without its link can select any date at all; rules
+// that never do are not searched.
+bool can_select(const RepeatRule& rule) {
+    if (rule.weekday_set()) return rule.unit != unit::kWeekdaySet;
+    switch (rule.unit) {
+        case unit::kEaster: return true;
+        case unit::kYear: return rule.start_date.month >= 1 && rule.start_date.month <= 12;
+        case unit::kMonth: return rule.start_date.day >= 1 && rule.start_date.day <= 31;
+        case unit::kWorkday: return rule.ordinal <= kMostWorkdaysInMonth;
+        case unit::kDay: return rule.counts_in_month() ? rule.ordinal >= 1 && rule.ordinal <= 31
+                                                       : rule.count != 0;
+        default: return rule.weekday_unit() && rule.counts_in_month();
+    }
+}
+
+// Searches month by month (only the bound month, when there is one), asking
+// `candidates` for the days of each month worth testing, in ascending order.
+template <typename Candidates>
+std::optional<JulianDay> search_months(const RepeatRule& rule, JulianDay from, JulianDay upper,
+                                       int bound_month, Candidates candidates) {
+    const LinkBase unlinked;
+    Date month = from_day_number(from);
+    month.day = 1;
+    const Date last = from_day_number(upper);
+    while (month.year < last.year || (month.year == last.year && month.month <= last.month)) {
+        if (bound_month != 0 && month.month != bound_month) {
+            if (month.month > bound_month) ++month.year;
+            month.month = bound_month;
+            continue;
+        }
+        const int length = days_in_month(month.month, month.year);
+        std::optional<JulianDay> found;
+        candidates(month, length, [&](int day_of_month) {
+            if (found || day_of_month < 1 || day_of_month > length) return;
+            const JulianDay day = to_day_number(Date{month.month, day_of_month, month.year});
+            if (day >= from && day <= upper && rule_selects(rule, DayFacts::of(day), unlinked))
+                found = day;
+        });
+        if (found) return found;
+        if (++month.month > 12) {
+            month.month = 1;
+            ++month.year;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<JulianDay> next_in_week(const RepeatRule& rule, JulianDay from, JulianDay upper) {
+    for (JulianDay day = from; day <= upper && day < from + 7; ++day) {
+        if (rule.unit & (0x40 >> weekday_of(day))) return day;
+    }
+    return std::nullopt;
+}
+
+std::optional<JulianDay> next_easter(JulianDay from, JulianDay upper) {
+    for (int year = from_day_number(from).year; year <= from_day_number(upper).year; ++year) {
+        const JulianDay easter = easter_day(year);
+        if (easter > upper) return std::nullopt;
+        if (easter >= from) return easter;
+    }
+    return std::nullopt;
+}
+
+std::optional<JulianDay> next_on_grid(const RepeatRule& rule, JulianDay from, JulianDay upper) {
+    const JulianDay behind = (from - rule.start) % rule.count;
+    const JulianDay day = behind == 0 ? from : from + rule.count - behind;
+    return day <= upper ? std::optional<JulianDay>(day) : std::nullopt;
+}
+
+// The weekday of the rule as the O-th or the last of its kind in a month.
+template <typename Test>
+void weekday_candidates(const RepeatRule& rule, const Date& month, int length, Test test) {
+    const Weekday first_weekday = weekday_of(month);
+    const int first = 1 + ((rule.unit - '0') - first_weekday + 7) % 7;
+    if (rule.ordinal >= 1) test(first + 7 * (rule.ordinal - 1));
+    if (rule.last) test(first + 7 * ((length - first) / 7));
+}
+
+std::optional<JulianDay> next_counted_in_month(const RepeatRule& rule, JulianDay from,
+                                               JulianDay upper) {
+    const int bound = rule.bound_month();
+    switch (rule.unit) {
+        case unit::kDay:
+            return search_months(rule, from, upper, bound,
+                                 [&](const Date&, int, auto test) { test(rule.ordinal); });
+        case unit::kWorkday:
+            return search_months(rule, from, upper, bound, [&](const Date&, int length, auto test) {
+                for (int d = 1; d <= length; ++d) test(d);
+            });
+        default:
+            return search_months(rule, from, upper, bound, [&](const Date& month, int length, auto test) {
+                weekday_candidates(rule, month, length, test);
+            });
+    }
+}
+
+}  // namespace
+
+int month_of_code(std::uint8_t code) {
+    const auto at = kMonthCodes.find(static_cast<char>(code));
+    return code != 0 && at != std::string_view::npos ? static_cast<int>(at) + 1 : 0;
+}
+
+DayFacts DayFacts::of(JulianDay day) {
+    DayFacts facts;
+    facts.day = day;
+    facts.date = from_day_number(day);
+    facts.weekday = weekday_of(day);
+    facts.month_length = days_in_month(facts.date.month, facts.date.year);
+    return facts;
+}
+
+void DayFacts::advance() {
+    if (day + 1 == kGregorianSwitch || date.day == month_length) {
+        *this = of(day + 1);
+        return;
+    }
+    ++day;
+    ++date.day;
+    weekday = (weekday + 1) % 7;
+}
+
+RepeatRule RepeatRule::of(const EventRecord& record, int century) {
+    RepeatRule rule;
+    rule.type = static_cast<std::uint8_t>(record.type());
+    rule.start_date = stored_numbers(record.start_date_text(), century);
+    rule.start = to_day_number(rule.start_date);
+    rule.start_weekday = weekday_of(rule.start);
+    const RepeatBlock block = record.repeat_block();
+    // An expiry counts only with a month: "Eternity" and blanks never expire.
+    if (digits_value(block.expiry_text().substr(0, 2)) != 0)
+        rule.expiry = to_day_number(stored_numbers(block.expiry_text(), century));
+    rule.unit = block.unit_code();
+    rule.second = block.second_code();
+    rule.count = count_of(block.count_text());
+    rule.last = block.ordinal_text()[2] == 'l';
+    rule.ordinal = rule.last ? 0 : digits_value(block.ordinal_text());
+    rule.link = record.link();
+    rule.special_process = ascii_lower(block.special_process());
+    return rule;
+}
+
+bool RepeatRule::non_repeating() const {
+    return type == static_cast<std::uint8_t>(EventType::NonRepeating) ||
+           type == static_cast<std::uint8_t>(EventType::DeletedNonRepeating);
+}
+
+bool RepeatRule::easter_link() const { return link == kEasterLink || link == -kEasterLink; }
+
+LinkBase link_base(const RepeatRule& rule, const RepeatRule* target) {
+    if (rule.link == 0) return {};
+    if (rule.easter_link()) return {LinkBase::Kind::Easter, nullptr};
+    if (target == nullptr) return {};
+    return {rule.link < 0 ? LinkBase::Kind::BeforeEvent : LinkBase::Kind::AfterEvent, target};
+}
+
+bool rule_selects(const RepeatRule& rule, const DayFacts& day, const LinkBase& link) {
+    if (day.day < rule.start) return false;
+    if (rule.expiry && *rule.expiry <= day.day) return false;
+    if (rule.weekday_set()) return (rule.unit & (0x40 >> day.weekday)) != 0;
+    switch (rule.unit) {
+        case unit::kEaster: return day.day == easter_day(day.date.year);
+        case unit::kYear:
+            return on_day_of_start(rule, day.date) &&
+                   every_nth(rule, day.date.year - rule.start_date.year);
+        case unit::kMonth:
+            return day.date.day == rule.start_date.day &&
+                   every_nth(rule, months_between(rule.start_date, day.date));
+        default: break;
+    }
+    const int bound = rule.bound_month();
+    if (bound != 0 && day.date.month != bound) return false;
+    switch (rule.unit) {
+        case unit::kWorkday: return workday_selected(rule, day);
+        case unit::kDay: return day_selected(rule, day, link);
+        default: return rule.weekday_unit() && weekday_selected(rule, day, link);
+    }
+}
+
+std::optional<JulianDay> next_selected_unlinked(const RepeatRule& rule, JulianDay after,
+                                                JulianDay limit) {
+    const JulianDay from = std::max(after + 1, rule.start);
+    JulianDay upper = std::min(limit, kLastFollowedDay);
+    if (rule.expiry) upper = std::min(upper, *rule.expiry - 1);
+    if (from > upper || !can_select(rule)) return std::nullopt;
+    if (rule.weekday_set()) return next_in_week(rule, from, upper);
+    switch (rule.unit) {
+        case unit::kEaster: return next_easter(from, upper);
+        case unit::kYear:
+            return search_months(rule, from, upper, rule.start_date.month,
+                                 [&](const Date& month, int, auto test) {
+                                     test(rule.start_date.day);
+                                     if (rule.special() && starts_on_leap_day(rule) &&
+                                         !is_leap_year(month.year))
+                                         test(28);
+                                 });
+        case unit::kMonth:
+            return search_months(rule, from, upper, 0,
+                                 [&](const Date&, int, auto test) { test(rule.start_date.day); });
+        case unit::kDay:
+            if (!rule.counts_in_month()) return next_on_grid(rule, from, upper);
+            break;
+        default: break;
+    }
+    return next_counted_in_month(rule, from, upper);
+}
+
+std::optional<JulianDay> processed_day(const RepeatRule& rule, JulianDay base) {
+    const Weekday weekday = weekday_of(base);
+    if (!rule.special() || !is_weekend(weekday)) return base;
+    switch (rule.special_process) {
+        case process::kNextWorkday: return base + (weekday == 6 ? 2 : 1);
+        case process::kPreviousWorkday: return base - (weekday == 6 ? 1 : 2);
+        case process::kDelete: return std::nullopt;
+        default: return base;
+    }
+}
+
+std::optional<JulianDay> first_occurrence_after(const RepeatRule& rule, JulianDay after,
+                                                JulianDay limit) {
+    if (rule.non_repeating()) {
+        if (rule.start > after && rule.start <= limit) return rule.start;
+        return std::nullopt;
+    }
+    if (!rule.special()) return next_selected_unlinked(rule, after, limit);
+    // A process moves an occurrence by two days at most, and never past another.
+    JulianDay from = after - 2;
+    while (const auto base = next_selected_unlinked(rule, from, limit + 2)) {
+        if (const auto moved = processed_day(rule, *base); moved && *moved > after) {
+            if (*moved > limit) return std::nullopt;
+            return moved;
+        }
+        from = *base;
+    }
+    return std::nullopt;
+}
+
+}  // namespace qv

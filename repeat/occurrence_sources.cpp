@@ -1,0 +1,122 @@
+#include "repeat/occurrence_sources.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "dates/stored_date.h"
+
+namespace qv {
+namespace {
+
+std::optional<JulianDay> stored_day(std::string_view mmddyy, int century) {
+    const auto date = read_stored_date(mmddyy, century);
+    if (!date) return std::nullopt;
+    return to_day_number(*date);
+}
+
+}  // namespace
+
+void OccurrenceSources::reset(std::span<EventRecord> events,
+                              std::span<const RescheduleRecord> reschedules, int century) {
+    events_ = events;
+    reschedules_ = reschedules;
+    century_ = century;
+    events_indexed_ = false;
+    reschedules_indexed_ = false;
+}
+
+void OccurrenceSources::index_events() {
+    by_number_.clear();
+    for (std::size_t i = 0; i < events_.size(); ++i)
+        by_number_.emplace_back(events_[i].event_number(), i);
+    std::sort(by_number_.begin(), by_number_.end());
+    events_indexed_ = true;
+}
+
+EventRecord* OccurrenceSources::find_event(std::int32_t number) {
+    if (!events_indexed_) index_events();
+    const std::int64_t magnitude = std::llabs(std::int64_t{number});
+    const auto at = std::lower_bound(
+        by_number_.begin(), by_number_.end(), magnitude,
+        [](const std::pair<std::int32_t, std::size_t>& entry, std::int64_t wanted) {
+            return entry.first < wanted;
+        });
+    if (at == by_number_.end() || at->first != magnitude) return nullptr;
+    return &events_[at->second];
+}
+
+void OccurrenceSources::index_reschedules() {
+    by_event_.clear();
+    moved_.clear();
+    for (std::size_t i = 0; i < reschedules_.size(); ++i) {
+        const RescheduleRecord& record = reschedules_[i];
+        if (record.state() != RescheduleState::InForce) continue;
+        const bool deletes = record.deletes_occurrence();
+        const Entry entry{record.event_number(),
+                          stored_day(record.occurrence_date_text(), century_),
+                          deletes ? std::nullopt : stored_day(record.new_date_text(), century_),
+                          deletes, i};
+        by_event_.push_back(entry);
+        if (entry.new_day) moved_.push_back({*entry.new_day, i});
+    }
+    std::stable_sort(by_event_.begin(), by_event_.end(), [](const Entry& a, const Entry& b) {
+        return a.event_number < b.event_number;
+    });
+    std::stable_sort(moved_.begin(), moved_.end(),
+                     [](const Moved& a, const Moved& b) { return a.day < b.day; });
+    reschedules_indexed_ = true;
+}
+
+std::span<const OccurrenceSources::Entry> OccurrenceSources::entries_of(std::int32_t event_number) {
+    if (!reschedules_indexed_) index_reschedules();
+    const auto first = std::lower_bound(
+        by_event_.begin(), by_event_.end(), event_number,
+        [](const Entry& entry, std::int32_t number) { return entry.event_number < number; });
+    const auto last = std::upper_bound(
+        first, by_event_.end(), event_number,
+        [](std::int32_t number, const Entry& entry) { return number < entry.event_number; });
+    return {first, last};
+}
+
+bool OccurrenceSources::has_entries(std::int32_t event_number) {
+    return !entries_of(event_number).empty();
+}
+
+OccurrenceException OccurrenceSources::exception_of(std::int32_t event_number, JulianDay day) {
+    for (const Entry& entry : entries_of(event_number)) {
+        if (entry.occurrence != day) continue;
+        return {entry.deletes ? OccurrenceException::Kind::Deleted
+                              : OccurrenceException::Kind::Moved,
+                entry.index};
+    }
+    return {};
+}
+
+std::optional<std::size_t> OccurrenceSources::entry_moved_onto(std::int32_t event_number,
+                                                               JulianDay day) {
+    for (const Entry& entry : entries_of(event_number)) {
+        if (entry.new_day == day) return entry.index;
+    }
+    return std::nullopt;
+}
+
+std::optional<JulianDay> OccurrenceSources::first_moved_onto(std::int32_t event_number,
+                                                             JulianDay after, JulianDay limit) {
+    std::optional<JulianDay> first;
+    for (const Entry& entry : entries_of(event_number)) {
+        if (!entry.new_day || *entry.new_day <= after || *entry.new_day > limit) continue;
+        if (!first || *entry.new_day < *first) first = entry.new_day;
+    }
+    return first;
+}
+
+std::span<const OccurrenceSources::Moved> OccurrenceSources::entries_moved_onto(JulianDay day) {
+    if (!reschedules_indexed_) index_reschedules();
+    const auto first = std::lower_bound(moved_.begin(), moved_.end(), day,
+                                        [](const Moved& m, JulianDay d) { return m.day < d; });
+    const auto last = std::upper_bound(first, moved_.end(), day,
+                                       [](JulianDay d, const Moved& m) { return d < m.day; });
+    return {first, last};
+}
+
+}  // namespace qv

@@ -1,0 +1,105 @@
+// What the occurrence test reads besides the record itself: the other events
+// (a link names one by its number), the reschedule entries in force (an
+// occurrence deleted, moved away or moved onto a date), the century that
+// completes two-digit years, and the screen that is told about a dangling
+// link or a long catch-up.
+//
+// Event numbers and reschedule dates are indexed on first use, so one
+// OccurrenceSources serves one pass over an unchanged table; reset() starts
+// the next pass and keeps the storage.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dates/day_number.h"
+#include "events/records.h"
+
+namespace qv {
+
+// Windows the occurrence logic asks for; the defaults show nothing.
+class OccurrenceObserver {
+public:
+    virtual ~OccurrenceObserver() = default;
+    // A link names no event ("Problem!"); the link is set to 0 once this returns.
+    virtual void dangling_link(const EventRecord& /*record*/) {}
+    // A workday grid is caught up from a start far back ("Computing").
+    virtual void catch_up_started() {}
+    virtual void catch_up_finished() {}
+};
+
+// What the reschedule entries say about one occurrence of an event.
+struct OccurrenceException {
+    enum class Kind { None, Deleted, Moved };
+    Kind kind = Kind::None;
+    std::size_t entry = 0;  // index of the entry in the reschedule block
+};
+
+class OccurrenceSources {
+public:
+    OccurrenceSources(std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
+                      int century, OccurrenceObserver& observer)
+        : observer_(&observer) {
+        reset(events, reschedules, century);
+    }
+
+    // A new pass over the table; the indexes are built again when asked for.
+    void reset(std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
+               int century);
+
+    int century() const { return century_; }
+    OccurrenceObserver& observer() const { return *observer_; }
+    std::span<EventRecord> events() const { return events_; }
+    std::span<const RescheduleRecord> reschedules() const { return reschedules_; }
+
+    // The first event of the block with this number (its sign ignored).
+    EventRecord* find_event(std::int32_t number);
+
+    // The exception of the event's occurrence on a day: the first entry in
+    // force with the event's number and that occurrence date.
+    OccurrenceException exception_of(std::int32_t event_number, JulianDay day);
+    // The first entry in force of the event whose new date is the day.
+    std::optional<std::size_t> entry_moved_onto(std::int32_t event_number, JulianDay day);
+    // The earliest new date within (after, limit] of the event's entries in force.
+    std::optional<JulianDay> first_moved_onto(std::int32_t event_number, JulianDay after,
+                                              JulianDay limit);
+    // An entry in force moved onto a date, and that date.
+    struct Moved {
+        JulianDay day;
+        std::size_t entry;  // index in the reschedule block
+    };
+    // Every entry in force whose new date is the day, in block order.
+    std::span<const Moved> entries_moved_onto(JulianDay day);
+    // Whether any entry in force carries the event's number.
+    bool has_entries(std::int32_t event_number);
+
+private:
+    struct Entry {
+        std::int32_t event_number;
+        std::optional<JulianDay> occurrence;  // nothing when the stored text is no date
+        std::optional<JulianDay> new_day;     // nothing for a deletion or no date
+        bool deletes;
+        std::size_t index;
+    };
+
+    void index_events();
+    void index_reschedules();
+    std::span<const Entry> entries_of(std::int32_t event_number);
+
+    OccurrenceObserver* observer_;
+    std::span<EventRecord> events_;
+    std::span<const RescheduleRecord> reschedules_;
+    int century_ = 1900;
+
+    bool events_indexed_ = false;
+    std::vector<std::pair<std::int32_t, std::size_t>> by_number_;  // number, block index
+    bool reschedules_indexed_ = false;
+    std::vector<Entry> by_event_;                                  // by number, block order
+    std::vector<Moved> moved_;  // by new day, block order among equal days
+};
+
+}  // namespace qv
