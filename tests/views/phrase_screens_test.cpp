@@ -1,0 +1,113 @@
+#include "views/phrase_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "repeat/vocabulary.h"
+
+namespace qv {
+namespace {
+
+std::string chars(const platform::CellScreen& s, int row, int col, int length) {
+    std::string out;
+    for (int c = col; c < col + length; ++c) out += static_cast<char>(s.at(row, c).ch);
+    return out;
+}
+
+class PhraseScreens : public ::testing::Test {
+protected:
+    PhraseScreens() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {}
+
+    void SetUp() override {
+        char name[] = "/tmp/qv-phrase-XXXXXX";
+        dir_ = ::mkdtemp(name);
+        const std::string path = dir_ + "/CALEVENT.QV5";
+        create_empty_events_file(path);
+        events.load(path, EventsTableOptions{2000, true, false, false, {12, 18, 2026}});
+        for (const char* description : {"Zero", "Mother's birthday", "Team dinner"}) add(description);
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    void add(const std::string& description, std::int32_t link = 0) {
+        EventRecord record;
+        record.set_type(EventType::Repeating);
+        record.set_start_date_text("12/01/26");
+        record.set_event_number(events.take_event_number());
+        record.set_link(link);
+        RepeatBlock block = RepeatBlock::neutral();
+        block.set_unit_code('d');
+        block.set_count_text("002");
+        record.set_repeat_block(block);
+        record.set_description(description);
+        events.append(record);
+    }
+
+    std::string dir_;
+    SystemParameters parameters;
+    platform::OffscreenTerminal terminal;
+    Ui ui;
+    EventsTable events;
+    const RepeatVocabulary vocabulary = repeat_vocabulary(Language::English);
+};
+
+TEST_F(PhraseScreens, UnknownWordShowsTheAcceptableWords) {
+    terminal.push_key(' ');
+    EXPECT_FALSE(read_repeat_phrase(ui, "every 2 zorks", vocabulary, {}, events));
+    const platform::CellScreen& s = terminal.screens_at_waits().at(0);
+    EXPECT_EQ(chars(s, 8, 10, 61).find("Acceptable words"), 22u);
+    EXPECT_EQ(chars(s, 9, 11, 28), "I do not understand: zorks  ");
+    EXPECT_EQ(chars(s, 10, 11, 54), "These words may be used to define a repeating interval");
+    EXPECT_EQ(chars(s, 11, 11, 8), "days    ");
+    EXPECT_EQ(chars(s, 11, 26, 8), "workday ");  // cut to seven characters
+    EXPECT_EQ(chars(s, 11, 56, 5), "weekl");
+    EXPECT_NE(chars(s, 20, 11, 40).find("Press any key to continue"), std::string::npos);
+    EXPECT_EQ(ui.windows.depth(), 0u);
+}
+
+TEST_F(PhraseScreens, BeforeOrAfterPicksTheReferencedEvent) {
+    terminal.push_key(0, platform::scan::kDown);
+    terminal.push_key(platform::ch::kEnter);
+    const auto parsed = read_repeat_phrase(ui, "2 days before", vocabulary, {}, events);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->link, -events.events()[1].event_number());  // before the second event
+    const platform::CellScreen& list = terminal.screens_at_waits().at(0);
+    EXPECT_EQ(chars(list, 5, 15, 51).find("Show records"), 19u);
+    EXPECT_EQ(chars(list, 6, 19, 4), "Zero");
+    EXPECT_EQ(chars(list, 9, 16, 15), "Select an event");
+    EXPECT_EQ(terminal.screens_at_waits().at(1).cursor.row, 7);  // moved down a line
+}
+
+TEST_F(PhraseScreens, EscKeepsThePreviousLinkAndABlankColumnChoosesNothing) {
+    terminal.push_key(' ');
+    terminal.push_key(platform::ch::kEnter);  // a blank typed: Enter does nothing
+    terminal.push_key(27);
+    const auto parsed = read_repeat_phrase(ui, "3 days after", vocabulary,
+                                           {"2 days after Zero", 2}, events);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->link, 2);
+}
+
+TEST_F(PhraseScreens, TooManyWordsIsNotedAtTheTopOfTheScreen) {
+    terminal.push_key(27);
+    read_repeat_phrase(ui, "every 2 days a b c d", vocabulary, {}, events);
+    EXPECT_EQ(terminal.bells(), 1);
+    EXPECT_EQ(chars(ui.cells, 1, 2, 16), "Too many entries");
+}
+
+TEST_F(PhraseScreens, DanglingLinkIsShownAndRepaired) {
+    add("Orphan", 40);
+    terminal.push_key(' ');
+    const std::string phrase = phrase_for_screen(ui, events, 3, vocabulary);
+    const platform::CellScreen& problem = terminal.screens_at_waits().at(0);
+    EXPECT_NE(chars(problem, 9, 10, 61).find("Problem!"), std::string::npos);
+    EXPECT_EQ(chars(problem, 10, 13, 46), "We have a problem with the record described as");
+    EXPECT_EQ(chars(problem, 11, 13, 6), "Orphan");
+    EXPECT_EQ(problem.at(11, 13).attr, highlighted_attribute(ui.windows.slot_attribute(slot::kWarning)));
+    EXPECT_EQ(events.events()[3].link(), 0);
+    EXPECT_EQ(phrase_for_screen(ui, events, 3, vocabulary), phrase);  // no second "Problem!"
+    EXPECT_EQ(terminal.screens_at_waits().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv
