@@ -4,10 +4,13 @@
 //
 // The list is UTF-8 text, one event a line: date (yyyy-mm-dd) | time (empty,
 // "09:30" or "09:30-10:45") | description | calendars (b, d, m, x) | days of
-// early warning | print letters (b, i, u); '#' begins a comment line. Every
-// event is a one-off event of the century 2000. The file is made the way the
-// program makes it: an empty events file, loaded, each event appended with
-// the next event number, and saved (which sorts it).
+// early warning | print letters (b, i, u) [| repeat phrase]; '#' begins a
+// comment line. An event with a phrase ("every 2 weeks", "last workday",
+// "3 days after easter") repeats from its date, the phrase read by the
+// program's own English parser; the others happen once. Years are of the
+// century 2000. The file is made the way the program makes it: an empty
+// events file, loaded, each event appended with the next event number, and
+// saved (which sorts it).
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -21,11 +24,13 @@
 #include "events/events_table.h"
 #include "events/records.h"
 #include "platform/cp437.h"
+#include "repeat/phrase_parser.h"
+#include "repeat/vocabulary.h"
 
 namespace {
 
 constexpr int kCentury = 2000;
-constexpr std::size_t kFieldCount = 6;
+constexpr std::size_t kFieldCount = 6;  // and the optional repeat phrase
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -77,8 +82,8 @@ std::optional<std::string> print_letters_of(std::string_view text) {
 // The record of one line of the list, or the reason it has none.
 std::optional<qv::EventRecord> event_of(std::string_view line, std::string& problem) {
     const auto fields = fields_of(line);
-    if (fields.size() != kFieldCount) {
-        problem = "expected 6 fields apart by '|'";
+    if (fields.size() != kFieldCount && fields.size() != kFieldCount + 1) {
+        problem = "expected 6 or 7 fields apart by '|'";
         return std::nullopt;
     }
     const auto date = stored_date_of(fields[0]);
@@ -112,17 +117,31 @@ std::optional<qv::EventRecord> event_of(std::string_view line, std::string& prob
         return std::nullopt;
     }
 
+    const std::string_view phrase = fields.size() > kFieldCount ? fields[kFieldCount] : "";
+    qv::ParsedPhrase parsed;
+    if (!phrase.empty()) {
+        static const qv::RepeatVocabulary english = qv::repeat_vocabulary(qv::Language::English);
+        parsed = qv::parse_phrase(phrase, english);
+        if (!parsed.ok() || parsed.too_many_words) {
+            problem = "not a repeat phrase of its own (no links to other events): " +
+                      std::string(phrase);
+            return std::nullopt;
+        }
+    }
+
     qv::EventRecord record;
-    record.set_type(qv::EventType::NonRepeating);
+    record.set_type(phrase.empty() ? qv::EventType::NonRepeating : qv::EventType::Repeating);
     record.set_start_date_text(*date);
     record.set_start_time_text(times->start);
     record.set_end_time_text(times->end);
     record.set_special_print_text(*print);
-    record.set_repeat_answer('n');
+    record.set_repeat_answer(phrase.empty() ? 'n' : 'y');
+    record.set_link(parsed.link);
     record.set_reserved_text("nnnn");
     qv::RepeatBlock block = qv::RepeatBlock::neutral();
     block.set_early_warning_text(std::string{char('0' + *warning / 10), char('0' + *warning % 10)});
     block.set_display_on(static_cast<std::uint8_t>(fields[3][0]));
+    if (!phrase.empty()) qv::store_codes(parsed.codes, block);
     record.set_repeat_block(block);
     record.set_description(description);
     return record;
