@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cells.h"
+
 #include "calendars/lunar_text.h"
 
 namespace qv {
 namespace {
 
-std::string chars(const platform::CellScreen& s, int row, int col, int length) {
-    std::string out;
-    for (int c = col; c < col + length; ++c) out += static_cast<char>(s.at(row, c).ch);
-    return out;
-}
+using testing::chars;
 
 TEST(LunarPredictionsScreen, PagesForwardAndBack) {
     const SystemParameters parameters = SystemParameters::defaults(false, 2026);

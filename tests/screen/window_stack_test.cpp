@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cells.h"
+
 #include "screen/ui.h"
 
 namespace qv {
 namespace {
 
-// The characters of a row as code page 437 bytes.
-std::string chars(const platform::CellScreen& cells, int row, int col, int length) {
-    std::string out;
-    for (int c = col; c < col + length; ++c) out += static_cast<char>(cells.at(row, c).ch);
-    return out;
-}
+using testing::chars;
 
 class Windows : public ::testing::Test {
 protected:

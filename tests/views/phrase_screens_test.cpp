@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cells.h"
+
 #include <cstdlib>
 
 #include "repeat/vocabulary.h"
@@ -9,11 +11,7 @@
 namespace qv {
 namespace {
 
-std::string chars(const platform::CellScreen& s, int row, int col, int length) {
-    std::string out;
-    for (int c = col; c < col + length; ++c) out += static_cast<char>(s.at(row, c).ch);
-    return out;
-}
+using testing::chars;
 
 class PhraseScreens : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "events/events_table.h"
+#include "support/cells.h"
 
 namespace qv::testing {
 
@@ -48,9 +49,7 @@ std::string AppFixture::dump(const platform::CellScreen& screen) {
 }
 
 std::string AppFixture::chars(const platform::CellScreen& screen, int row, int col, int length) {
-    std::string out;
-    for (int c = col; c < col + length; ++c) out += static_cast<char>(screen.at(row, c).ch);
-    return out;
+    return testing::chars(screen, row, col, length);
 }
 
 }  // namespace qv::testing
