@@ -10,8 +10,11 @@
 // downward strokes, when the line spacing S is taller than the drawn character
 // height H, it replays the line as extra passes of those strokes.
 //
-// While installed in a port the filter is the port's stage; whatever it sends
-// goes on through the stage it found there (if any) to the port's sink.
+// While installed the filter is the printer ports' stage (every byte written
+// to a port passes through it); whatever it sends goes on through the stage
+// it found there (if any) to the port's target, and closing a port sends the
+// glyphs still queued. A calendar printer with "MPM Status" 1 or 2 does
+//   resident_printer_filter().install(mpm_status - 1);  ...print...  remove();
 #pragma once
 
 #include <cstdint>
