@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dates/stored_date.h"
 #include "events/events_table.h"
 
 namespace qv {
@@ -147,7 +148,8 @@ bool can_select(const RepeatRule& rule) {
         case unit::kEaster: return true;
         case unit::kYear: return rule.start_date.month >= 1 && rule.start_date.month <= 12;
         case unit::kMonth: return rule.start_date.day >= 1 && rule.start_date.day <= 31;
-        case unit::kWorkday: return rule.ordinal <= kMostWorkdaysInMonth;
+        case unit::kWorkday:
+            return rule.last || rule.count > 0 || rule.ordinal <= kMostWorkdaysInMonth;
         case unit::kDay: return rule.counts_in_month() ? rule.ordinal >= 1 && rule.ordinal <= 31
                                                        : rule.count != 0;
         default: return rule.weekday_unit() && rule.counts_in_month();
@@ -278,6 +280,7 @@ RepeatRule RepeatRule::of(const EventRecord& record, int century) {
     rule.ordinal = rule.last ? 0 : digits_value(block.ordinal_text());
     rule.link = record.link();
     rule.special_process = ascii_lower(block.special_process());
+    rule.early_warning = digits_value(block.early_warning_text());
     return rule;
 }
 
@@ -357,10 +360,24 @@ std::optional<JulianDay> processed_day(const RepeatRule& rule, JulianDay base) {
     }
 }
 
+bool special_repeater_selects(const RepeatRule& rule, JulianDay day, const LinkBase& link) {
+    const auto lands_on_day = [&](JulianDay base) {
+        return rule_selects(rule, DayFacts::of(base), link) && processed_day(rule, base) == day;
+    };
+    if (lands_on_day(day)) return true;
+    const Weekday weekday = weekday_of(day);
+    switch (rule.special_process) {
+        case process::kNextWorkday: return weekday == 1 && (lands_on_day(day - 1) || lands_on_day(day - 2));
+        case process::kPreviousWorkday: return weekday == 5 && (lands_on_day(day + 1) || lands_on_day(day + 2));
+        default: return false;
+    }
+}
+
 std::optional<JulianDay> first_occurrence_after(const RepeatRule& rule, JulianDay after,
                                                 JulianDay limit) {
     if (rule.non_repeating()) {
-        if (rule.start > after && rule.start <= limit) return rule.start;
+        if (is_valid_date(rule.start_date) && rule.start > after && rule.start <= limit)
+            return rule.start;
         return std::nullopt;
     }
     if (!rule.special()) return next_selected_unlinked(rule, after, limit);

@@ -58,6 +58,7 @@ struct RepeatRule {
     bool last = false;
     std::int32_t link = 0;
     std::uint8_t special_process = ' ';
+    int early_warning = 0;  // days
 
     static RepeatRule of(const EventRecord& record, int century);
 
@@ -98,6 +99,12 @@ std::optional<JulianDay> next_selected_unlinked(const RepeatRule& rule, JulianDa
 // otherwise, moved by the process of a Special Repeater. Links are left aside.
 std::optional<JulianDay> first_occurrence_after(const RepeatRule& rule, JulianDay after,
                                                 JulianDay limit);
+
+// The Special Repeater day: whether an occurrence of the rule, moved by the
+// process when it falls on a weekend, lands on the day. A process moves an
+// occurrence by two days at most, so it may come from the weekend before a
+// Monday or after a Friday, across a month's end as well.
+bool special_repeater_selects(const RepeatRule& rule, JulianDay day, const LinkBase& link);
 
 // Where a Special Repeater's process puts an occurrence on a given date:
 // weekdays stay, weekend days move to the next or previous workday, or the

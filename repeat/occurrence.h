@@ -1,0 +1,52 @@
+// The occurrence test and the look-ahead scan: whether an event falls on a
+// date, and on which of the next n days it falls first, with the reschedule
+// entries applied on top (an occurrence deleted or moved away does not count,
+// one moved onto a date counts there).
+//
+// A record is read by its type: a repeating event (type 3, and a deleted one
+// by the same rule) by its repeat rule; a Special Repeater (type 2) by the
+// days its process moves its occurrences to; a non-repeating event by its
+// start date. A link that names no event is repaired on the way: the screen
+// is told, the record's link becomes 0, and that test answers no.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "dates/day_number.h"
+#include "events/records.h"
+#include "repeat/occurrence_sources.h"
+
+namespace qv {
+
+enum class Occurrence : std::uint8_t {
+    Occurs,
+    DoesNotOccur,
+    LinkRepaired,  // does not occur; the link named no event and is 0 now
+};
+
+// The occurrence test, reschedules left aside.
+Occurrence occurs_on(EventRecord& record, const Date& day, OccurrenceSources& sources);
+
+// The occurrence test with the reschedules applied: true when an entry of
+// the event moved an occurrence onto the day, or when the test says yes and
+// no entry deleted or moved that occurrence away.
+bool counts_on(EventRecord& record, const Date& day, OccurrenceSources& sources);
+
+struct Upcoming {
+    Date date;
+    int days_ahead = 0;  // 1 for the day after the scan's start
+    friend bool operator==(const Upcoming&, const Upcoming&) = default;
+};
+
+// The look-ahead scan: the first of the `days` days after `from` (the start
+// itself is not examined) on which the event counts, reschedules applied;
+// `days` 0 takes the record's early warning. Nothing is found in 0 days.
+std::optional<Upcoming> look_ahead(EventRecord& record, const Date& from, int days,
+                                   OccurrenceSources& sources);
+
+// The generator's first-occurrence mode: the event's first occurrence after
+// a date, by its own rule alone (its link and the reschedules left aside).
+std::optional<Date> first_occurrence(const EventRecord& record, const Date& after, int century);
+
+}  // namespace qv

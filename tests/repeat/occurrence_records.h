@@ -1,0 +1,147 @@
+// Event and reschedule records for the occurrence tests, written field by
+// field as the events file holds them, and dates written "yyyy-mm-dd".
+#pragma once
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dates/day_number.h"
+#include "events/records.h"
+#include "repeat/occurrence_sources.h"
+
+namespace qv::testing {
+
+inline constexpr int kCentury = 2000;
+
+struct EventSpec {
+    EventType type = EventType::Repeating;
+    std::string start = "01/01/26";  // mm/dd/yy
+    // Unit, second code, count (3) and ordinal (3): the first eight bytes of the block.
+    std::string codes = "d 001000";
+    std::int32_t link = 0;
+    std::string expiry = "Eternity";
+    std::string warning = "00";
+    std::int32_t number = 1;
+    std::string start_time = "0000";
+    std::string end_time = "0000";
+    char display = 'b';
+    std::string description = "Event";
+};
+
+inline EventRecord make_event(const EventSpec& spec) {
+    EventRecord record;
+    record.set_type(spec.type);
+    record.set_start_date_text(spec.start);
+    record.set_start_time_text(spec.start_time);
+    record.set_end_time_text(spec.end_time);
+    record.set_event_number(spec.number);
+    record.set_link(spec.link);
+    record.set_special_print_text("   ");
+    RepeatBlock block = RepeatBlock::neutral();
+    block.set_unit_code(static_cast<std::uint8_t>(spec.codes[0]));
+    block.set_second_code(static_cast<std::uint8_t>(spec.codes[1]));
+    block.set_count_text(spec.codes.substr(2, 3));
+    block.set_ordinal_text(spec.codes.substr(5, 3));
+    block.set_expiry_text(spec.expiry);
+    block.set_early_warning_text(spec.warning);
+    block.set_display_on(static_cast<std::uint8_t>(spec.display));
+    record.set_repeat_block(block);
+    record.set_description(spec.description);
+    return record;
+}
+
+inline RescheduleRecord make_reschedule(std::int32_t event_number, std::string_view occurrence,
+                                        std::string_view new_date,
+                                        std::string_view start = "0000",
+                                        std::string_view end = "0000") {
+    return RescheduleRecord::in_force(event_number, occurrence, new_date, start, end);
+}
+
+// "2026-03-15"
+inline Date date(std::string_view iso) {
+    return Date{std::stoi(std::string(iso.substr(5, 2))), std::stoi(std::string(iso.substr(8, 2))),
+                std::stoi(std::string(iso.substr(0, 4)))};
+}
+
+inline std::string iso(const Date& d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
+}
+
+inline std::vector<std::string> iso_dates(const std::vector<Date>& dates) {
+    std::vector<std::string> out;
+    for (const Date& d : dates) out.push_back(iso(d));
+    return out;
+}
+
+// Counts what the occurrence logic asks the screen to show.
+class RecordingObserver : public OccurrenceObserver {
+public:
+    void dangling_link(const EventRecord& record) override {
+        dangling.push_back(std::string(record.description()));
+    }
+    void catch_up_started() override { ++catch_ups_started; }
+    void catch_up_finished() override { ++catch_ups_finished; }
+
+    std::vector<std::string> dangling;
+    int catch_ups_started = 0;
+    int catch_ups_finished = 0;
+};
+
+// Repeating events of every kind drawn at random: units, second codes,
+// counts, ordinals, expiries and Special Repeater processes.
+class RuleDraw {
+public:
+    explicit RuleDraw(unsigned seed) : random_(seed) {}
+
+    EventRecord next() {
+        EventSpec spec;
+        const bool special = pick(4) == 0;
+        spec.type = special ? EventType::SpecialRepeater : EventType::Repeating;
+        spec.start = stored(2020 + pick(8), 1 + pick(12), 1 + pick(31));
+        std::string codes;
+        codes += unit();
+        codes += second();
+        const int count = pick(3) == 0 ? 0 : 1 + pick(pick(2) == 0 ? 3 : 30);
+        if (special) {
+            codes += "npdx"[pick(4)];
+            codes += two_digits(count % 100);
+        } else {
+            codes += '0';
+            codes += two_digits(count);
+        }
+        static const char* const kOrdinals[] = {"000", "001", "002", "003", "004",
+                                                "005", "00l", "015", "029", "031"};
+        codes += kOrdinals[pick(10)];
+        spec.codes = codes;
+        if (pick(3) == 0) spec.expiry = stored(2021 + pick(10), 1 + pick(12), 1 + pick(28));
+        return make_event(spec);
+    }
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+private:
+    char unit() {
+        static const char kUnits[] = "dkhy~0123456dkhx";
+        if (pick(6) == 0) return static_cast<char>(0x80 | pick(128));
+        return kUnits[pick(static_cast<int>(sizeof kUnits) - 1)];
+    }
+    char second() {
+        static const char kSeconds[] = "  h!@#$%^&*()_+";
+        return kSeconds[pick(static_cast<int>(sizeof kSeconds) - 1)];
+    }
+    static std::string two_digits(int n) {
+        return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    }
+    static std::string stored(int year, int month, int day) {
+        return two_digits(month) + "/" + two_digits(day) + "/" + two_digits(year % 100);
+    }
+
+    std::mt19937 random_;
+};
+
+}  // namespace qv::testing
