@@ -67,7 +67,9 @@ TEST(GlyphFont, EveryFontHoldsEveryGlyphWithinItsWidth) {
         for (int g = 0; g < kGlyphCount; ++g) {
             const GlyphShape shape = glyph_shape(font, static_cast<std::uint8_t>(g));
             EXPECT_LE(shape.leading + shape.data.size(), std::size_t(font.width)) << g;
-            if (g != ' ' - 1) EXPECT_FALSE(shape.data.empty()) << "glyph " << g << " is blank";
+            if (g != ' ' - 1) {
+                EXPECT_FALSE(shape.data.empty()) << "glyph " << g << " is blank";
+            }
         }
         EXPECT_EQ(font.entries[' ' - 1], 0);
     }
@@ -113,7 +115,9 @@ TEST(GlyphFont, VerticalStrokesReachTheEdges) {
             for (const std::uint8_t code : k.codes) {
                 const std::vector<std::uint8_t> cols = columns(font, glyph_number(code));
                 EXPECT_TRUE(cols[c] & k.pin) << int(code) << " width " << font.width;
-                if (k.twin) EXPECT_TRUE(cols[c - 2] & k.pin) << int(code) << " width " << font.width;
+                if (k.twin) {
+                    EXPECT_TRUE(cols[c - 2] & k.pin) << int(code) << " width " << font.width;
+                }
                 for (int col = 0; col < font.width; ++col) {
                     if (col != c && !(k.twin && col == c - 2)) {
                         EXPECT_FALSE(cols[col] & k.pin) << int(code) << " col " << col;
