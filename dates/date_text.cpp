@@ -1,5 +1,7 @@
 #include "dates/date_text.h"
 
+#include <cctype>
+
 #include "dates/leading_number.h"
 
 #include <array>
@@ -34,7 +36,8 @@ struct NamedMonthParts {
 };
 
 // The parts of "25dec95": the day before the first month name found, the year
-// from the fourth character after the start of the name.
+// from the fourth character after the start of the name. Letters that go on
+// with the name ("12juillet95") are passed over, so they never become a year.
 std::optional<NamedMonthParts> month_name_parts(std::string_view text, std::string_view lower,
                                           const DateNames& names) {
     for (int month = 1; month <= 12; ++month) {
@@ -42,7 +45,12 @@ std::optional<NamedMonthParts> month_name_parts(std::string_view text, std::stri
         if (!prefix.empty()) prefix[0] = ascii_lower(prefix[0]);
         const auto at = lower.find(prefix);
         if (at == std::string::npos) continue;
-        return NamedMonthParts{month, text.substr(0, at), piece(text, at + 3)};
+        std::string_view year = piece(text, at + 3);
+        while (!year.empty() && (std::isalpha(static_cast<unsigned char>(year[0])) ||
+                                 static_cast<unsigned char>(year[0]) >= 0x80)) {
+            year.remove_prefix(1);
+        }
+        return NamedMonthParts{month, text.substr(0, at), year};
     }
     return std::nullopt;
 }

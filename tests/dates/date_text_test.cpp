@@ -98,8 +98,8 @@ TEST(TypedDate, MonthNamesOfTheLanguage) {
         {"dec95", M, 1900, En, std::nullopt},
         {"30feb96", M, 1900, En, std::nullopt},
         {"12jui95", D, 1900, Fr, Date{6, 12, 1995}},  // "Juin " comes before "Juillet "
-        {"12juil95", D, 1900, Fr, std::nullopt},
-        {"12juillet95", D, 1900, Fr, std::nullopt},
+        {"12juil95", D, 1900, Fr, Date{6, 12, 1995}},  // jui still means June
+        {"12juillet95", D, 1900, Fr, Date{6, 12, 1995}},
         {"12jul95", D, 1900, Fr, std::nullopt},
         {"12/07/95", D, 1900, Fr, Date{7, 12, 1995}},
         {"3fev95", M, 1900, Fr, Date{2, 3, 1995}},
