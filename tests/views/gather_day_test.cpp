@@ -1,0 +1,339 @@
+// GatherDay: which events land in the day list and the upcoming list, in
+// which order, with moved occurrences, time slots and their loop guard, and
+// the lines handed to the calendars.
+#include "views/gather_day.h"
+
+#include <gtest/gtest.h>
+
+#include "support/loaded_table.h"
+
+namespace qv {
+namespace {
+
+using testing::date;
+using testing::EventSpec;
+using testing::make_event;
+using testing::make_reschedule;
+
+std::string trimmed(std::string_view text) {
+    const auto end = text.find_last_not_of(' ');
+    return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// "0930 Dentist" per entry.
+std::vector<std::string> day_texts(const GatherDay& gather) {
+    std::vector<std::string> out;
+    for (const DayEntry& e : gather.day_list())
+        out.push_back(std::string(e.time()) + " " + trimmed(e.description()));
+    return out;
+}
+
+// "02 0930 Dentist" per entry.
+std::vector<std::string> upcoming_texts(const GatherDay& gather) {
+    std::vector<std::string> out;
+    for (const UpcomingEntry& e : gather.upcoming_list())
+        out.push_back(std::string(e.text.data(), 2) + " " + std::string(e.time()) + " " +
+                      trimmed(e.description()));
+    return out;
+}
+
+EventSpec event(std::string description, std::string start, std::string codes = "  000000",
+                EventType type = EventType::NonRepeating) {
+    static std::int32_t next_number = 100;
+    EventSpec spec;
+    spec.description = std::move(description);
+    spec.start = std::move(start);
+    spec.codes = std::move(codes);
+    spec.type = type;
+    spec.number = next_number++;
+    spec.warning = "10";
+    return spec;
+}
+
+EventSpec timed(EventSpec spec, std::string start_time, std::string end_time = "0000") {
+    spec.start_time = std::move(start_time);
+    spec.end_time = std::move(end_time);
+    return spec;
+}
+
+EventSpec numbered(EventSpec spec, std::int32_t number) {
+    spec.number = number;
+    return spec;
+}
+
+EventSpec shown_on(EventSpec spec, char display) {
+    spec.display = display;
+    return spec;
+}
+
+EventSpec warned(EventSpec spec, std::string warning) {
+    spec.warning = std::move(warning);
+    return spec;
+}
+
+class RecordingPrompts : public GatherPrompts {
+public:
+    void dangling_link(const EventRecord&) override { ++dangling; }
+    void out_of_control() override { ++loops; }
+    int dangling = 0;
+    int loops = 0;
+};
+
+class Gather : public testing::LoadedTable {
+protected:
+    void run(const std::vector<EventSpec>& specs, const char* day, GatherMode mode,
+             int look_ahead = 199, const std::vector<RescheduleRecord>& entries = {}) {
+        std::vector<EventRecord> events;
+        for (const EventSpec& spec : specs) events.push_back(make_event(spec));
+        load(events, entries);
+        gather.gather(date(day), mode, look_ahead, prompts);
+    }
+
+    GatherDay gather{table, parameters};
+    RecordingPrompts prompts;
+};
+
+TEST_F(Gather, EachTypeGoesToTheDayOrAhead) {
+    EventSpec deleted = event("Deleted", "03/15/26");
+    deleted.type = EventType::DeletedNonRepeating;
+    run({event("Today once", "03/15/26"), event("Later once", "03/20/26"),
+         event("Daily", "03/01/26", "d 001000", EventType::Repeating),
+         event("Weekly", "03/03/26", "d 007000", EventType::Repeating),
+         event("Moved weekend", "01/14/26", "h n00000", EventType::SpecialRepeater), deleted},
+        "2026-03-16", GatherMode::TextReport);
+    EXPECT_EQ(day_texts(gather),
+              (std::vector<std::string>{"0000 Daily", "0000 Moved weekend"}));
+    EXPECT_EQ(upcoming_texts(gather),
+              (std::vector<std::string>{"01 0000 Weekly", "04 0000 Later once"}));
+    EXPECT_EQ(gather.day_number(), to_day_number(date("2026-03-16")));
+}
+
+TEST_F(Gather, ADayWithoutEventsLeavesBothListsEmpty) {
+    run({event("Elsewhere", "09/01/26")}, "2026-03-15", GatherMode::TextReport);
+    EXPECT_TRUE(gather.day_list().empty());
+    EXPECT_TRUE(gather.upcoming_list().empty());
+}
+
+TEST_F(Gather, UntimedEventsSortFirstThenByTimeAndDescription) {
+    run({timed(event("lunch", "03/15/26"), "1230"), timed(event("Breakfast", "03/15/26"), "0800"),
+         event("Birthday", "03/15/26"), timed(event("brunch", "03/15/26"), "0800")},
+        "2026-03-15", GatherMode::TextReport);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Birthday", "0800 Breakfast",
+                                                           "0800 brunch", "1230 lunch"}));
+}
+
+TEST_F(Gather, SortingComparesFiveOrNineCharactersOfTheDescription) {
+    const std::vector<EventSpec> specs{timed(event("Meeting B", "03/15/26"), "0900"),
+                                       timed(event("Meeting A", "03/15/26"), "0900")};
+    run(specs, "2026-03-15", GatherMode::TextReport);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0900 Meeting B", "0900 Meeting A"}));
+    parameters.set_field(Field::SortByTimeAlso, "yes");
+    run(specs, "2026-03-15", GatherMode::TextReport);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0900 Meeting A", "0900 Meeting B"}));
+}
+
+TEST_F(Gather, UpcomingSortsByDaysAheadThenTime) {
+    run({timed(event("Late", "03/17/26"), "1500"), timed(event("Early", "03/17/26"), "0900"),
+         event("Soon", "03/16/26")},
+        "2026-03-15", GatherMode::TextReport);
+    EXPECT_EQ(upcoming_texts(gather), (std::vector<std::string>{"01 0000 Soon", "02 0900 Early",
+                                                                "02 1500 Late"}));
+}
+
+struct SlotCase {
+    const char* name;
+    const char* start;
+    const char* end;
+    const char* slots_per_hour;
+    GatherMode mode;
+    std::vector<std::string> times;
+    int loops;
+};
+
+const SlotCase kSlots[] = {
+    {"NoEndTimeGivesOneEntry", "0900", "0000", "2", GatherMode::DayAgenda, {"0900"}, 0},
+    {"TwoHoursInHalfHours", "0900", "1100", "2", GatherMode::DayAgenda,
+     {"0900", "0930", "1000", "1030"}, 0},
+    {"NoSlotsGiveOneEntry", "0900", "1100", "0", GatherMode::DayAgenda, {"0900"}, 0},
+    {"OffBoundaryStartMovesToTheSlot", "0910", "1030", "2", GatherMode::DayAgenda,
+     {"0910", "0930", "1000"}, 0},
+    {"EndWithinTheFirstSlot", "0910", "0935", "2", GatherMode::DayAgenda, {"0910"}, 0},
+    {"OtherModesMakeOneEntry", "0900", "1100", "2", GatherMode::MonthlyCalendar, {"0900"}, 0},
+    {"WholeDayInHalfHoursStaysUnderTheGuard", "0000", "2359", "2", GatherMode::DayAgenda, {}, 0},
+};
+
+class Slots : public Gather, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(Slots, CoverTheEventsTime) {
+    const SlotCase& c = GetParam();
+    parameters.set_field(Field::SlotsPerHour, c.slots_per_hour);
+    run({timed(event("Long", "03/15/26"), c.start, c.end)}, "2026-03-15", c.mode);
+    std::vector<std::string> times;
+    for (const DayEntry& e : gather.day_list()) times.emplace_back(e.time());
+    if (c.times.empty()) {
+        EXPECT_EQ(times.size(), 48u);
+    } else {
+        EXPECT_EQ(times, c.times);
+    }
+    EXPECT_EQ(prompts.loops, c.loops);
+}
+
+INSTANTIATE_TEST_SUITE_P(Agenda, Slots, ::testing::ValuesIn(kSlots),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Gather, SlotsRunningPast51AreStoppedByTheGuard) {
+    parameters.set_field(Field::SlotsPerHour, "4");
+    run({timed(event("Conference", "03/15/26"), "0600", "2000"),
+         timed(event("After", "03/15/26"), "2100")},
+        "2026-03-15", GatherMode::DayAgenda);
+    ASSERT_EQ(gather.day_list().size(), 52u);
+    EXPECT_EQ(gather.day_list()[50].time(), "1830");
+    EXPECT_EQ(gather.day_list()[51].time(), "2100");
+    EXPECT_EQ(prompts.loops, 1);
+    EXPECT_EQ(gather.day_lines().size(), 52u);
+}
+
+TEST_F(Gather, DisplayChoicesSelectTheCalendars) {
+    const std::vector<EventSpec> specs{shown_on(event("Daily only", "03/15/26"), 'd'),
+                                       shown_on(event("Nowhere", "03/15/26"), 'x'),
+                                       shown_on(event("Monthly only", "03/15/26"), 'm')};
+    run(specs, "2026-03-15", GatherMode::DayAgenda);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily only", "0000 Monthly only"}));
+    run(specs, "2026-03-15", GatherMode::MonthlyCalendar);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Monthly only"}));
+}
+
+TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
+    const std::vector<EventSpec> specs{numbered(event("Standup", "03/01/26", "d 001000",
+                                                      EventType::Repeating), 5)};
+    const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
+    run(specs, "2026-03-15", GatherMode::DayAgenda, 1, entries);
+    EXPECT_TRUE(gather.day_list().empty());
+    run(specs, "2026-03-16", GatherMode::DayAgenda, 1, entries);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Standup"}));
+}
+
+TEST_F(Gather, AMovedOccurrenceKeepsItsDurationOnItsNewDay) {
+    const std::vector<EventSpec> specs{numbered(
+        timed(event("Review", "03/03/26", "d 007000", EventType::Repeating), "0900", "1030"), 5)};
+    const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "03/12/26", "1400")};
+    run(specs, "2026-03-10", GatherMode::DayAgenda, 1, entries);
+    EXPECT_TRUE(gather.day_list().empty());
+    run(specs, "2026-03-12", GatherMode::DayAgenda, 1, entries);
+    EXPECT_EQ(day_texts(gather),
+              (std::vector<std::string>{"1400 Review", "1430 Review", "1500 Review"}));
+}
+
+struct MovedTimesCase {
+    const char* name;
+    const char* start;
+    const char* end;
+    const char* new_start;
+    const char* new_end;
+    std::vector<std::string> times;
+};
+
+const MovedTimesCase kMovedTimes[] = {
+    {"NewStartAndEnd", "0900", "1000", "1300", "1400", {"1300", "1330"}},
+    {"NewStartWithoutAnyEnd", "0900", "0000", "1300", "0000", {"1300"}},
+    {"NewStartKeepsTheDuration", "0900", "1030", "1400", "0000", {"1400", "1430", "1500"}},
+    {"NoNewStartKeepsTheEventsTimes", "0900", "1000", "0000", "1500", {"0900", "0930"}},
+    {"RunningPastMidnightStopsAtTheDaysEnd", "2000", "2200", "2300", "0000", {"2300", "2330"}},
+};
+
+class MovedTimes : public Gather, public ::testing::WithParamInterface<MovedTimesCase> {};
+
+TEST_P(MovedTimes, ComeFromTheEntry) {
+    const MovedTimesCase& c = GetParam();
+    run({numbered(timed(event("Moved", "03/03/26", "d 007000", EventType::Repeating), c.start,
+                        c.end),
+                  5)},
+        "2026-03-12", GatherMode::DayAgenda, 1,
+        {make_reschedule(5, "03/10/26", "03/12/26", c.new_start, c.new_end)});
+    std::vector<std::string> times;
+    for (const DayEntry& e : gather.day_list()) times.emplace_back(e.time());
+    EXPECT_EQ(times, c.times);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MovedTimes, ::testing::ValuesIn(kMovedTimes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Gather, EntriesNamingNoLiveEventAddNothing) {
+    EventSpec gone = numbered(event("Gone", "03/01/26", "d 001000", EventType::Repeating), 6);
+    gone.type = EventType::DeletedRepeating;
+    run({gone}, "2026-03-12", GatherMode::DayAgenda, 1,
+        {make_reschedule(99, "03/10/26", "03/12/26"), make_reschedule(6, "03/10/26", "03/12/26")});
+    EXPECT_TRUE(gather.day_list().empty());
+}
+
+TEST_F(Gather, EarlyWarningsAndTheLookAheadParameter) {
+    const std::vector<EventSpec> specs{warned(event("No warning", "03/16/26"), "00"),
+                                       warned(event("Three days", "03/17/26"), "03"),
+                                       warned(event("One day", "03/17/26"), "01")};
+    run(specs, "2026-03-15", GatherMode::TextReport, 100);
+    EXPECT_EQ(upcoming_texts(gather), (std::vector<std::string>{"02 0000 Three days"}));
+    run(specs, "2026-03-15", GatherMode::TextReport, 101);
+    EXPECT_TRUE(gather.upcoming_list().empty());
+    run(specs, "2026-03-15", GatherMode::TextReport, 199);
+    EXPECT_EQ(upcoming_texts(gather),
+              (std::vector<std::string>{"02 0000 One day", "02 0000 Three days"}));
+    // Below 100 no upcoming list is gathered.
+    run(specs, "2026-03-15", GatherMode::WeeklyCalendar, 0);
+    EXPECT_TRUE(gather.upcoming_list().empty());
+}
+
+TEST_F(Gather, ADanglingLinkIsRepairedAndTheEventStillLooksAhead) {
+    EventSpec linked = event("Orphan", "03/01/26", "d 002000", EventType::Repeating);
+    linked.link = -4242;
+    run({linked}, "2026-03-15", GatherMode::TextReport);
+    EXPECT_EQ(prompts.dangling, 1);
+    EXPECT_EQ(table.events()[0].link(), 0);
+    EXPECT_TRUE(gather.day_list().empty());
+    EXPECT_EQ(upcoming_texts(gather), (std::vector<std::string>{"02 0000 Orphan"}));
+}
+
+TEST_F(Gather, ListsGrowPastTheirOldCapacities) {
+    std::vector<EventSpec> specs;
+    for (int i = 0; i < 60; ++i) specs.push_back(event("Crowded " + std::to_string(i), "03/15/26"));
+    for (int i = 0; i < 45; ++i) specs.push_back(event("Ahead " + std::to_string(i), "03/16/26"));
+    run(specs, "2026-03-15", GatherMode::WeeklyCalendar, 199);
+    EXPECT_EQ(gather.day_list().size(), 60u);
+    EXPECT_EQ(gather.day_lines().size(), 60u);
+    EXPECT_EQ(gather.upcoming_list().size(), 45u);
+}
+
+TEST_F(Gather, DayLinesCarryTheEntriesAndTheEventsPrintLetters) {
+    EventSpec bold = timed(event("Dinner", "03/15/26"), "1930");
+    std::vector<EventRecord> events{make_event(timed(event("Call", "03/15/26"), "0915")),
+                                    make_event(bold)};
+    events[1].set_special_print_text("b u");
+    load(events);
+    gather.gather(date("2026-03-15"), GatherMode::MonthlyCalendar, 0, prompts);
+    const DayLines& lines = gather.day_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].index, 0);
+    EXPECT_EQ(lines[0].hour, 9);
+    EXPECT_EQ(lines[0].minute, 15);
+    EXPECT_EQ(lines[0].meridiem_text(), "a.m.");
+    EXPECT_EQ(trimmed(lines[0].description_text()), "Call");
+    EXPECT_EQ(lines[0].special_print_text(), "   ");
+    EXPECT_EQ(lines[1].index, 1);
+    EXPECT_EQ(lines[1].hour, 19);
+    EXPECT_EQ(lines[1].meridiem_text(), "p.m.");
+    EXPECT_EQ(lines[1].special_print_text(), "b u");
+    EXPECT_EQ(lines[1].event_number, bold.number);
+    EXPECT_EQ(lines[1].line_limit, 5);
+    EXPECT_EQ(lines[1].show_time, 'y');
+}
+
+TEST_F(Gather, StoredDatesNeverMatchADayOfAnotherCentury) {
+    const std::vector<EventSpec> specs{
+        numbered(event("Every day", "03/01/26", "d 001000", EventType::Repeating), 5),
+        event("Once", "03/15/26")};
+    const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
+    run(specs, "2126-03-15", GatherMode::TextReport, 100, entries);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Every day"}));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,258 @@
+#include "views/gather_day.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "dates/leading_number.h"
+#include "repeat/occurrence.h"
+
+namespace qv {
+namespace {
+
+constexpr int kMostDaysAhead = 99;  // what the two digits of daysAhead hold
+constexpr int kMinutesPerHour = 60;
+constexpr std::size_t kSortLength = 9, kSortLengthWithTime = 13;
+constexpr char kNoCalendar = 'x', kDailyCalendarOnly = 'd';
+
+int number_in(std::string_view text) { return leading_number(text).value_or(0); }
+
+std::string_view up_to_nul(const char* text, std::size_t length) {
+    const std::string_view all(text, length);
+    return all.substr(0, all.find('\0'));
+}
+
+// Writes the text into the field, NUL-padded.
+template <std::size_t N>
+void put_text(std::array<char, N>& field, std::size_t offset, std::size_t length,
+              std::string_view text) {
+    for (std::size_t i = 0; i < length; ++i) field[offset + i] = i < text.size() ? text[i] : '\0';
+}
+
+void put_two_digits(char* at, int value) {
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+    int minutes() const { return hour * kMinutesPerHour + minute; }
+    int hhmm() const { return hour * 100 + minute; }
+};
+
+// A stored hhmm; nothing for "0000" or blanks, which mean no time.
+std::optional<ClockTime> read_time(std::string_view hhmm) {
+    const ClockTime time{number_in(hhmm.substr(0, 2)), number_in(hhmm.substr(2, 2))};
+    if (time.hour == 0 && time.minute == 0) return std::nullopt;
+    return time;
+}
+
+std::uint8_t ascii_lower(std::uint8_t c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
+}
+
+// Case-insensitive for ASCII letters; a NUL ends the comparison.
+bool key_less(const char* a, const char* b, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t x = ascii_lower(static_cast<std::uint8_t>(a[i]));
+        const std::uint8_t y = ascii_lower(static_cast<std::uint8_t>(b[i]));
+        if (x != y) return x < y;
+        if (x == 0) return false;
+    }
+    return false;
+}
+
+// The times an occurrence runs on the day.
+struct Times {
+    ClockTime start;
+    std::optional<ClockTime> end;
+};
+
+// The event's own times, or those of the entry that moved the occurrence: a
+// new start without a new end keeps the event's duration.
+Times occurrence_times(const EventRecord& event, const RescheduleRecord* moved) {
+    Times times{read_time(event.start_time_text()).value_or(ClockTime{}),
+                read_time(event.end_time_text())};
+    if (moved == nullptr) return times;
+    const auto new_start = read_time(moved->new_start_time_text());
+    if (!new_start) return times;
+    const auto new_end = read_time(moved->new_end_time_text());
+    if (new_end) return {*new_start, new_end};
+    if (!times.end) return {*new_start, std::nullopt};
+    const int end = new_start->minutes() + times.end->minutes() - times.start.minutes();
+    return {*new_start, ClockTime{end / kMinutesPerHour, end % kMinutesPerHour}};
+}
+
+// Calls add for each slot boundary the occurrence runs past after its start,
+// up to its end; more than kMaxSlotEntries entries in all are refused.
+template <typename Add>
+void for_each_slot(const Times& times, int slot_length, GatherPrompts& prompts, Add add) {
+    if (!times.end || slot_length <= 0) return;
+    ClockTime at = times.start;
+    for (int made = 1;; ++made) {
+        at.minute += slot_length;
+        while (at.minute >= kMinutesPerHour) {
+            at.minute -= kMinutesPerHour;
+            ++at.hour;
+        }
+        // The day ends at midnight, even when a moved occurrence runs on.
+        if (times.end->hhmm() <= at.hhmm() || at.hour > 23) return;
+        if (made == kMaxSlotEntries) {
+            prompts.out_of_control();
+            return;
+        }
+        at.minute -= at.minute % slot_length;
+        add(at);
+    }
+}
+
+}  // namespace
+
+std::string_view DayEntry::description() const {
+    return up_to_nul(text.data() + kTimeLength, kDescriptionLength);
+}
+
+int UpcomingEntry::days_ahead() const { return number_in({text.data(), kDaysLength}); }
+
+std::string_view UpcomingEntry::description() const {
+    return up_to_nul(text.data() + kDaysLength + kTimeLength, kDescriptionLength);
+}
+
+std::string_view DayLine::description_text() const {
+    return up_to_nul(description.data(), description.size());
+}
+
+void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts) {
+    day_list_.clear();
+    upcoming_list_.clear();
+    day_ = day;
+    day_number_ = to_day_number(day);
+    const int slots_per_hour = parameters_.number(Field::SlotsPerHour);
+    slot_length_ = slots_per_hour > 0 ? kMinutesPerHour / slots_per_hour : 0;
+    sources_.reset(events_.events(), events_.reschedules(), parameters_.century());
+    sources_.set_observer(prompts);
+
+    // Below 100 nobody reads the upcoming list, so it is not gathered.
+    const int look_ahead_days = look_ahead >= kLookAheadFromDay
+                                    ? std::min(look_ahead - kLookAheadFromDay, kMostDaysAhead)
+                                    : -1;
+    add_moved_occurrences(mode, prompts);
+    for (std::size_t i = 0; i < events_.events().size(); ++i)
+        visit(i, mode, look_ahead_days, prompts);
+    sort_lists();
+    if (mode == GatherMode::WeeklyCalendar || mode == GatherMode::MonthlyCalendar ||
+        mode == GatherMode::DayAgenda)
+        fill_lines();
+}
+
+// Occurrences moved onto the day are listed there, at their new times.
+void GatherDay::add_moved_occurrences(GatherMode mode, GatherPrompts& prompts) {
+    for (const OccurrenceSources::Moved& moved : sources_.entries_moved_onto(day_number_)) {
+        const RescheduleRecord& entry = events_.reschedules()[moved.entry];
+        const EventRecord* event = sources_.find_event(entry.event_number());
+        if (event == nullptr || !event->is_live()) continue;
+        const auto index = static_cast<std::size_t>(event - events_.events().data());
+        add_to_day(index, mode, &entry, prompts);
+    }
+}
+
+void GatherDay::visit(std::size_t index, GatherMode mode, int look_ahead_days,
+                      GatherPrompts& prompts) {
+    EventRecord& event = events_.events()[index];
+    switch (event.type()) {
+        case EventType::NonRepeating:
+            if (occurs_on(event, day_, sources_) == Occurrence::Occurs) {
+                add_to_day(index, mode, nullptr, prompts);
+            } else if (look_ahead_days >= 0) {
+                add_upcoming(event, look_ahead_days);
+            }
+            break;
+        case EventType::SpecialRepeater:
+            if (occurs_on(event, day_, sources_) == Occurrence::Occurs && kept(event))
+                add_to_day(index, mode, nullptr, prompts);
+            break;
+        case EventType::Repeating:
+            if (occurs_on(event, day_, sources_) == Occurrence::Occurs) {
+                if (kept(event)) add_to_day(index, mode, nullptr, prompts);
+            } else if (look_ahead_days >= 0) {
+                add_upcoming(event, look_ahead_days);
+            }
+            break;
+        default: break;  // deleted events
+    }
+}
+
+// No entry deleted the event's occurrence on the day or moved it away.
+bool GatherDay::kept(const EventRecord& event) {
+    return sources_.exception_of(event.event_number(), day_number_).kind ==
+           OccurrenceException::Kind::None;
+}
+
+void GatherDay::add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
+                           GatherPrompts& prompts) {
+    const EventRecord& event = events_.events()[index];
+    const std::uint8_t display = event.display_on();
+    if (display == kNoCalendar) return;
+    if (mode == GatherMode::MonthlyCalendar && display == kDailyCalendarOnly) return;
+    const Times times = occurrence_times(event, moved);
+    add_entry(index, times.start.hour, times.start.minute);
+    if (mode == GatherMode::DayAgenda || mode == GatherMode::UpcomingWindow)
+        for_each_slot(times, slot_length_, prompts,
+                      [&](const ClockTime& at) { add_entry(index, at.hour, at.minute); });
+}
+
+void GatherDay::add_entry(std::size_t index, int hour, int minute) {
+    const EventRecord& event = events_.events()[index];
+    DayEntry entry;
+    put_two_digits(entry.text.data(), hour);
+    put_two_digits(entry.text.data() + 2, minute);
+    put_text(entry.text, DayEntry::kTimeLength, DayEntry::kDescriptionLength, event.description());
+    entry.event_number = event.event_number();
+    entry.event_index = index;
+    day_list_.push_back(entry);
+}
+
+void GatherDay::add_upcoming(EventRecord& event, int look_ahead_days) {
+    // An event without an early warning is never upcoming.
+    if (number_in(event.early_warning_text()) == 0) return;
+    const auto found = look_ahead(event, day_, look_ahead_days, sources_);
+    if (!found) return;
+    UpcomingEntry entry;
+    put_two_digits(entry.text.data(), std::min(found->days_ahead, kMostDaysAhead));
+    put_text(entry.text, UpcomingEntry::kDaysLength, UpcomingEntry::kTimeLength,
+             event.start_time_text());
+    put_text(entry.text, UpcomingEntry::kDaysLength + UpcomingEntry::kTimeLength,
+             UpcomingEntry::kDescriptionLength, event.description());
+    upcoming_list_.push_back(entry);
+}
+
+// Ties keep the order in which the table gave them.
+void GatherDay::sort_lists() {
+    const std::size_t length =
+        parameters_.yes(Field::SortByTimeAlso) ? kSortLengthWithTime : kSortLength;
+    const auto by_key = [length](const auto& a, const auto& b) {
+        return key_less(a.text.data(), b.text.data(), length);
+    };
+    std::stable_sort(day_list_.begin(), day_list_.end(), by_key);
+    std::stable_sort(upcoming_list_.begin(), upcoming_list_.end(), by_key);
+}
+
+void GatherDay::fill_lines() {
+    day_lines_.clear();
+    for (std::size_t i = 0; i < day_list_.size(); ++i) {
+        const DayEntry& entry = day_list_[i];
+        DayLine line;
+        line.event_number = entry.event_number;
+        line.index = static_cast<int>(i);
+        line.hour = number_in(entry.time().substr(0, 2));
+        line.minute = number_in(entry.time().substr(2, 2));
+        const std::string_view meridiem = line.hour < 12 ? "a.m." : "p.m.";
+        std::copy(meridiem.begin(), meridiem.end(), line.meridiem.begin());
+        put_text(line.description, 0, line.description.size(), entry.description());
+        const std::string_view letters = events_.events()[entry.event_index].special_print_text();
+        std::copy(letters.begin(), letters.end(), line.special_print.begin());
+        day_lines_.push_back(line);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,140 @@
+// GatherDay: the one place that decides which events fall on a day and which
+// are coming soon. It walks the events table once, asks the occurrence test
+// and the look-ahead scan, applies the reschedule entries, and leaves three
+// lists behind for its callers:
+//
+//   DayList       one DayEntry per event on the day (in the day agenda's
+//                 modes, one per time slot the event covers), sorted by time
+//                 and the start of the description;
+//   UpcomingList  one UpcomingEntry per event whose next occurrence lies
+//                 within its early warning, sorted by days ahead, time and
+//                 description;
+//   DayLines      one DayLine per DayEntry for the calendars and the agenda.
+//
+// The lists grow as a day needs (a day's events are never dropped) and keep
+// their storage from call to call. Their contents stay readable until the
+// next call, and so does the gathered day.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "dates/day_number.h"
+#include "events/events_table.h"
+#include "params/system_parameters.h"
+#include "repeat/occurrence_sources.h"
+
+namespace qv {
+
+// Who gathers, which decides what is collected.
+enum class GatherMode : int {
+    WeeklyCalendar = 1,   // one line per event
+    TextReport = 2,       // the today report
+    MonthlyCalendar = 3,  // one line per event; events for the daily calendar only are left out
+    DayAgenda = 4,        // one entry per time slot; the daily calendar as well
+    UpcomingWindow = 5,   // the "Upcoming Events" window
+};
+
+// A look-ahead of 100 + n starts the upcoming list at the gathered day with
+// n days (each event's own early warning when n is 0). Below 100 no
+// upcoming list is gathered: its only readers ask with 100 + n.
+inline constexpr int kLookAheadFromDay = 100;
+
+// At most this many entries are made for one event's time slots.
+inline constexpr int kMaxSlotEntries = 51;
+
+// The windows a gathering may show; the defaults show nothing.
+class GatherPrompts : public OccurrenceObserver {
+public:
+    // One event's slots ran past kMaxSlotEntries ("Out of Control?").
+    virtual void out_of_control() {}
+};
+
+struct DayEntry {
+    static constexpr std::size_t kTimeLength = 4, kDescriptionLength = 32;
+
+    // hhmm ("0000" without a time), then the description, NUL-padded.
+    std::array<char, kTimeLength + kDescriptionLength> text{};
+    std::int32_t event_number = 0;
+    std::size_t event_index = 0;  // the event's place in the events table
+
+    std::string_view time() const { return {text.data(), kTimeLength}; }
+    std::string_view description() const;
+};
+
+struct UpcomingEntry {
+    static constexpr std::size_t kDaysLength = 2, kTimeLength = 4, kDescriptionLength = 32;
+
+    // Days ahead "01"-"99", the event's start time as stored, the
+    // description, NUL-padded.
+    std::array<char, kDaysLength + kTimeLength + kDescriptionLength> text{};
+
+    int days_ahead() const;
+    std::string_view time() const { return {text.data() + kDaysLength, kTimeLength}; }
+    std::string_view description() const;
+};
+
+struct DayLine {
+    std::int32_t event_number = 0;
+    int index = 0;  // of its entry in the sorted DayList
+    int hour = 0;
+    int minute = 0;
+    int line_limit = 5;  // the monthly calendar lowers it
+    std::array<char, 4> meridiem{};       // "a.m." or "p.m."
+    std::array<char, 32> description{};   // NUL-padded
+    std::array<char, 3> special_print{};  // the event's print letters
+    char show_time = 'y';                 // the monthly calendar may set 'R'
+
+    std::string_view meridiem_text() const { return {meridiem.data(), meridiem.size()}; }
+    std::string_view description_text() const;
+    std::string_view special_print_text() const {
+        return {special_print.data(), special_print.size()};
+    }
+};
+
+using DayList = std::vector<DayEntry>;
+using UpcomingList = std::vector<UpcomingEntry>;
+using DayLines = std::vector<DayLine>;
+
+class GatherDay {
+public:
+    GatherDay(EventsTable& events, const SystemParameters& parameters)
+        : events_(events), parameters_(parameters), sources_({}, {}, 1900, prompts_) {}
+
+    // Gathers the events of a day (full year) for a mode.
+    void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts);
+
+    const DayList& day_list() const { return day_list_; }
+    const UpcomingList& upcoming_list() const { return upcoming_list_; }
+    const DayLines& day_lines() const { return day_lines_; }
+    DayLines& day_lines() { return day_lines_; }
+    const Date& day() const { return day_; }
+    JulianDay day_number() const { return day_number_; }
+
+private:
+    void add_moved_occurrences(GatherMode mode, GatherPrompts& prompts);
+    void visit(std::size_t index, GatherMode mode, int look_ahead_days, GatherPrompts& prompts);
+    bool kept(const EventRecord& event);
+    void add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
+                    GatherPrompts& prompts);
+    void add_entry(std::size_t index, int hour, int minute);
+    void add_upcoming(EventRecord& event, int look_ahead_days);
+    void sort_lists();
+    void fill_lines();
+
+    EventsTable& events_;
+    const SystemParameters& parameters_;
+    GatherPrompts prompts_;  // answers the sources until the first call
+    OccurrenceSources sources_;
+
+    Date day_;
+    JulianDay day_number_ = 0;
+    int slot_length_ = 0;
+    DayList day_list_;
+    UpcomingList upcoming_list_;
+    DayLines day_lines_;
+};
+
+}  // namespace qv
