@@ -130,7 +130,7 @@ void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherP
     const int slots_per_hour = parameters_.number(Field::SlotsPerHour);
     slot_length_ = slots_per_hour > 0 ? kMinutesPerHour / slots_per_hour : 0;
     sources_.reset(events_.events(), events_.reschedules(), parameters_.century());
-    sources_.set_observer(prompts);
+    repairs_.prompts = &prompts;
 
     // Below 100 nobody reads the upcoming list, so it is not gathered.
     const int look_ahead_days = look_ahead >= kLookAheadFromDay
@@ -139,6 +139,7 @@ void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherP
     add_moved_occurrences(mode, prompts);
     for (std::size_t i = 0; i < events_.events().size(); ++i)
         visit(i, mode, look_ahead_days, prompts);
+    repairs_.prompts = nullptr;
     sort_lists();
     if (mode == GatherMode::WeeklyCalendar || mode == GatherMode::MonthlyCalendar ||
         mode == GatherMode::DayAgenda)

@@ -101,7 +101,7 @@ using DayLines = std::vector<DayLine>;
 class GatherDay {
 public:
     GatherDay(EventsTable& events, const SystemParameters& parameters)
-        : events_(events), parameters_(parameters), sources_({}, {}, 1900, prompts_) {}
+        : events_(events), parameters_(parameters), repairs_(events), sources_({}, {}, 1900, repairs_) {}
 
     // Gathers the events of a day (full year) for a mode.
     void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts);
@@ -114,6 +114,21 @@ public:
     JulianDay day_number() const { return day_number_; }
 
 private:
+    // Shows a repaired link through the caller's prompts and counts it as a
+    // change of the table, so that the repair is saved.
+    class LinkRepairs : public OccurrenceObserver {
+    public:
+        explicit LinkRepairs(EventsTable& events) : events_(events) {}
+        void dangling_link(const EventRecord& record) override {
+            if (prompts != nullptr) prompts->dangling_link(record);
+            events_.count_change();
+        }
+        GatherPrompts* prompts = nullptr;
+
+    private:
+        EventsTable& events_;
+    };
+
     void add_moved_occurrences(GatherMode mode, GatherPrompts& prompts);
     void visit(std::size_t index, GatherMode mode, int look_ahead_days, GatherPrompts& prompts);
     bool kept(const EventRecord& event);
@@ -126,7 +141,7 @@ private:
 
     EventsTable& events_;
     const SystemParameters& parameters_;
-    GatherPrompts prompts_;  // answers the sources until the first call
+    LinkRepairs repairs_;
     OccurrenceSources sources_;
 
     Date day_;

@@ -1,17 +1,11 @@
 #include "views/prompt_windows.h"
 
+#include "views/phrase_screens.h"
+
 namespace qv {
 
 void PromptWindows::dangling_link(const EventRecord& record) {
-    WindowStack& w = ui_.windows;
-    if (!w.open(9, 10, 16, 70, "Problem!", slot::kWarning)) return;
-    w.write(0, 1, "We have a problem with the record described as");
-    w.write(1, 1, record.description(), kHighlighted);
-    w.write(2, 1, "It is supposed to recur before or after another");
-    w.write(3, 1, "event that event cannot be found. I will change");
-    w.write(4, 1, "this one so it won't cause a problem.");
-    ui_.input.read_key();
-    w.close();
+    show_dangling_link(ui_, record.description());
 }
 
 void PromptWindows::out_of_control() {

@@ -286,7 +286,9 @@ TEST_F(Gather, ADanglingLinkIsRepairedAndTheEventStillLooksAhead) {
     EventSpec linked = event("Orphan", "03/01/26", "d 002000", EventType::Repeating);
     linked.link = -4242;
     run({linked}, "2026-03-15", GatherMode::TextReport);
+    const int changes_after_load = 1;
     EXPECT_EQ(prompts.dangling, 1);
+    EXPECT_EQ(table.change_count(), changes_after_load + 1);
     EXPECT_EQ(table.events()[0].link(), 0);
     EXPECT_TRUE(gather.day_list().empty());
     EXPECT_EQ(upcoming_texts(gather), (std::vector<std::string>{"02 0000 Orphan"}));
