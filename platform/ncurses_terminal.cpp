@@ -84,6 +84,7 @@ public:
 
     bool monochrome() const override { return monochrome_; }
     bool mouse_available() const override { return mouse_; }
+    bool interactive() const override { return true; }
 
     void present(const CellScreen& screen) override {
         wanted_ = screen;

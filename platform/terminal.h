@@ -25,6 +25,8 @@ public:
     virtual bool monochrome() const = 0;
     // True when the terminal reports mouse clicks.
     virtual bool mouse_available() const = 0;
+    // True for a real terminal; false when output goes to a pipe, a file or a test.
+    virtual bool interactive() const { return false; }
 
     // Shows the cells and the cursor; only what changed since the last call.
     virtual void present(const CellScreen& screen) = 0;

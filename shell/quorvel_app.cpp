@@ -8,6 +8,9 @@
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 #include "shell/help_viewer.h"
+#include "platform/cp437.h"
+#include "views/today_report.h"
+#include "views/upcoming_window.h"
 
 namespace qv {
 namespace {
@@ -180,16 +183,27 @@ bool QuorvelApp::start_up() {
     ui_.windows.set_cursor(1, 1);
 
     if (options_.today_report) {
-        if (!write_parameter_file(options_.parameter_path(), parameters_)) {
-            fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
-            return false;
-        }
-        terminal_.suspend();
-        terminal_.write_plain("\n\nPress any key to continue");
-        ui_.input.read_key();
+        today_report();
         return false;
     }
     return true;
+}
+
+// The /t report: on a terminal it stays readable after the end; into a pipe
+// or a file only the report's text is written.
+void QuorvelApp::today_report() {
+    const std::string report = today_report_text(gather_, today_.date, parameters_, prompts_);
+    terminal_.suspend();
+    terminal_.write_plain(platform::cp437_to_utf8(report, true));
+    if (!write_parameter_file(options_.parameter_path(), parameters_)) {
+        fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
+        return;
+    }
+    if (terminal_.interactive()) {
+        terminal_.write_plain("\n\nPress any key to continue");
+        ui_.input.read_key();
+        terminal_.write_plain("\n");
+    }
 }
 
 void QuorvelApp::read_today() {
@@ -288,6 +302,9 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             break;
         case platform::ch::kCtrlN: header_view(ui_, events_); break;
         case platform::ch::kCtrlE: ui_.change_colours(); break;
+        case kExtended + kF2:
+            show_upcoming_window(ui_, gather_, selected_, parameters_);
+            break;
         case kExtended + kF1:
         case kHelpNow: ui_.show_help(0); break;
         case kExtended + kF3:

@@ -14,6 +14,8 @@
 #include "shell/command_line.h"
 #include "shell/help_text.h"
 #include "shell/main_screen.h"
+#include "views/gather_day.h"
+#include "views/prompt_windows.h"
 
 namespace qv {
 
@@ -53,6 +55,7 @@ private:
     void dos_shell();
     void quit();
     void fail(const std::string& message, int status);
+    void today_report();
 
     platform::Terminal& terminal_;
     ProgramContext context_;
@@ -61,6 +64,8 @@ private:
     Ui ui_;
     EventsTable events_;
     HelpText help_;
+    GatherDay gather_{events_, parameters_};
+    PromptWindows prompts_{ui_};
     Today today_;
     Date selected_;
     bool picked_by_mouse_ = false;

@@ -114,3 +114,16 @@ TEST_F(EventsStartup, FailedSaveAtQuitSaysSoAndEndsWithAFailure) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(EventsStartup, TodayReportIntoAPipeIsTheReportAlone) {
+    EXPECT_EQ(run({"/t"}), 0);
+    EXPECT_EQ(terminal_.plain_output(),
+              "Events for March  15, 2026\n\nUpcoming events for the next 99 days\n");
+    EXPECT_TRUE(platform::file_exists(dir_ + "/calparm.cp5"));
+}
+
+}  // namespace
+}  // namespace qv
