@@ -8,6 +8,7 @@
 #undef timeout  // a curses macro that would hide KeyDecoder::timeout
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,29 @@ bool term_is_xterm_like() {
     }
     return false;
 }
+
+// Keys one at a time and unechoed while the terminal is handed back (a key
+// awaited under text printed outside full-screen mode).
+class RawKeys {
+public:
+    RawKeys() {
+        if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        termios raw = saved_;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    }
+    ~RawKeys() {
+        if (active_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
+    RawKeys(const RawKeys&) = delete;
+    RawKeys& operator=(const RawKeys&) = delete;
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};
 
 class NcursesTerminal : public Terminal {
 public:
@@ -92,6 +116,8 @@ public:
     }
 
     std::optional<Input> wait_input(int timeout_ms) override {
+        std::optional<RawKeys> raw;
+        if (suspended_) raw.emplace();
         for (;;) {
             if (!ready_.empty()) {
                 const Input input = ready_.front();
