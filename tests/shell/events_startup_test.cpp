@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 
 #include "events/events_file.h"
 #include "platform/files.h"
@@ -123,6 +124,45 @@ TEST_F(EventsStartup, TodayReportIntoAPipeIsTheReportAlone) {
     EXPECT_EQ(terminal_.plain_output(),
               "Events for March  15, 2026\n\nUpcoming events for the next 99 days\n");
     EXPECT_TRUE(platform::file_exists(dir_ + "/calparm.cp5"));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Garbage, truncated and oversized events files: the program never crashes
+// and never changes or loses the file it could not use.
+TEST_F(EventsStartup, DamagedFilesAreNeverLost) {
+    std::mt19937 random(11);
+    const platform::Bytes good = *platform::read_file(events_path());
+    for (int round = 0; round < 40; ++round) {
+        platform::Bytes bytes = good;
+        bytes.resize(random() % 400);
+        for (auto& b : bytes) {
+            if (random() % 3 == 0) b = static_cast<std::uint8_t>(random());
+        }
+        if (round % 4 == 0 && bytes.size() >= 10) {  // a plausible header over too few records
+            bytes[0] = 0x40, bytes[1] = 0, bytes[8] = 0xF4, bytes[9] = 0x01;
+        }
+        std::ofstream(events_path(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        platform::OffscreenTerminal terminal;
+        terminal.push_key('x');
+        terminal.push_key('9');
+        ProgramContext context;
+        context.environment = {"QUORV5=" + dir_};
+        context.clock = [] { return platform::LocalTime{2026, 3, 15, 10, 0, 0, 74, 0}; };
+        context.run_setup = [] { return -1; };
+        context.run_shell = [] { return 0; };
+        QuorvelApp app(terminal, std::move(context));
+        const int status = app.run();
+        EXPECT_TRUE(status == 0 || status == 1) << round;
+        if (status == 1 || bytes.size() < 71) {
+            EXPECT_EQ(*platform::read_file(events_path()), bytes) << round;
+        }
+    }
 }
 
 }  // namespace
