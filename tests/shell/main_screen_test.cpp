@@ -65,6 +65,31 @@ TEST_F(MainScreen, FreshDataDirectoryGetsDefaultParametersAndTodaysScreen) {
     EXPECT_FALSE(screen.cursor.visible());
 }
 
+// A six-week month whose last day is selected (the strip shares the sixth
+// week's row), and a leap day.
+TEST_F(MainScreen, StoredScreensOfFixedDates) {
+    const struct {
+        platform::LocalTime clock;
+        const char* name;
+    } dates[] = {
+        {{2026, 8, 31, 23, 59, 0, 243, 1}, "main_2026_08_31.txt"},
+        {{2024, 2, 29, 0, 30, 0, 60, 4}, "main_2024_02_29.txt"},
+    };
+    for (const auto& d : dates) {
+        platform::OffscreenTerminal terminal;
+        terminal.push_key('x');
+        terminal.push_key('9');
+        ProgramContext context;
+        context.environment = {"QUORV5=" + dir_};
+        context.clock = [&] { return d.clock; };
+        context.run_setup = [] { return -1; };
+        context.run_shell = [] { return 0; };
+        QuorvelApp(terminal, std::move(context)).run();
+        const std::string actual = dump(terminal.screens_at_waits().at(1));
+        EXPECT_EQ(actual, golden(d.name, actual)) << d.name;
+    }
+}
+
 TEST_F(MainScreen, KeysMoveTheSelectedDate) {
     const struct {
         std::uint8_t scan;
