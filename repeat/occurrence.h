@@ -15,6 +15,7 @@
 
 #include "dates/day_number.h"
 #include "events/records.h"
+#include "repeat/occurrence_rule.h"
 #include "repeat/occurrence_sources.h"
 
 namespace qv {
@@ -25,7 +26,47 @@ enum class Occurrence : std::uint8_t {
     LinkRepaired,  // does not occur; the link named no event and is 0 now
 };
 
-// The occurrence test, reschedules left aside.
+struct Upcoming {
+    Date date;
+    int days_ahead = 0;  // 1 for the day after the scan's start
+    friend bool operator==(const Upcoming&, const Upcoming&) = default;
+};
+
+// One event's rule, read once for every question asked of it in a pass,
+// with the rule of the event its link names.
+class EventRule {
+public:
+    // A dangling link is repaired here; the first question asked afterwards
+    // answers as the test that met the link does.
+    EventRule(EventRecord& record, OccurrenceSources& sources);
+
+    // The occurrence test, reschedules left aside.
+    Occurrence occurs_on(const DayFacts& day);
+
+    // The look-ahead scan: the first of the `days` days after `from` (the
+    // start itself is not examined) on which the event counts, reschedules
+    // applied; `days` 0 takes the record's early warning. Nothing is found
+    // in 0 days.
+    std::optional<Upcoming> look_ahead(JulianDay from, int days);
+
+    const RepeatRule& rule() const { return rule_; }
+    // The event's reschedule entries in force, looked up when first asked for.
+    const EventEntries& entries() const;
+
+private:
+    LinkBase link() const { return link_base(rule_, target_ ? &*target_ : nullptr); }
+    std::optional<JulianDay> next_selected(JulianDay after, JulianDay limit) const;
+    std::optional<JulianDay> next_kept(JulianDay after, JulianDay limit) const;
+
+    OccurrenceSources& sources_;
+    std::int32_t event_number_;
+    mutable std::optional<EventEntries> entries_;
+    RepeatRule rule_;
+    std::optional<RepeatRule> target_;
+    bool repair_unanswered_ = false;
+};
+
+// The occurrence test of one record on one day.
 Occurrence occurs_on(EventRecord& record, const Date& day, OccurrenceSources& sources);
 
 // The occurrence test with the reschedules applied: true when an entry of
@@ -33,15 +74,7 @@ Occurrence occurs_on(EventRecord& record, const Date& day, OccurrenceSources& so
 // no entry deleted or moved that occurrence away.
 bool counts_on(EventRecord& record, const Date& day, OccurrenceSources& sources);
 
-struct Upcoming {
-    Date date;
-    int days_ahead = 0;  // 1 for the day after the scan's start
-    friend bool operator==(const Upcoming&, const Upcoming&) = default;
-};
-
-// The look-ahead scan: the first of the `days` days after `from` (the start
-// itself is not examined) on which the event counts, reschedules applied;
-// `days` 0 takes the record's early warning. Nothing is found in 0 days.
+// The look-ahead scan of one record from one day.
 std::optional<Upcoming> look_ahead(EventRecord& record, const Date& from, int days,
                                    OccurrenceSources& sources);
 

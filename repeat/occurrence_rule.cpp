@@ -16,6 +16,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The number a fixed-width field holds: blanks skipped, then digits.
 int digits_value(std::string_view text) {
+    if (text.size() == 2 && is_digit(text[0]) && is_digit(text[1]))
+        return (text[0] - '0') * 10 + (text[1] - '0');
     std::size_t at = 0;
     while (at < text.size() && text[at] == ' ') ++at;
     int value = 0;
@@ -39,7 +41,20 @@ std::uint8_t ascii_lower(std::uint8_t c) {
     return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
 }
 
-JulianDay easter_day(int year) { return to_day_number(easter_sunday(year)); }
+// Easter is asked of the same year over and over while a day is gathered.
+JulianDay easter_day(int year) {
+    thread_local int cached_year = 0;
+    thread_local JulianDay cached_day = 0;
+    if (year != cached_year || cached_day == 0) {
+        cached_year = year;
+        cached_day = to_day_number(easter_sunday(year));
+    }
+    return cached_day;
+}
+
+DayFacts facts_of(const Date& date, JulianDay day) {
+    return DayFacts{day, date, weekday_of(day), days_in_month(date.month, date.year)};
+}
 
 bool is_weekend(Weekday weekday) { return weekday == 0 || weekday == 6; }
 
@@ -83,7 +98,7 @@ bool workday_selected(const RepeatRule& rule, const DayFacts& day) {
     if (rule.count > 0) {
         // Workdays since the start: days less two for each weekend passed.
         const JulianDay days = day.day - rule.start;
-        const JulianDay weekends = (days > 6 ? days / 7 : 0) + (day.weekday < rule.start_weekday ? 1 : 0);
+        const JulianDay weekends = (days > 6 ? days / 7 : 0) + (day.weekday < weekday_of(rule.start) ? 1 : 0);
         return (days - 2 * weekends) % rule.count == 0;
     }
     return rule.ordinal == 0 || workday_of_month(day) == rule.ordinal;
@@ -162,9 +177,9 @@ template <typename Candidates>
 std::optional<JulianDay> search_months(const RepeatRule& rule, JulianDay from, JulianDay upper,
                                        int bound_month, Candidates candidates) {
     const LinkBase unlinked;
-    Date month = from_day_number(from);
+    Date month = date_of_day(from);
     month.day = 1;
-    const Date last = from_day_number(upper);
+    const Date last = date_of_day(upper);
     while (month.year < last.year || (month.year == last.year && month.month <= last.month)) {
         if (bound_month != 0 && month.month != bound_month) {
             if (month.month > bound_month) ++month.year;
@@ -175,8 +190,9 @@ std::optional<JulianDay> search_months(const RepeatRule& rule, JulianDay from, J
         std::optional<JulianDay> found;
         candidates(month, length, [&](int day_of_month) {
             if (found || day_of_month < 1 || day_of_month > length) return;
-            const JulianDay day = to_day_number(Date{month.month, day_of_month, month.year});
-            if (day >= from && day <= upper && rule_selects(rule, DayFacts::of(day), unlinked))
+            const Date date{month.month, day_of_month, month.year};
+            const JulianDay day = to_day_number(date);
+            if (day >= from && day <= upper && rule_selects(rule, facts_of(date, day), unlinked))
                 found = day;
         });
         if (found) return found;
@@ -196,7 +212,8 @@ std::optional<JulianDay> next_in_week(const RepeatRule& rule, JulianDay from, Ju
 }
 
 std::optional<JulianDay> next_easter(JulianDay from, JulianDay upper) {
-    for (int year = from_day_number(from).year; year <= from_day_number(upper).year; ++year) {
+    const int last_year = date_of_day(upper).year;
+    for (int year = date_of_day(from).year; year <= last_year; ++year) {
         const JulianDay easter = easter_day(year);
         if (easter > upper) return std::nullopt;
         if (easter >= from) return easter;
@@ -237,21 +254,115 @@ std::optional<JulianDay> next_counted_in_month(const RepeatRule& rule, JulianDay
     }
 }
 
+// Only a day unit counted from a date and a weekday within the month count
+// from the base date of a link; every other rule reads it not at all.
+bool reads_link(const RepeatRule& rule) {
+    return (rule.unit == unit::kDay && !rule.counts_in_month()) ||
+           (rule.weekday_unit() && rule.counts_in_month());
+}
+
+// The days a rule can select: from its start, before its expiry, within (after, limit].
+struct Span {
+    JulianDay from;
+    JulianDay upper;
+    bool empty() const { return from > upper; }
+};
+
+Span span_of(const RepeatRule& rule, JulianDay after, JulianDay limit) {
+    JulianDay upper = std::min(limit, kLastFollowedDay);
+    if (rule.expiry) upper = std::min(upper, *rule.expiry - 1);
+    return {std::max(after + 1, rule.start), upper};
+}
+
+// A day unit N days from Easter of the same year, or from an occurrence of
+// the event the link names: after it, or before it with none in between.
+std::optional<JulianDay> next_from_base(const RepeatRule& rule, const LinkBase& link,
+                                        JulianDay after, JulianDay limit) {
+    const Span span = span_of(rule, after, limit);
+    if (span.empty()) return std::nullopt;
+    const int n = rule.count;
+    switch (link.kind) {
+        case LinkBase::Kind::Easter: {
+            const int shift = rule.link > 0 ? n : -n;
+            const int last_year = date_of_day(span.upper).year;
+            for (int year = date_of_day(span.from).year; year <= last_year; ++year) {
+                const JulianDay day = easter_day(year) + shift;
+                if (day >= span.from && day <= span.upper && date_of_day(day).year == year)
+                    return day;
+            }
+            return std::nullopt;
+        }
+        case LinkBase::Kind::AfterEvent: {
+            const auto base = first_occurrence_after(*link.target, span.from - n - 1, span.upper - n);
+            if (!base) return std::nullopt;
+            return *base + n;
+        }
+        case LinkBase::Kind::BeforeEvent: {
+            if (n == 0) return std::nullopt;
+            JulianDay searched = span.from + n - 1;
+            while (const auto base = first_occurrence_after(*link.target, searched, span.upper + n)) {
+                if (first_occurrence_after(*link.target, *base - n, *base) == base) return *base - n;
+                searched = *base;
+            }
+            return std::nullopt;
+        }
+        case LinkBase::Kind::None: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<JulianDay> walk_selected(const RepeatRule& rule, const LinkBase& link,
+                                       JulianDay after, JulianDay limit) {
+    Span span = span_of(rule, after, limit);
+    if (rule.special()) {
+        // A process moves an occurrence up to two days past the start or the expiry.
+        span.from = std::max(after + 1, rule.start - 2);
+        span.upper = std::min(limit, rule.expiry ? *rule.expiry + 1 : kLastFollowedDay);
+    }
+    if (span.empty()) return std::nullopt;
+    DayFacts day = DayFacts::of(span.from);
+    for (; day.day <= span.upper; day.advance()) {
+        const bool selected = rule.special() ? special_repeater_selects(rule, day.day, link)
+                                             : rule_selects(rule, day, link);
+        if (selected) return day.day;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<JulianDay> next_selected(const RepeatRule& rule, const LinkBase& link,
+                                       JulianDay after, JulianDay limit) {
+    if (link.kind == LinkBase::Kind::None || !reads_link(rule))
+        return first_occurrence_after(rule, after, limit);
+    if (rule.unit == unit::kDay && !rule.special()) return next_from_base(rule, link, after, limit);
+    return walk_selected(rule, link, after, limit);
+}
 
 int month_of_code(std::uint8_t code) {
     const auto at = kMonthCodes.find(static_cast<char>(code));
     return code != 0 && at != std::string_view::npos ? static_cast<int>(at) + 1 : 0;
 }
 
-DayFacts DayFacts::of(JulianDay day) {
-    DayFacts facts;
-    facts.day = day;
-    facts.date = from_day_number(day);
-    facts.weekday = weekday_of(day);
-    facts.month_length = days_in_month(facts.date.month, facts.date.year);
-    return facts;
+Date date_of_day(JulianDay day) {
+    if (day < kGregorianSwitch) return from_day_number(day);
+    // Days since 1 March of year 0 in the Gregorian calendar, split into
+    // 400-year eras, years of the era (from March) and days of that year.
+    constexpr JulianDay kMarchOfYear0 = 1721120;
+    const JulianDay days = day - kMarchOfYear0;
+    const JulianDay era = days / 146097;
+    const JulianDay of_era = days - era * 146097;                                      // 0-146096
+    const JulianDay year_of_era =
+        (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;             // 0-399
+    const JulianDay of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const JulianDay month_from_march = (5 * of_year + 2) / 153;                        // 0-11
+    const int day_of_month = static_cast<int>(of_year - (153 * month_from_march + 2) / 5 + 1);
+    const int month = static_cast<int>(month_from_march < 10 ? month_from_march + 3
+                                                             : month_from_march - 9);
+    return Date{month, day_of_month, static_cast<int>(year_of_era + era * 400) + (month <= 2)};
 }
+
+DayFacts DayFacts::of(JulianDay day) { return facts_of(date_of_day(day), day); }
 
 void DayFacts::advance() {
     if (day + 1 == kGregorianSwitch || date.day == month_length) {
@@ -268,7 +379,6 @@ RepeatRule RepeatRule::of(const EventRecord& record, int century) {
     rule.type = static_cast<std::uint8_t>(record.type());
     rule.start_date = stored_numbers(record.start_date_text(), century);
     rule.start = to_day_number(rule.start_date);
-    rule.start_weekday = weekday_of(rule.start);
     const RepeatBlock block = record.repeat_block();
     // An expiry counts only with a month: "Eternity" and blanks never expire.
     if (digits_value(block.expiry_text().substr(0, 2)) != 0)

@@ -33,6 +33,10 @@ inline constexpr std::uint8_t kNextWorkday = 'n', kPreviousWorkday = 'p', kDelet
 // Month 1-12 of a month code ('!' January ... '+' December); 0 for any other byte.
 int month_of_code(std::uint8_t code);
 
+// The date of a day number, as from_day_number gives it, computed faster for
+// the days of the Gregorian calendar that rules are tested on.
+Date date_of_day(JulianDay day);
+
 // A date with what the unit rules read of it.
 struct DayFacts {
     JulianDay day = 0;
@@ -49,7 +53,6 @@ struct RepeatRule {
     std::uint8_t type = 0;
     JulianDay start = 0;
     Date start_date;  // the stored numbers, full year
-    Weekday start_weekday = 0;
     std::optional<JulianDay> expiry;  // the first day on which the event no longer occurs
     std::uint8_t unit = ' ';
     std::uint8_t second = ' ';
@@ -88,6 +91,11 @@ LinkBase link_base(const RepeatRule& rule, const RepeatRule* target);
 // Whether the rule selects the date: start, expiry and unit, with the link's
 // base date where the unit counts from one. Reschedules are not read here.
 bool rule_selects(const RepeatRule& rule, const DayFacts& day, const LinkBase& link);
+
+// The first date after `after` and not later than `limit` that the rule
+// selects with its link.
+std::optional<JulianDay> next_selected(const RepeatRule& rule, const LinkBase& link,
+                                       JulianDay after, JulianDay limit);
 
 // The first date after `after` and not later than `limit` that the rule
 // selects, its link left aside (as the occurrence generator reads rules).

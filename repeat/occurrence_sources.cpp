@@ -8,6 +8,12 @@
 namespace qv {
 namespace {
 
+constexpr std::size_t kNumberBits = 1 << 14;
+
+std::size_t number_bit(std::int32_t number) {
+    return static_cast<std::uint32_t>(number) % kNumberBits;
+}
+
 std::optional<JulianDay> stored_day(std::string_view mmddyy, int century) {
     const auto date = read_stored_date(mmddyy, century);
     if (!date) return std::nullopt;
@@ -26,11 +32,21 @@ void OccurrenceSources::reset(std::span<EventRecord> events,
 }
 
 void OccurrenceSources::index_events() {
-    by_number_.clear();
-    for (std::size_t i = 0; i < events_.size(); ++i)
-        by_number_.emplace_back(events_[i].event_number(), i);
-    std::sort(by_number_.begin(), by_number_.end());
     events_indexed_ = true;
+    const bool unchanged =
+        indexed_numbers_.size() == events_.size() &&
+        std::equal(events_.begin(), events_.end(), indexed_numbers_.begin(),
+                   [](const EventRecord& event, std::int32_t number) {
+                       return event.event_number() == number;
+                   });
+    if (unchanged) return;
+    indexed_numbers_.clear();
+    by_number_.clear();
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        indexed_numbers_.push_back(events_[i].event_number());
+        by_number_.emplace_back(events_[i].event_number(), i);
+    }
+    std::sort(by_number_.begin(), by_number_.end());
 }
 
 EventRecord* OccurrenceSources::find_event(std::int32_t number) {
@@ -48,6 +64,7 @@ EventRecord* OccurrenceSources::find_event(std::int32_t number) {
 void OccurrenceSources::index_reschedules() {
     by_event_.clear();
     moved_.clear();
+    maybe_entries_.assign(kNumberBits / 64, 0);
     for (std::size_t i = 0; i < reschedules_.size(); ++i) {
         const RescheduleRecord& record = reschedules_[i];
         if (record.state() != RescheduleState::InForce) continue;
@@ -57,6 +74,8 @@ void OccurrenceSources::index_reschedules() {
                           deletes ? std::nullopt : stored_day(record.new_date_text(), century_),
                           deletes, i};
         by_event_.push_back(entry);
+        const std::size_t bit = number_bit(entry.event_number);
+        maybe_entries_[bit / 64] |= std::uint64_t{1} << bit % 64;
         if (entry.new_day) moved_.push_back({*entry.new_day, i});
     }
     std::stable_sort(by_event_.begin(), by_event_.end(), [](const Entry& a, const Entry& b) {
@@ -67,23 +86,21 @@ void OccurrenceSources::index_reschedules() {
     reschedules_indexed_ = true;
 }
 
-std::span<const OccurrenceSources::Entry> OccurrenceSources::entries_of(std::int32_t event_number) {
+EventEntries OccurrenceSources::entries_of(std::int32_t event_number) {
     if (!reschedules_indexed_) index_reschedules();
+    const std::size_t bit = number_bit(event_number);
+    if ((maybe_entries_[bit / 64] >> bit % 64 & 1) == 0) return EventEntries();
     const auto first = std::lower_bound(
         by_event_.begin(), by_event_.end(), event_number,
         [](const Entry& entry, std::int32_t number) { return entry.event_number < number; });
     const auto last = std::upper_bound(
         first, by_event_.end(), event_number,
         [](std::int32_t number, const Entry& entry) { return number < entry.event_number; });
-    return {first, last};
+    return EventEntries({first, last});
 }
 
-bool OccurrenceSources::has_entries(std::int32_t event_number) {
-    return !entries_of(event_number).empty();
-}
-
-OccurrenceException OccurrenceSources::exception_of(std::int32_t event_number, JulianDay day) {
-    for (const Entry& entry : entries_of(event_number)) {
+OccurrenceException EventEntries::exception_of(JulianDay day) const {
+    for (const Entry& entry : entries_) {
         if (entry.occurrence != day) continue;
         return {entry.deletes ? OccurrenceException::Kind::Deleted
                               : OccurrenceException::Kind::Moved,
@@ -92,18 +109,16 @@ OccurrenceException OccurrenceSources::exception_of(std::int32_t event_number, J
     return {};
 }
 
-std::optional<std::size_t> OccurrenceSources::entry_moved_onto(std::int32_t event_number,
-                                                               JulianDay day) {
-    for (const Entry& entry : entries_of(event_number)) {
+std::optional<std::size_t> EventEntries::moved_onto(JulianDay day) const {
+    for (const Entry& entry : entries_) {
         if (entry.new_day == day) return entry.index;
     }
     return std::nullopt;
 }
 
-std::optional<JulianDay> OccurrenceSources::first_moved_onto(std::int32_t event_number,
-                                                             JulianDay after, JulianDay limit) {
+std::optional<JulianDay> EventEntries::first_moved_onto(JulianDay after, JulianDay limit) const {
     std::optional<JulianDay> first;
-    for (const Entry& entry : entries_of(event_number)) {
+    for (const Entry& entry : entries_) {
         if (!entry.new_day || *entry.new_day <= after || *entry.new_day > limit) continue;
         if (!first || *entry.new_day < *first) first = entry.new_day;
     }

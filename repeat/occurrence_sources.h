@@ -39,6 +39,31 @@ struct OccurrenceException {
     std::size_t entry = 0;  // index of the entry in the reschedule block
 };
 
+// The reschedule entries in force of one event, in block order.
+class EventEntries {
+public:
+    struct Entry {
+        std::int32_t event_number;
+        std::optional<JulianDay> occurrence;  // nothing when the stored text is no date
+        std::optional<JulianDay> new_day;     // nothing for a deletion or no date
+        bool deletes;
+        std::size_t index;                    // in the reschedule block
+    };
+
+    explicit EventEntries(std::span<const Entry> entries = {}) : entries_(entries) {}
+
+    bool empty() const { return entries_.empty(); }
+    // The first entry with this occurrence date.
+    OccurrenceException exception_of(JulianDay day) const;
+    // The first entry whose new date is the day.
+    std::optional<std::size_t> moved_onto(JulianDay day) const;
+    // The earliest new date within (after, limit].
+    std::optional<JulianDay> first_moved_onto(JulianDay after, JulianDay limit) const;
+
+private:
+    std::span<const Entry> entries_;
+};
+
 class OccurrenceSources {
 public:
     OccurrenceSources(std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
@@ -59,14 +84,16 @@ public:
     // The first event of the block with this number (its sign ignored).
     EventRecord* find_event(std::int32_t number);
 
-    // The exception of the event's occurrence on a day: the first entry in
-    // force with the event's number and that occurrence date.
-    OccurrenceException exception_of(std::int32_t event_number, JulianDay day);
+    // The entries in force that carry the event's number.
+    EventEntries entries_of(std::int32_t event_number);
+    // The exception of the event's occurrence on a day.
+    OccurrenceException exception_of(std::int32_t event_number, JulianDay day) {
+        return entries_of(event_number).exception_of(day);
+    }
     // The first entry in force of the event whose new date is the day.
-    std::optional<std::size_t> entry_moved_onto(std::int32_t event_number, JulianDay day);
-    // The earliest new date within (after, limit] of the event's entries in force.
-    std::optional<JulianDay> first_moved_onto(std::int32_t event_number, JulianDay after,
-                                              JulianDay limit);
+    std::optional<std::size_t> entry_moved_onto(std::int32_t event_number, JulianDay day) {
+        return entries_of(event_number).moved_onto(day);
+    }
     // An entry in force moved onto a date, and that date.
     struct Moved {
         JulianDay day;
@@ -74,31 +101,27 @@ public:
     };
     // Every entry in force whose new date is the day, in block order.
     std::span<const Moved> entries_moved_onto(JulianDay day);
-    // Whether any entry in force carries the event's number.
-    bool has_entries(std::int32_t event_number);
 
 private:
-    struct Entry {
-        std::int32_t event_number;
-        std::optional<JulianDay> occurrence;  // nothing when the stored text is no date
-        std::optional<JulianDay> new_day;     // nothing for a deletion or no date
-        bool deletes;
-        std::size_t index;
-    };
+    using Entry = EventEntries::Entry;
 
     void index_events();
     void index_reschedules();
-    std::span<const Entry> entries_of(std::int32_t event_number);
 
     OccurrenceObserver* observer_;
     std::span<EventRecord> events_;
     std::span<const RescheduleRecord> reschedules_;
     int century_ = 1900;
 
+    // The number index is kept from pass to pass while the block holds the
+    // same numbers in the same places.
     bool events_indexed_ = false;
+    std::vector<std::int32_t> indexed_numbers_;                    // in block order
     std::vector<std::pair<std::int32_t, std::size_t>> by_number_;  // number, block index
     bool reschedules_indexed_ = false;
     std::vector<Entry> by_event_;                                  // by number, block order
+    // A bit for each number that may have entries, to pass the others by quickly.
+    std::vector<std::uint64_t> maybe_entries_;
     std::vector<Moved> moved_;  // by new day, block order among equal days
 };
 

@@ -51,15 +51,19 @@ std::uint8_t ascii_lower(std::uint8_t c) {
     return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
 }
 
-// Case-insensitive for ASCII letters; a NUL ends the comparison.
-bool key_less(const char* a, const char* b, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const std::uint8_t x = ascii_lower(static_cast<std::uint8_t>(a[i]));
-        const std::uint8_t y = ascii_lower(static_cast<std::uint8_t>(b[i]));
-        if (x != y) return x < y;
-        if (x == 0) return false;
+// The first `length` (at most 16) characters of an entry as one number that
+// orders as the comparison does: ASCII letters without regard to case, and
+// nothing counted after a NUL.
+unsigned __int128 sort_key(const char* text, std::size_t length) {
+    unsigned __int128 key = 0;
+    bool ended = false;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const std::uint8_t c =
+            ended || i >= length ? 0 : ascii_lower(static_cast<std::uint8_t>(text[i]));
+        ended = ended || c == 0;
+        key = key << 8 | c;
     }
-    return false;
+    return key;
 }
 
 // The times an occurrence runs on the day.
@@ -127,6 +131,7 @@ void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherP
     upcoming_list_.clear();
     day_ = day;
     day_number_ = to_day_number(day);
+    day_facts_ = DayFacts::of(day_number_);
     const int slots_per_hour = parameters_.number(Field::SlotsPerHour);
     slot_length_ = slots_per_hour > 0 ? kMinutesPerHour / slots_per_hour : 0;
     sources_.reset(events_.events(), events_.reschedules(), parameters_.century());
@@ -160,33 +165,36 @@ void GatherDay::add_moved_occurrences(GatherMode mode, GatherPrompts& prompts) {
 void GatherDay::visit(std::size_t index, GatherMode mode, int look_ahead_days,
                       GatherPrompts& prompts) {
     EventRecord& event = events_.events()[index];
-    switch (event.type()) {
+    const EventType type = event.type();
+    if (type != EventType::NonRepeating && type != EventType::SpecialRepeater &&
+        type != EventType::Repeating)
+        return;  // deleted events
+    EventRule rule(event, sources_);
+    const bool occurs = rule.occurs_on(day_facts_) == Occurrence::Occurs;
+    switch (type) {
         case EventType::NonRepeating:
-            if (occurs_on(event, day_, sources_) == Occurrence::Occurs) {
+            if (occurs) {
                 add_to_day(index, mode, nullptr, prompts);
             } else if (look_ahead_days >= 0) {
-                add_upcoming(event, look_ahead_days);
+                add_upcoming(event, rule, look_ahead_days);
             }
             break;
-        case EventType::SpecialRepeater:
-            if (occurs_on(event, day_, sources_) == Occurrence::Occurs && kept(event))
-                add_to_day(index, mode, nullptr, prompts);
+        case EventType::SpecialRepeater:  // not looked ahead
+            if (occurs && kept(rule)) add_to_day(index, mode, nullptr, prompts);
             break;
-        case EventType::Repeating:
-            if (occurs_on(event, day_, sources_) == Occurrence::Occurs) {
-                if (kept(event)) add_to_day(index, mode, nullptr, prompts);
+        default:
+            if (occurs) {
+                if (kept(rule)) add_to_day(index, mode, nullptr, prompts);
             } else if (look_ahead_days >= 0) {
-                add_upcoming(event, look_ahead_days);
+                add_upcoming(event, rule, look_ahead_days);
             }
             break;
-        default: break;  // deleted events
     }
 }
 
 // No entry deleted the event's occurrence on the day or moved it away.
-bool GatherDay::kept(const EventRecord& event) {
-    return sources_.exception_of(event.event_number(), day_number_).kind ==
-           OccurrenceException::Kind::None;
+bool GatherDay::kept(const EventRule& rule) const {
+    return rule.entries().exception_of(day_number_).kind == OccurrenceException::Kind::None;
 }
 
 void GatherDay::add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
@@ -213,10 +221,10 @@ void GatherDay::add_entry(std::size_t index, int hour, int minute) {
     day_list_.push_back(entry);
 }
 
-void GatherDay::add_upcoming(EventRecord& event, int look_ahead_days) {
+void GatherDay::add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days) {
     // An event without an early warning is never upcoming.
-    if (number_in(event.early_warning_text()) == 0) return;
-    const auto found = look_ahead(event, day_, look_ahead_days, sources_);
+    if (rule.rule().early_warning == 0) return;
+    const auto found = rule.look_ahead(day_number_, look_ahead_days);
     if (!found) return;
     UpcomingEntry entry;
     put_two_digits(entry.text.data(), std::min(found->days_ahead, kMostDaysAhead));
@@ -228,14 +236,25 @@ void GatherDay::add_upcoming(EventRecord& event, int look_ahead_days) {
 }
 
 // Ties keep the order in which the table gave them.
+template <typename List>
+void GatherDay::sort_list(List& list, std::size_t length, List& scratch) {
+    if (list.size() < 2) return;
+    keys_.clear();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        keys_.push_back({sort_key(list[i].text.data(), length), i});
+    std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
+    scratch.clear();
+    for (const SortKey& key : keys_) scratch.push_back(list[key.index]);
+    list.swap(scratch);
+}
+
 void GatherDay::sort_lists() {
     const std::size_t length =
         parameters_.yes(Field::SortByTimeAlso) ? kSortLengthWithTime : kSortLength;
-    const auto by_key = [length](const auto& a, const auto& b) {
-        return key_less(a.text.data(), b.text.data(), length);
-    };
-    std::stable_sort(day_list_.begin(), day_list_.end(), by_key);
-    std::stable_sort(upcoming_list_.begin(), upcoming_list_.end(), by_key);
+    sort_list(day_list_, length, day_scratch_);
+    sort_list(upcoming_list_, length, upcoming_scratch_);
 }
 
 void GatherDay::fill_lines() {

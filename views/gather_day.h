@@ -24,7 +24,7 @@
 #include "dates/day_number.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
-#include "repeat/occurrence_sources.h"
+#include "repeat/occurrence.h"
 
 namespace qv {
 
@@ -131,11 +131,13 @@ private:
 
     void add_moved_occurrences(GatherMode mode, GatherPrompts& prompts);
     void visit(std::size_t index, GatherMode mode, int look_ahead_days, GatherPrompts& prompts);
-    bool kept(const EventRecord& event);
+    bool kept(const EventRule& rule) const;
     void add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
                     GatherPrompts& prompts);
     void add_entry(std::size_t index, int hour, int minute);
-    void add_upcoming(EventRecord& event, int look_ahead_days);
+    void add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days);
+    template <typename List>
+    void sort_list(List& list, std::size_t length, List& scratch);
     void sort_lists();
     void fill_lines();
 
@@ -146,10 +148,20 @@ private:
 
     Date day_;
     JulianDay day_number_ = 0;
+    DayFacts day_facts_;
     int slot_length_ = 0;
     DayList day_list_;
     UpcomingList upcoming_list_;
     DayLines day_lines_;
+
+    // Kept for sorting, so that a call allocates nothing once they have grown.
+    struct SortKey {
+        unsigned __int128 key;
+        std::size_t index;
+    };
+    std::vector<SortKey> keys_;
+    DayList day_scratch_;
+    UpcomingList upcoming_scratch_;
 };
 
 }  // namespace qv

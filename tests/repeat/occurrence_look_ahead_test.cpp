@@ -138,10 +138,17 @@ std::optional<Upcoming> walked_look_ahead(EventRecord& record, const Date& from,
 
 TEST(LookAheadDraw, AgreesWithTheDayByDayWalk) {
     RuleDraw draw(7);
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         EventRecord record = draw.next();
         record.set_event_number(5);
-        if (draw.pick(4) == 0) record.set_link(draw.pick(2) ? 7777777 : -7777777);
+        EventRecord target = draw.next();
+        target.set_event_number(7);
+        if (draw.pick(3) == 0) target.set_type(EventType::NonRepeating);
+        switch (draw.pick(4)) {
+            case 0: record.set_link(draw.pick(2) ? 7777777 : -7777777); break;
+            case 1: record.set_link(draw.pick(2) ? 7 : -7); break;
+            default: break;
+        }
         const Date from = from_day_number(to_day_number(date("2020-01-01")) + draw.pick(4000));
         std::vector<RescheduleRecord> entries;
         for (int e = draw.pick(4); e > 0; --e) {
@@ -151,7 +158,7 @@ TEST(LookAheadDraw, AgreesWithTheDayByDayWalk) {
                 5, *stored_date_text(occurrence, kCentury),
                 draw.pick(2) ? "00/00/00" : *stored_date_text(moved, kCentury)));
         }
-        std::vector<EventRecord> events{record};
+        std::vector<EventRecord> events{record, target};
         RecordingObserver observer;
         OccurrenceSources sources(events, entries, kCentury, observer);
         const int days = 1 + draw.pick(99);

@@ -54,6 +54,11 @@ TEST(DayFacts, AdvanceAgreesWithTheDayNumbersAcrossMonthsYearsAndThe1582Switch) 
     }
 }
 
+TEST(DateOfDay, AgreesWithTheDayNumbersOnEveryDayFromBefore1582To9999) {
+    for (JulianDay day = to_day_number(Date{1, 1, 1500}); day <= kLastFollowedDay; ++day)
+        ASSERT_EQ(date_of_day(day), from_day_number(day)) << day;
+}
+
 TEST(LastFollowedDay, IsTheLastDayOfTheYear9999) {
     EXPECT_EQ(from_day_number(kLastFollowedDay), (Date{12, 31, 9999}));
 }
