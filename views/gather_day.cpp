@@ -129,6 +129,8 @@ std::string_view DayLine::description_text() const {
 void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts) {
     day_list_.clear();
     upcoming_list_.clear();
+    upcoming_ordered_ = false;
+    first_upcoming_.clear();
     day_ = day;
     day_number_ = to_day_number(day);
     day_facts_ = DayFacts::of(day_number_);
@@ -145,7 +147,9 @@ void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherP
     for (std::size_t i = 0; i < events_.events().size(); ++i)
         visit(i, mode, look_ahead_days, prompts);
     repairs_.prompts = nullptr;
-    sort_lists();
+    sort_length_ = parameters_.yes(Field::SortByTimeAlso) ? kSortLengthWithTime : kSortLength;
+    order(day_list_, day_list_.size(), day_scratch_);
+    day_list_.swap(day_scratch_);
     if (mode == GatherMode::WeeklyCalendar || mode == GatherMode::MonthlyCalendar ||
         mode == GatherMode::DayAgenda)
         fill_lines();
@@ -235,26 +239,35 @@ void GatherDay::add_upcoming(const EventRecord& event, EventRule& rule, int look
     upcoming_list_.push_back(entry);
 }
 
-// Ties keep the order in which the table gave them.
 template <typename List>
-void GatherDay::sort_list(List& list, std::size_t length, List& scratch) {
-    if (list.size() < 2) return;
+void GatherDay::order(const List& list, std::size_t count, List& ordered) const {
     keys_.clear();
     for (std::size_t i = 0; i < list.size(); ++i)
-        keys_.push_back({sort_key(list[i].text.data(), length), i});
-    std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
-        return a.key != b.key ? a.key < b.key : a.index < b.index;
-    });
-    scratch.clear();
-    for (const SortKey& key : keys_) scratch.push_back(list[key.index]);
-    list.swap(scratch);
+        keys_.push_back({sort_key(list[i].text.data(), sort_length_), i});
+    const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(count);
+    if (count == list.size()) {
+        std::sort(keys_.begin(), end);
+    } else {
+        std::partial_sort(keys_.begin(), end, keys_.end());
+    }
+    ordered.clear();
+    for (auto key = keys_.begin(); key != end; ++key) ordered.push_back(list[key->index]);
 }
 
-void GatherDay::sort_lists() {
-    const std::size_t length =
-        parameters_.yes(Field::SortByTimeAlso) ? kSortLengthWithTime : kSortLength;
-    sort_list(day_list_, length, day_scratch_);
-    sort_list(upcoming_list_, length, upcoming_scratch_);
+const UpcomingList& GatherDay::upcoming_list() const {
+    if (!upcoming_ordered_) {
+        order(upcoming_list_, upcoming_list_.size(), upcoming_scratch_);
+        upcoming_list_.swap(upcoming_scratch_);
+        upcoming_ordered_ = true;
+    }
+    return upcoming_list_;
+}
+
+std::span<const UpcomingEntry> GatherDay::first_upcoming(std::size_t count) const {
+    count = std::min(count, upcoming_list_.size());
+    if (upcoming_ordered_) return {upcoming_list_.data(), count};
+    if (first_upcoming_.size() < count) order(upcoming_list_, count, first_upcoming_);
+    return {first_upcoming_.data(), count};
 }
 
 void GatherDay::fill_lines() {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,11 @@ public:
     void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts);
 
     const DayList& day_list() const { return day_list_; }
-    const UpcomingList& upcoming_list() const { return upcoming_list_; }
+    // The upcoming list in its order, by days ahead, time and description.
+    const UpcomingList& upcoming_list() const;
+    // The first entries of that order (fewer when the list is shorter). Only
+    // these are put in order, which is all the report and the window show.
+    std::span<const UpcomingEntry> first_upcoming(std::size_t count) const;
     const DayLines& day_lines() const { return day_lines_; }
     DayLines& day_lines() { return day_lines_; }
     const Date& day() const { return day_; }
@@ -136,9 +141,10 @@ private:
                     GatherPrompts& prompts);
     void add_entry(std::size_t index, int hour, int minute);
     void add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days);
+    // Puts the first `count` entries of the list in order, ties in gathering
+    // order, into `ordered` (the whole list when count is its size).
     template <typename List>
-    void sort_list(List& list, std::size_t length, List& scratch);
-    void sort_lists();
+    void order(const List& list, std::size_t count, List& ordered) const;
     void fill_lines();
 
     EventsTable& events_;
@@ -150,18 +156,26 @@ private:
     JulianDay day_number_ = 0;
     DayFacts day_facts_;
     int slot_length_ = 0;
+    std::size_t sort_length_ = 9;
     DayList day_list_;
-    UpcomingList upcoming_list_;
     DayLines day_lines_;
+    // The upcoming entries in gathering order until the whole list is asked
+    // for; the first entries in order meanwhile.
+    mutable UpcomingList upcoming_list_;
+    mutable bool upcoming_ordered_ = false;
+    mutable UpcomingList first_upcoming_;
 
     // Kept for sorting, so that a call allocates nothing once they have grown.
     struct SortKey {
         unsigned __int128 key;
         std::size_t index;
+        friend bool operator<(const SortKey& a, const SortKey& b) {
+            return a.key != b.key ? a.key < b.key : a.index < b.index;
+        }
     };
-    std::vector<SortKey> keys_;
+    mutable std::vector<SortKey> keys_;
     DayList day_scratch_;
-    UpcomingList upcoming_scratch_;
+    mutable UpcomingList upcoming_scratch_;
 };
 
 }  // namespace qv

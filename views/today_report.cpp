@@ -56,10 +56,8 @@ std::string today_report_text(GatherDay& gather, const Date& day,
     for (const DayEntry& entry : gather.day_list()) report += day_line(entry);
     report += "\n\n";
     report += upcoming_heading(warning);
-    const auto& upcoming = gather.upcoming_list();
-    const std::size_t shown = std::min(upcoming.size(), std::size_t{kUpcomingLinesShown});
-    for (std::size_t i = 0; i < shown; ++i)
-        report += upcoming_line(upcoming[i], gather.day_number(), names);
+    for (const UpcomingEntry& entry : gather.first_upcoming(kUpcomingLinesShown))
+        report += upcoming_line(entry, gather.day_number(), names);
     return report;
 }
 

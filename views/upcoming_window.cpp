@@ -27,8 +27,8 @@ void show_upcoming_window(Ui& ui, GatherDay& gather, const Date& day,
     PromptWindows prompts(ui);
     const int warning = parameters.number(Field::EarlyWarning);
     gather.gather(day, GatherMode::UpcomingWindow, kLookAheadFromDay + warning, prompts);
-    const auto& upcoming = gather.upcoming_list();
-    const int shown = std::min(static_cast<int>(upcoming.size()), kUpcomingLinesShown);
+    const auto upcoming = gather.first_upcoming(kUpcomingLinesShown);
+    const int shown = static_cast<int>(upcoming.size());
 
     WindowStack& w = ui.windows;
     if (!w.open(kTop, kLeft, shown + 4, kRight, upcoming_window_title(parameters.language()),

@@ -304,6 +304,23 @@ TEST_F(Gather, ListsGrowPastTheirOldCapacities) {
     EXPECT_EQ(gather.upcoming_list().size(), 45u);
 }
 
+TEST_F(Gather, TheFirstUpcomingEntriesComeInTheWholeListsOrder) {
+    std::vector<EventSpec> specs;
+    for (int i = 0; i < 90; ++i) {
+        const std::string day = std::to_string(16 + i % 3);
+        specs.push_back(timed(event("Tie " + std::to_string(i % 4) + " " + std::to_string(i),
+                                    "03/" + day + "/26"),
+                              i % 2 ? "0900" : "0000"));
+    }
+    run(specs, "2026-03-15", GatherMode::TextReport);
+    std::vector<std::string> first;
+    for (const UpcomingEntry& e : gather.first_upcoming(19)) first.push_back(trimmed(e.description()));
+    const auto all = upcoming_texts(gather);
+    ASSERT_EQ(first.size(), 19u);
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(all[i].substr(8), first[i]);
+    EXPECT_EQ(gather.first_upcoming(200).size(), 90u);
+}
+
 TEST_F(Gather, DayLinesCarryTheEntriesAndTheEventsPrintLetters) {
     EventSpec bold = timed(event("Dinner", "03/15/26"), "1930");
     std::vector<EventRecord> events{make_event(timed(event("Call", "03/15/26"), "0915")),
