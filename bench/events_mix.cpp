@@ -17,9 +17,23 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 constexpr const char kMonthCodes[] = "!@#$%^&*()_+";
 
 enum class Kind {
-    OneTime, Yearly, EveryDays, WeekdaySet, MonthlyDay, NthWeekday, LastWeekday, LastWorkday,
-    FirstWorkday, EveryWorkday, WeekdayOfMonth, DayOfMonth, Easter, Special, BeforeAfterYearly,
-    BeforeAfterOneTime, WorkdayGrid,
+    OneTime,
+    Yearly,
+    EveryDays,
+    WeekdaySet,
+    MonthlyDay,
+    NthWeekday,
+    LastWeekday,
+    LastWorkday,
+    FirstWorkday,
+    EveryWorkday,
+    WeekdayOfMonth,
+    DayOfMonth,
+    Easter,
+    Special,
+    BeforeAfterYearly,
+    BeforeAfterOneTime,
+    WorkdayGrid,
 };
 
 // Shares out of 1000, roughly those of a personal calendar.
@@ -28,12 +42,23 @@ struct Share {
     int weight;
 };
 constexpr Share kShares[] = {
-    {Kind::OneTime, 300},        {Kind::Yearly, 110},        {Kind::EveryDays, 120},
-    {Kind::WeekdaySet, 60},      {Kind::MonthlyDay, 80},     {Kind::NthWeekday, 60},
-    {Kind::LastWeekday, 35},     {Kind::LastWorkday, 25},    {Kind::FirstWorkday, 20},
-    {Kind::EveryWorkday, 15},    {Kind::WeekdayOfMonth, 20}, {Kind::DayOfMonth, 15},
-    {Kind::Easter, 30},          {Kind::Special, 20},        {Kind::BeforeAfterYearly, 40},
-    {Kind::BeforeAfterOneTime, 35}, {Kind::WorkdayGrid, 15},
+    {Kind::OneTime, 300},
+    {Kind::Yearly, 110},
+    {Kind::EveryDays, 120},
+    {Kind::WeekdaySet, 60},
+    {Kind::MonthlyDay, 80},
+    {Kind::NthWeekday, 60},
+    {Kind::LastWeekday, 35},
+    {Kind::LastWorkday, 25},
+    {Kind::FirstWorkday, 20},
+    {Kind::EveryWorkday, 15},
+    {Kind::WeekdayOfMonth, 20},
+    {Kind::DayOfMonth, 15},
+    {Kind::Easter, 30},
+    {Kind::Special, 20},
+    {Kind::BeforeAfterYearly, 40},
+    {Kind::BeforeAfterOneTime, 35},
+    {Kind::WorkdayGrid, 15},
 };
 
 std::string three_digits(int n) {
@@ -53,7 +78,7 @@ std::string day_month_year(const Date& d) {
 }
 
 class MixBuilder {
-public:
+  public:
     explicit MixBuilder(const MixOptions& options)
         : options_(options), random_(options.seed), today_(to_day_number(options.today)) {}
 
@@ -63,7 +88,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     struct Draft {
         EventType type = EventType::Repeating;
         Date start;
@@ -103,15 +128,30 @@ private:
         d.warning = warning();
         // remind takes no end date for a date it computes.
         const bool fixed_dates = kind == Kind::Easter || kind == Kind::BeforeAfterOneTime;
-        if (kind != Kind::OneTime && !fixed_dates && chance(5)) d.expiry = day_from_today(-100, 400);
+        if (kind != Kind::OneTime && !fixed_dates && chance(5))
+            d.expiry = day_from_today(-100, 400);
         switch (kind) {
-            case Kind::OneTime: one_time(d); break;
-            case Kind::Yearly: yearly(d); break;
-            case Kind::EveryDays: every_days(d); break;
-            case Kind::WeekdaySet: weekday_set(d); break;
-            case Kind::MonthlyDay: monthly_day(d); break;
-            case Kind::NthWeekday: nth_weekday(d); break;
-            case Kind::LastWeekday: last_weekday(d); break;
+            case Kind::OneTime:
+                one_time(d);
+                break;
+            case Kind::Yearly:
+                yearly(d);
+                break;
+            case Kind::EveryDays:
+                every_days(d);
+                break;
+            case Kind::WeekdaySet:
+                weekday_set(d);
+                break;
+            case Kind::MonthlyDay:
+                monthly_day(d);
+                break;
+            case Kind::NthWeekday:
+                nth_weekday(d);
+                break;
+            case Kind::LastWeekday:
+                last_weekday(d);
+                break;
             case Kind::LastWorkday:
                 d.start = past_start();
                 d.codes = "kh00000l";
@@ -127,12 +167,24 @@ private:
                 d.codes = "kh000000";
                 d.remind = "REM Mon Tue Wed Thu Fri" + from(d.start);
                 break;
-            case Kind::WeekdayOfMonth: weekday_of_month(d); break;
-            case Kind::DayOfMonth: day_of_month(d); break;
-            case Kind::Easter: easter(d); break;
-            case Kind::Special: special(d); break;
-            case Kind::BeforeAfterYearly: before_after_yearly(d); break;
-            case Kind::BeforeAfterOneTime: before_after_one_time(d); break;
+            case Kind::WeekdayOfMonth:
+                weekday_of_month(d);
+                break;
+            case Kind::DayOfMonth:
+                day_of_month(d);
+                break;
+            case Kind::Easter:
+                easter(d);
+                break;
+            case Kind::Special:
+                special(d);
+                break;
+            case Kind::BeforeAfterYearly:
+                before_after_yearly(d);
+                break;
+            case Kind::BeforeAfterOneTime:
+                before_after_one_time(d);
+                break;
             case Kind::WorkdayGrid:
                 d.start = past_start();
                 d.codes = "k " + three_digits(pick(2, 5)) + "000";
@@ -156,8 +208,8 @@ private:
         const JulianDay first = to_day_number(Date{1, 1, 2000});
         d.start = from_day_number(first + pick(0, today_ - first));
         d.codes = "y 000000";
-        d.remind = "REM " + std::to_string(d.start.day) + " " + kMonths[d.start.month - 1] +
-                   from(d.start);
+        d.remind =
+            "REM " + std::to_string(d.start.day) + " " + kMonths[d.start.month - 1] + from(d.start);
         // Dates clear of February keep a fixed distance from the events tied to
         // them, and events without an end are followed for ever.
         if (d.start.month >= 4 && d.start.month <= 11 && !d.expiry)
@@ -196,8 +248,8 @@ private:
     void nth_weekday(Draft& d) {
         const int weekday = pick(0, 6), ordinal = pick(1, 4);
         d.start = past_start();
-        d.codes = std::string(1, static_cast<char>('0' + weekday)) + "h00000" +
-                  std::to_string(ordinal);
+        d.codes =
+            std::string(1, static_cast<char>('0' + weekday)) + "h00000" + std::to_string(ordinal);
         d.remind = std::string("REM ") + kWeekdays[weekday] + " " +
                    std::to_string(1 + 7 * (ordinal - 1)) + from(d.start);
     }
@@ -215,8 +267,7 @@ private:
         d.codes = std::string(1, static_cast<char>('0' + weekday)) + kMonthCodes[month - 1] +
                   "00000" + std::to_string(ordinal);
         d.remind = std::string("REM ") + kWeekdays[weekday] + " " +
-                   std::to_string(1 + 7 * (ordinal - 1)) + " " + kMonths[month - 1] +
-                   from(d.start);
+                   std::to_string(1 + 7 * (ordinal - 1)) + " " + kMonths[month - 1] + from(d.start);
     }
 
     void day_of_month(Draft& d) {
@@ -238,7 +289,7 @@ private:
         }
         // The next Easter whose day at this distance is today or later.
         const std::string shift = std::to_string(std::abs(distance));
-        d.remind = distance == 0   ? "REM [easterdate(today())]"
+        d.remind = distance == 0  ? "REM [easterdate(today())]"
                    : distance < 0 ? "REM [easterdate(today()+" + shift + ")-" + shift + "]"
                                   : "REM [easterdate(today()-" + shift + ")+" + shift + "]";
     }
@@ -263,19 +314,21 @@ private:
 
     void before_after_yearly(Draft& d) {
         if (yearlies_.empty()) return one_time(d);
-        const auto& [target, date] = yearlies_[static_cast<std::size_t>(pick(0, static_cast<int>(yearlies_.size()) - 1))];
+        const auto& [target, date] =
+            yearlies_[static_cast<std::size_t>(pick(0, static_cast<int>(yearlies_.size()) - 1))];
         const int days = pick(1, 10) * (chance(50) ? -1 : 1);
         d.start = Date{1, 1, 2000};
         d.codes = "d " + three_digits(std::abs(days)) + "000";
         d.link = days < 0 ? -target : target;
         const Date shifted = from_day_number(to_day_number(date) + days);
-        d.remind = "REM " + std::to_string(shifted.day) + " " + kMonths[shifted.month - 1] +
-                   from(shifted);
+        d.remind =
+            "REM " + std::to_string(shifted.day) + " " + kMonths[shifted.month - 1] + from(shifted);
     }
 
     void before_after_one_time(Draft& d) {
         if (one_times_.empty()) return one_time(d);
-        const auto& [target, date] = one_times_[static_cast<std::size_t>(pick(0, static_cast<int>(one_times_.size()) - 1))];
+        const auto& [target, date] =
+            one_times_[static_cast<std::size_t>(pick(0, static_cast<int>(one_times_.size()) - 1))];
         const int days = pick(1, 7) * (chance(50) ? -1 : 1);
         d.start = Date{1, 1, 2020};
         d.codes = "d " + three_digits(std::abs(days)) + "000";
@@ -287,9 +340,9 @@ private:
 
     void emit(const Draft& d, Kind kind) {
         static const char* const kNames[] = {
-            "Appointment", "Birthday", "Routine", "Class", "Rent", "Club", "Review",
-            "Payroll", "Report", "Workday", "Holiday", "Fixed day", "Easter", "Bill",
-            "Party", "Follow-up", "Rota",
+            "Appointment", "Birthday", "Routine", "Class",     "Rent",    "Club",
+            "Review",      "Payroll",  "Report",  "Workday",   "Holiday", "Fixed day",
+            "Easter",      "Bill",     "Party",   "Follow-up", "Rota",
         };
         EventRecord record;
         record.set_type(d.type);
@@ -302,8 +355,9 @@ private:
         record.set_event_number(number());
         record.set_link(d.link);
         record.set_special_print_text(chance(10) ? "b  " : "   ");
-        record.set_repeat_answer(d.type == EventType::NonRepeating ? 'n'
-                                 : d.type == EventType::SpecialRepeater ? 's' : 'y');
+        record.set_repeat_answer(d.type == EventType::NonRepeating      ? 'n'
+                                 : d.type == EventType::SpecialRepeater ? 's'
+                                                                        : 'y');
         record.set_reserved_text("nnnn");
         RepeatBlock block = RepeatBlock::neutral();
         block.set_unit_code(static_cast<std::uint8_t>(d.codes[0]));

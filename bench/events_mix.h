@@ -19,11 +19,11 @@
 namespace qv::bench {
 
 struct MixOptions {
-    int count = 1000;            // events, 1 to 32,735
+    int count = 1000;  // events, 1 to 32,735
     unsigned seed = 1;
-    Date today{3, 15, 2026};     // the day the dates cluster around
-    int early_warning = 99;      // the "Early Warning" parameter the report will use
-    bool reschedules = true;     // delete and move a few occurrences
+    Date today{3, 15, 2026};  // the day the dates cluster around
+    int early_warning = 99;   // the "Early Warning" parameter the report will use
+    bool reschedules = true;  // delete and move a few occurrences
 };
 
 struct GeneratedEvents {

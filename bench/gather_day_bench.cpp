@@ -33,9 +33,10 @@ LoadedMix& mix_of(int count) {
     header.set_event_count(static_cast<int>(mix.events.size()));
     header.set_special_repeater_count(mix.special_repeaters);
     header.set_reschedule_count(static_cast<int>(mix.reschedules.size()));
-    const std::string path = std::filesystem::temp_directory_path() /
-                             ("qv-bench-" + std::to_string(count) + ".QV5");
-    qv::platform::write_file_atomic(path, qv::encode_events_file(header, mix.events, mix.reschedules));
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("qv-bench-" + std::to_string(count) + ".QV5");
+    qv::platform::write_file_atomic(path,
+                                    qv::encode_events_file(header, mix.events, mix.reschedules));
     qv::EventsTableOptions table_options;
     table_options.century = qv::bench::kCentury;
     slot->table.load(path, table_options);

@@ -31,11 +31,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
-        if (arg == "--count") options.count = std::atoi(value), ++i;
-        else if (arg == "--dir") dir = value, ++i;
-        else if (arg == "--seed") options.seed = static_cast<unsigned>(std::atoi(value)), ++i;
-        else if (arg == "--early-warning") options.early_warning = std::atoi(value), ++i;
-        else if (arg == "--no-reschedules") options.reschedules = false;
+        if (arg == "--count")
+            options.count = std::atoi(value), ++i;
+        else if (arg == "--dir")
+            dir = value, ++i;
+        else if (arg == "--seed")
+            options.seed = static_cast<unsigned>(std::atoi(value)), ++i;
+        else if (arg == "--early-warning")
+            options.early_warning = std::atoi(value), ++i;
+        else if (arg == "--no-reschedules")
+            options.reschedules = false;
         else if (arg == "--today" && std::string_view(value).size() == 10) {
             options.today = qv::Date{std::atoi(value + 5), std::atoi(value + 8), std::atoi(value)};
             ++i;
@@ -45,7 +50,8 @@ int main(int argc, char** argv) {
     }
     if (dir.empty()) return fail("--dir is missing");
     if (options.count < 1 || options.count > qv::EventsTable::kMaxEvents)
-        return fail("--count must lie between 1 and " + std::to_string(qv::EventsTable::kMaxEvents));
+        return fail("--count must lie between 1 and " +
+                    std::to_string(qv::EventsTable::kMaxEvents));
 
     const qv::bench::GeneratedEvents mix = qv::bench::generate_events(options);
     qv::EventsFileHeader header = qv::EventsFileHeader::empty();
@@ -53,8 +59,8 @@ int main(int argc, char** argv) {
     header.set_special_repeater_count(mix.special_repeaters);
     header.set_reschedule_count(static_cast<int>(mix.reschedules.size()));
     header.set_currurec(static_cast<std::int32_t>(mix.events.size()) + 1);
-    if (!qv::platform::write_file_atomic(dir + "/CALEVENT.QV5",
-                                         qv::encode_events_file(header, mix.events, mix.reschedules)))
+    if (!qv::platform::write_file_atomic(
+            dir + "/CALEVENT.QV5", qv::encode_events_file(header, mix.events, mix.reschedules)))
         return fail("cannot write " + dir + "/CALEVENT.QV5");
 
     qv::SystemParameters parameters = qv::SystemParameters::defaults(false, options.today.year);

@@ -35,7 +35,7 @@ struct Upcoming {
 // One event's rule, read once for every question asked of it in a pass,
 // with the rule of the event its link names.
 class EventRule {
-public:
+  public:
     // A dangling link is repaired here; the first question asked afterwards
     // answers as the test that met the link does.
     EventRule(EventRecord& record, OccurrenceSources& sources);
@@ -53,7 +53,7 @@ public:
     // The event's reschedule entries in force, looked up when first asked for.
     const EventEntries& entries() const;
 
-private:
+  private:
     LinkBase link() const { return link_base(rule_, target_ ? &*target_ : nullptr); }
     std::optional<JulianDay> next_selected(JulianDay after, JulianDay limit) const;
     std::optional<JulianDay> next_kept(JulianDay after, JulianDay limit) const;

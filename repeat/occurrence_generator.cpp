@@ -14,9 +14,12 @@ Period period_of(const RepeatRule& rule) {
     if (rule.weekday_set()) return Period::Daily;
     switch (rule.unit) {
         case unit::kYear:
-        case unit::kEaster: return Period::Yearly;
-        case unit::kMonth: return Period::Monthly;
-        default: break;
+        case unit::kEaster:
+            return Period::Yearly;
+        case unit::kMonth:
+            return Period::Monthly;
+        default:
+            break;
     }
     if (rule.bound_month() != 0) return Period::Yearly;
     if (rule.unit == unit::kWorkday)
@@ -27,13 +30,15 @@ Period period_of(const RepeatRule& rule) {
 // The day after which the first page begins.
 JulianDay listing_anchor(const RepeatRule& rule, const Date& today) {
     switch (period_of(rule)) {
-        case Period::Daily: return to_day_number(today);
+        case Period::Daily:
+            return to_day_number(today);
         case Period::Monthly: {
             const Date previous = today.month == 1 ? Date{12, 1, today.year - 1}
                                                    : Date{today.month - 1, 1, today.year};
             return to_day_number(previous) - 1;
         }
-        case Period::Yearly: return to_day_number(Date{1, 1, today.year}) - 1;
+        case Period::Yearly:
+            return to_day_number(Date{1, 1, today.year}) - 1;
     }
     return to_day_number(today);
 }

@@ -98,7 +98,8 @@ bool workday_selected(const RepeatRule& rule, const DayFacts& day) {
     if (rule.count > 0) {
         // Workdays since the start: days less two for each weekend passed.
         const JulianDay days = day.day - rule.start;
-        const JulianDay weekends = (days > 6 ? days / 7 : 0) + (day.weekday < weekday_of(rule.start) ? 1 : 0);
+        const JulianDay weekends =
+            (days > 6 ? days / 7 : 0) + (day.weekday < weekday_of(rule.start) ? 1 : 0);
         return (days - 2 * weekends) % rule.count == 0;
     }
     return rule.ordinal == 0 || workday_of_month(day) == rule.ordinal;
@@ -110,7 +111,8 @@ bool weekday_selected(const RepeatRule& rule, const DayFacts& day, const LinkBas
     if (!rule.counts_in_month()) return false;
     JulianDay distance = day.date.day;
     switch (link.kind) {
-        case LinkBase::Kind::None: break;
+        case LinkBase::Kind::None:
+            break;
         case LinkBase::Kind::Easter: {
             const JulianDay easter = easter_day(day.date.year);
             distance = rule.link > 0 ? day.day - easter : easter - day.day;
@@ -150,7 +152,8 @@ bool day_selected(const RepeatRule& rule, const DayFacts& day, const LinkBase& l
             const JulianDay base = day.day - rule.count;
             return first_occurrence_after(*link.target, base - 1, base) == base;
         }
-        case LinkBase::Kind::None: break;
+        case LinkBase::Kind::None:
+            break;
     }
     return rule.count != 0 && (day.day - rule.start) % rule.count == 0;
 }
@@ -160,14 +163,19 @@ bool day_selected(const RepeatRule& rule, const DayFacts& day, const LinkBase& l
 bool can_select(const RepeatRule& rule) {
     if (rule.weekday_set()) return rule.unit != unit::kWeekdaySet;
     switch (rule.unit) {
-        case unit::kEaster: return true;
-        case unit::kYear: return rule.start_date.month >= 1 && rule.start_date.month <= 12;
-        case unit::kMonth: return rule.start_date.day >= 1 && rule.start_date.day <= 31;
+        case unit::kEaster:
+            return true;
+        case unit::kYear:
+            return rule.start_date.month >= 1 && rule.start_date.month <= 12;
+        case unit::kMonth:
+            return rule.start_date.day >= 1 && rule.start_date.day <= 31;
         case unit::kWorkday:
             return rule.last || rule.count > 0 || rule.ordinal <= kMostWorkdaysInMonth;
-        case unit::kDay: return rule.counts_in_month() ? rule.ordinal >= 1 && rule.ordinal <= 31
-                                                       : rule.count != 0;
-        default: return rule.weekday_unit() && rule.counts_in_month();
+        case unit::kDay:
+            return rule.counts_in_month() ? rule.ordinal >= 1 && rule.ordinal <= 31
+                                          : rule.count != 0;
+        default:
+            return rule.weekday_unit() && rule.counts_in_month();
     }
 }
 
@@ -248,9 +256,10 @@ std::optional<JulianDay> next_counted_in_month(const RepeatRule& rule, JulianDay
                 for (int d = 1; d <= length; ++d) test(d);
             });
         default:
-            return search_months(rule, from, upper, bound, [&](const Date& month, int length, auto test) {
-                weekday_candidates(rule, month, length, test);
-            });
+            return search_months(rule, from, upper, bound,
+                                 [&](const Date& month, int length, auto test) {
+                                     weekday_candidates(rule, month, length, test);
+                                 });
     }
 }
 
@@ -293,20 +302,24 @@ std::optional<JulianDay> next_from_base(const RepeatRule& rule, const LinkBase& 
             return std::nullopt;
         }
         case LinkBase::Kind::AfterEvent: {
-            const auto base = first_occurrence_after(*link.target, span.from - n - 1, span.upper - n);
+            const auto base =
+                first_occurrence_after(*link.target, span.from - n - 1, span.upper - n);
             if (!base) return std::nullopt;
             return *base + n;
         }
         case LinkBase::Kind::BeforeEvent: {
             if (n == 0) return std::nullopt;
             JulianDay searched = span.from + n - 1;
-            while (const auto base = first_occurrence_after(*link.target, searched, span.upper + n)) {
-                if (first_occurrence_after(*link.target, *base - n, *base) == base) return *base - n;
+            while (const auto base =
+                       first_occurrence_after(*link.target, searched, span.upper + n)) {
+                if (first_occurrence_after(*link.target, *base - n, *base) == base)
+                    return *base - n;
                 searched = *base;
             }
             return std::nullopt;
         }
-        case LinkBase::Kind::None: break;
+        case LinkBase::Kind::None:
+            break;
     }
     return std::nullopt;
 }
@@ -351,14 +364,14 @@ Date date_of_day(JulianDay day) {
     constexpr JulianDay kMarchOfYear0 = 1721120;
     const JulianDay days = day - kMarchOfYear0;
     const JulianDay era = days / 146097;
-    const JulianDay of_era = days - era * 146097;                                      // 0-146096
+    const JulianDay of_era = days - era * 146097;  // 0-146096
     const JulianDay year_of_era =
-        (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;             // 0-399
+        (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;  // 0-399
     const JulianDay of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const JulianDay month_from_march = (5 * of_year + 2) / 153;                        // 0-11
+    const JulianDay month_from_march = (5 * of_year + 2) / 153;  // 0-11
     const int day_of_month = static_cast<int>(of_year - (153 * month_from_march + 2) / 5 + 1);
-    const int month = static_cast<int>(month_from_march < 10 ? month_from_march + 3
-                                                             : month_from_march - 9);
+    const int month =
+        static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
     return Date{month, day_of_month, static_cast<int>(year_of_era + era * 400) + (month <= 2)};
 }
 
@@ -413,21 +426,26 @@ bool rule_selects(const RepeatRule& rule, const DayFacts& day, const LinkBase& l
     if (rule.expiry && *rule.expiry <= day.day) return false;
     if (rule.weekday_set()) return (rule.unit & (0x40 >> day.weekday)) != 0;
     switch (rule.unit) {
-        case unit::kEaster: return day.day == easter_day(day.date.year);
+        case unit::kEaster:
+            return day.day == easter_day(day.date.year);
         case unit::kYear:
             return on_day_of_start(rule, day.date) &&
                    every_nth(rule, day.date.year - rule.start_date.year);
         case unit::kMonth:
             return day.date.day == rule.start_date.day &&
                    every_nth(rule, months_between(rule.start_date, day.date));
-        default: break;
+        default:
+            break;
     }
     const int bound = rule.bound_month();
     if (bound != 0 && day.date.month != bound) return false;
     switch (rule.unit) {
-        case unit::kWorkday: return workday_selected(rule, day);
-        case unit::kDay: return day_selected(rule, day, link);
-        default: return rule.weekday_unit() && weekday_selected(rule, day, link);
+        case unit::kWorkday:
+            return workday_selected(rule, day);
+        case unit::kDay:
+            return day_selected(rule, day, link);
+        default:
+            return rule.weekday_unit() && weekday_selected(rule, day, link);
     }
 }
 
@@ -439,22 +457,23 @@ std::optional<JulianDay> next_selected_unlinked(const RepeatRule& rule, JulianDa
     if (from > upper || !can_select(rule)) return std::nullopt;
     if (rule.weekday_set()) return next_in_week(rule, from, upper);
     switch (rule.unit) {
-        case unit::kEaster: return next_easter(from, upper);
+        case unit::kEaster:
+            return next_easter(from, upper);
         case unit::kYear:
-            return search_months(rule, from, upper, rule.start_date.month,
-                                 [&](const Date& month, int, auto test) {
-                                     test(rule.start_date.day);
-                                     if (rule.special() && starts_on_leap_day(rule) &&
-                                         !is_leap_year(month.year))
-                                         test(28);
-                                 });
+            return search_months(
+                rule, from, upper, rule.start_date.month, [&](const Date& month, int, auto test) {
+                    test(rule.start_date.day);
+                    if (rule.special() && starts_on_leap_day(rule) && !is_leap_year(month.year))
+                        test(28);
+                });
         case unit::kMonth:
             return search_months(rule, from, upper, 0,
                                  [&](const Date&, int, auto test) { test(rule.start_date.day); });
         case unit::kDay:
             if (!rule.counts_in_month()) return next_on_grid(rule, from, upper);
             break;
-        default: break;
+        default:
+            break;
     }
     return next_counted_in_month(rule, from, upper);
 }
@@ -463,10 +482,14 @@ std::optional<JulianDay> processed_day(const RepeatRule& rule, JulianDay base) {
     const Weekday weekday = weekday_of(base);
     if (!rule.special() || !is_weekend(weekday)) return base;
     switch (rule.special_process) {
-        case process::kNextWorkday: return base + (weekday == 6 ? 2 : 1);
-        case process::kPreviousWorkday: return base - (weekday == 6 ? 1 : 2);
-        case process::kDelete: return std::nullopt;
-        default: return base;
+        case process::kNextWorkday:
+            return base + (weekday == 6 ? 2 : 1);
+        case process::kPreviousWorkday:
+            return base - (weekday == 6 ? 1 : 2);
+        case process::kDelete:
+            return std::nullopt;
+        default:
+            return base;
     }
 }
 
@@ -477,9 +500,12 @@ bool special_repeater_selects(const RepeatRule& rule, JulianDay day, const LinkB
     if (lands_on_day(day)) return true;
     const Weekday weekday = weekday_of(day);
     switch (rule.special_process) {
-        case process::kNextWorkday: return weekday == 1 && (lands_on_day(day - 1) || lands_on_day(day - 2));
-        case process::kPreviousWorkday: return weekday == 5 && (lands_on_day(day + 1) || lands_on_day(day + 2));
-        default: return false;
+        case process::kNextWorkday:
+            return weekday == 1 && (lands_on_day(day - 1) || lands_on_day(day - 2));
+        case process::kPreviousWorkday:
+            return weekday == 5 && (lands_on_day(day + 1) || lands_on_day(day + 2));
+        default:
+            return false;
     }
 }
 

@@ -19,8 +19,7 @@
 namespace qv {
 
 namespace unit {
-inline constexpr std::uint8_t kDay = 'd', kWorkday = 'k', kMonth = 'h', kYear = 'y',
-                              kEaster = '~';
+inline constexpr std::uint8_t kDay = 'd', kWorkday = 'k', kMonth = 'h', kYear = 'y', kEaster = '~';
 // A unit byte with its top bit set is a weekday set: bit 6 Sunday ... bit 0 Saturday.
 inline constexpr std::uint8_t kWeekdaySet = 0x80;
 }  // namespace unit
@@ -52,7 +51,7 @@ struct DayFacts {
 struct RepeatRule {
     std::uint8_t type = 0;
     JulianDay start = 0;
-    Date start_date;  // the stored numbers, full year
+    Date start_date;                  // the stored numbers, full year
     std::optional<JulianDay> expiry;  // the first day on which the event no longer occurs
     std::uint8_t unit = ' ';
     std::uint8_t second = ' ';

@@ -33,12 +33,11 @@ void OccurrenceSources::reset(std::span<EventRecord> events,
 
 void OccurrenceSources::index_events() {
     events_indexed_ = true;
-    const bool unchanged =
-        indexed_numbers_.size() == events_.size() &&
-        std::equal(events_.begin(), events_.end(), indexed_numbers_.begin(),
-                   [](const EventRecord& event, std::int32_t number) {
-                       return event.event_number() == number;
-                   });
+    const bool unchanged = indexed_numbers_.size() == events_.size() &&
+                           std::equal(events_.begin(), events_.end(), indexed_numbers_.begin(),
+                                      [](const EventRecord& event, std::int32_t number) {
+                                          return event.event_number() == number;
+                                      });
     if (unchanged) return;
     indexed_numbers_.clear();
     by_number_.clear();
@@ -52,11 +51,9 @@ void OccurrenceSources::index_events() {
 EventRecord* OccurrenceSources::find_event(std::int32_t number) {
     if (!events_indexed_) index_events();
     const std::int64_t magnitude = std::llabs(std::int64_t{number});
-    const auto at = std::lower_bound(
-        by_number_.begin(), by_number_.end(), magnitude,
-        [](const std::pair<std::int32_t, std::size_t>& entry, std::int64_t wanted) {
-            return entry.first < wanted;
-        });
+    const auto at = std::lower_bound(by_number_.begin(), by_number_.end(), magnitude,
+                                     [](const std::pair<std::int32_t, std::size_t>& entry,
+                                        std::int64_t wanted) { return entry.first < wanted; });
     if (at == by_number_.end() || at->first != magnitude) return nullptr;
     return &events_[at->second];
 }
@@ -69,10 +66,9 @@ void OccurrenceSources::index_reschedules() {
         const RescheduleRecord& record = reschedules_[i];
         if (record.state() != RescheduleState::InForce) continue;
         const bool deletes = record.deletes_occurrence();
-        const Entry entry{record.event_number(),
-                          stored_day(record.occurrence_date_text(), century_),
-                          deletes ? std::nullopt : stored_day(record.new_date_text(), century_),
-                          deletes, i};
+        const Entry entry{
+            record.event_number(), stored_day(record.occurrence_date_text(), century_),
+            deletes ? std::nullopt : stored_day(record.new_date_text(), century_), deletes, i};
         by_event_.push_back(entry);
         const std::size_t bit = number_bit(entry.event_number);
         maybe_entries_[bit / 64] |= std::uint64_t{1} << bit % 64;
@@ -102,9 +98,9 @@ EventEntries OccurrenceSources::entries_of(std::int32_t event_number) {
 OccurrenceException EventEntries::exception_of(JulianDay day) const {
     for (const Entry& entry : entries_) {
         if (entry.occurrence != day) continue;
-        return {entry.deletes ? OccurrenceException::Kind::Deleted
-                              : OccurrenceException::Kind::Moved,
-                entry.index};
+        return {
+            entry.deletes ? OccurrenceException::Kind::Deleted : OccurrenceException::Kind::Moved,
+            entry.index};
     }
     return {};
 }

@@ -23,7 +23,7 @@ namespace qv {
 
 // Windows the occurrence logic asks for; the defaults show nothing.
 class OccurrenceObserver {
-public:
+  public:
     virtual ~OccurrenceObserver() = default;
     // A link names no event ("Problem!"); the link is set to 0 once this returns.
     virtual void dangling_link(const EventRecord& /*record*/) {}
@@ -41,13 +41,13 @@ struct OccurrenceException {
 
 // The reschedule entries in force of one event, in block order.
 class EventEntries {
-public:
+  public:
     struct Entry {
         std::int32_t event_number;
         std::optional<JulianDay> occurrence;  // nothing when the stored text is no date
         std::optional<JulianDay> new_day;     // nothing for a deletion or no date
         bool deletes;
-        std::size_t index;                    // in the reschedule block
+        std::size_t index;  // in the reschedule block
     };
 
     explicit EventEntries(std::span<const Entry> entries = {}) : entries_(entries) {}
@@ -60,12 +60,12 @@ public:
     // The earliest new date within (after, limit].
     std::optional<JulianDay> first_moved_onto(JulianDay after, JulianDay limit) const;
 
-private:
+  private:
     std::span<const Entry> entries_;
 };
 
 class OccurrenceSources {
-public:
+  public:
     OccurrenceSources(std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
                       int century, OccurrenceObserver& observer)
         : observer_(&observer) {
@@ -102,7 +102,7 @@ public:
     // Every entry in force whose new date is the day, in block order.
     std::span<const Moved> entries_moved_onto(JulianDay day);
 
-private:
+  private:
     using Entry = EventEntries::Entry;
 
     void index_events();
@@ -119,7 +119,7 @@ private:
     std::vector<std::int32_t> indexed_numbers_;                    // in block order
     std::vector<std::pair<std::int32_t, std::size_t>> by_number_;  // number, block index
     bool reschedules_indexed_ = false;
-    std::vector<Entry> by_event_;                                  // by number, block order
+    std::vector<Entry> by_event_;  // by number, block order
     // A bit for each number that may have entries, to pass the others by quickly.
     std::vector<std::uint64_t> maybe_entries_;
     std::vector<Moved> moved_;  // by new day, block order among equal days

@@ -17,8 +17,8 @@
 #pragma once
 
 #include <array>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -48,7 +48,7 @@ inline constexpr int kMaxSlotEntries = 51;
 
 // The windows a gathering may show; the defaults show nothing.
 class GatherPrompts : public OccurrenceObserver {
-public:
+  public:
     // One event's slots ran past kMaxSlotEntries ("Out of Control?").
     virtual void out_of_control() {}
 };
@@ -82,7 +82,7 @@ struct DayLine {
     int index = 0;  // of its entry in the sorted DayList
     int hour = 0;
     int minute = 0;
-    int line_limit = 5;  // the monthly calendar lowers it
+    int line_limit = 5;                   // the monthly calendar lowers it
     std::array<char, 4> meridiem{};       // "a.m." or "p.m."
     std::array<char, 32> description{};   // NUL-padded
     std::array<char, 3> special_print{};  // the event's print letters
@@ -100,9 +100,12 @@ using UpcomingList = std::vector<UpcomingEntry>;
 using DayLines = std::vector<DayLine>;
 
 class GatherDay {
-public:
+  public:
     GatherDay(EventsTable& events, const SystemParameters& parameters)
-        : events_(events), parameters_(parameters), repairs_(events), sources_({}, {}, 1900, repairs_) {}
+        : events_(events),
+          parameters_(parameters),
+          repairs_(events),
+          sources_({}, {}, 1900, repairs_) {}
 
     // Gathers the events of a day (full year) for a mode.
     void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts);
@@ -118,11 +121,11 @@ public:
     const Date& day() const { return day_; }
     JulianDay day_number() const { return day_number_; }
 
-private:
+  private:
     // Shows a repaired link through the caller's prompts and counts it as a
     // change of the table, so that the repair is saved.
     class LinkRepairs : public OccurrenceObserver {
-    public:
+      public:
         explicit LinkRepairs(EventsTable& events) : events_(events) {}
         void dangling_link(const EventRecord& record) override {
             if (prompts != nullptr) prompts->dangling_link(record);
@@ -130,7 +133,7 @@ private:
         }
         GatherPrompts* prompts = nullptr;
 
-    private:
+      private:
         EventsTable& events_;
     };
 

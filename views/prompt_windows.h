@@ -10,7 +10,7 @@
 namespace qv {
 
 class PromptWindows : public GatherPrompts {
-public:
+  public:
     explicit PromptWindows(Ui& ui) : ui_(ui) {}
 
     void dangling_link(const EventRecord& record) override;
@@ -18,7 +18,7 @@ public:
     void catch_up_started() override;
     void catch_up_finished() override;
 
-private:
+  private:
     Ui& ui_;
     bool computing_shown_ = false;
 };

@@ -39,7 +39,8 @@ void show_upcoming_window(Ui& ui, GatherDay& gather, const Date& day,
     const DateNames names = date_names(parameters.language());
     for (int i = 0; i < shown; ++i) {
         w.set_cursor_in_window(i + 1, 0);
-        ui.console.write(upcoming_line(upcoming[static_cast<std::size_t>(i)], gather.day_number(), names));
+        ui.console.write(
+            upcoming_line(upcoming[static_cast<std::size_t>(i)], gather.day_number(), names));
     }
     for (;;) {
         if (ui.input.wait() != kKeyArrived) break;

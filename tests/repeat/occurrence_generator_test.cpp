@@ -12,31 +12,32 @@ namespace qv {
 namespace {
 
 using testing::date;
-using testing::EventSpec;
+using testing::EventFields;
 using testing::iso_dates;
 using testing::kCentury;
 using testing::make_event;
 using testing::RecordingObserver;
 using testing::RuleDraw;
 
-EventSpec rule(std::string start, std::string codes, std::string expiry = "Eternity",
-               EventType type = EventType::Repeating) {
-    EventSpec spec;
-    spec.start = std::move(start);
-    spec.codes = std::move(codes);
-    spec.expiry = std::move(expiry);
-    spec.type = type;
-    return spec;
+EventFields rule(std::string start, std::string codes, std::string expiry = "Eternity",
+                 EventType type = EventType::Repeating) {
+    EventFields fields;
+    fields.start = std::move(start);
+    fields.codes = std::move(codes);
+    fields.expiry = std::move(expiry);
+    fields.type = type;
+    return fields;
 }
 
 struct PageCase {
     const char* name;
-    EventSpec event;
+    EventFields event;
     int page;
     std::vector<std::string> expected;
 };
 
 // Today is Sunday 15 March 2026 throughout.
+// clang-format off
 const PageCase kPages[] = {
     {"EveryTwoWeeksAfterToday", rule("03/01/26", "d 014000"), 0,
      {"2026-03-29", "2026-04-12", "2026-04-26", "2026-05-10", "2026-05-24", "2026-06-07",
@@ -71,6 +72,7 @@ const PageCase kPages[] = {
                                                EventType::SpecialRepeater),
      0, {"2026-02-16", "2026-03-16", "2026-04-15", "2026-05-15", "2026-06-15"}},
 };
+// clang-format on
 
 class Page : public ::testing::TestWithParam<PageCase> {};
 

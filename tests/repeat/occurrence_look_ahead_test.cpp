@@ -1,17 +1,16 @@
 // The look-ahead scan: the first of the next n days on which an event counts,
 // reschedules applied, and the first-occurrence mode of the generator.
-#include "repeat/occurrence.h"
-
 #include <gtest/gtest.h>
 
 #include "dates/stored_date.h"
 #include "occurrence_records.h"
+#include "repeat/occurrence.h"
 
 namespace qv {
 namespace {
 
 using testing::date;
-using testing::EventSpec;
+using testing::EventFields;
 using testing::iso;
 using testing::kCentury;
 using testing::make_event;
@@ -19,33 +18,33 @@ using testing::make_reschedule;
 using testing::RecordingObserver;
 using testing::RuleDraw;
 
-EventSpec one_time(std::string start, std::string warning = "00") {
-    EventSpec spec;
-    spec.type = EventType::NonRepeating;
-    spec.start = std::move(start);
-    spec.codes = "  000000";
-    spec.warning = std::move(warning);
-    return spec;
+EventFields one_time(std::string start, std::string warning = "00") {
+    EventFields fields;
+    fields.type = EventType::NonRepeating;
+    fields.start = std::move(start);
+    fields.codes = "  000000";
+    fields.warning = std::move(warning);
+    return fields;
 }
 
-EventSpec repeating(std::string start, std::string codes, std::string expiry = "Eternity") {
-    EventSpec spec;
-    spec.start = std::move(start);
-    spec.codes = std::move(codes);
-    spec.expiry = std::move(expiry);
-    spec.number = 5;
-    return spec;
+EventFields repeating(std::string start, std::string codes, std::string expiry = "Eternity") {
+    EventFields fields;
+    fields.start = std::move(start);
+    fields.codes = std::move(codes);
+    fields.expiry = std::move(expiry);
+    fields.number = 5;
+    return fields;
 }
 
-EventSpec with(EventSpec spec, EventType type, std::int32_t link = 0) {
-    spec.type = type;
-    spec.link = link;
-    return spec;
+EventFields with(EventFields fields, EventType type, std::int32_t link = 0) {
+    fields.type = type;
+    fields.link = link;
+    return fields;
 }
 
 struct LookAheadCase {
     const char* name;
-    EventSpec event;
+    EventFields event;
     std::vector<RescheduleRecord> entries;
     const char* from;
     int days;
@@ -53,8 +52,9 @@ struct LookAheadCase {
     int days_ahead;
 };
 
-const EventSpec kWeekly = repeating("03/03/26", "d 007000");
+const EventFields kWeekly = repeating("03/03/26", "d 007000");
 
+// clang-format off
 const LookAheadCase kCases[] = {
     {"OneTimeEventWithinTheWindow", one_time("03/20/26"), {}, "2026-03-15", 10, "2026-03-20", 5},
     {"OneTimeEventOnTheLastDay", one_time("03/20/26"), {}, "2026-03-15", 5, "2026-03-20", 5},
@@ -85,6 +85,7 @@ const LookAheadCase kCases[] = {
     {"YearlyOnTheLeapDay", repeating("02/29/24", "y 000000"), {}, "2028-02-20", 10, "2028-02-29",
      9},
 };
+// clang-format on
 
 class LookAhead : public ::testing::TestWithParam<LookAheadCase> {};
 
@@ -145,18 +146,23 @@ TEST(LookAheadDraw, AgreesWithTheDayByDayWalk) {
         target.set_event_number(7);
         if (draw.pick(3) == 0) target.set_type(EventType::NonRepeating);
         switch (draw.pick(4)) {
-            case 0: record.set_link(draw.pick(2) ? 7777777 : -7777777); break;
-            case 1: record.set_link(draw.pick(2) ? 7 : -7); break;
-            default: break;
+            case 0:
+                record.set_link(draw.pick(2) ? 7777777 : -7777777);
+                break;
+            case 1:
+                record.set_link(draw.pick(2) ? 7 : -7);
+                break;
+            default:
+                break;
         }
         const Date from = from_day_number(to_day_number(date("2020-01-01")) + draw.pick(4000));
         std::vector<RescheduleRecord> entries;
         for (int e = draw.pick(4); e > 0; --e) {
             const Date occurrence = from_day_number(to_day_number(from) + draw.pick(60));
             const Date moved = from_day_number(to_day_number(from) + draw.pick(60));
-            entries.push_back(make_reschedule(
-                5, *stored_date_text(occurrence, kCentury),
-                draw.pick(2) ? "00/00/00" : *stored_date_text(moved, kCentury)));
+            entries.push_back(
+                make_reschedule(5, *stored_date_text(occurrence, kCentury),
+                                draw.pick(2) ? "00/00/00" : *stored_date_text(moved, kCentury)));
         }
         std::vector<EventRecord> events{record, target};
         RecordingObserver observer;
@@ -170,11 +176,12 @@ TEST(LookAheadDraw, AgreesWithTheDayByDayWalk) {
 
 struct FirstCase {
     const char* name;
-    EventSpec event;
+    EventFields event;
     const char* after;
     const char* expected;
 };
 
+// clang-format off
 const FirstCase kFirsts[] = {
     {"GridSkipsTodayEvenOnTheGrid", repeating("03/01/26", "d 014000"), "2026-03-15", "2026-03-29"},
     {"BeforeTheStartIsTheStart", repeating("03/01/26", "d 014000"), "2026-02-01", "2026-03-01"},
@@ -186,6 +193,7 @@ const FirstCase kFirsts[] = {
     {"OneTimeEventAheadIsItsStart", one_time("05/01/26"), "2026-03-15", "2026-05-01"},
     {"ExpiredRuleHasNone", repeating("01/01/26", "d 001000", "03/01/26"), "2026-03-15", nullptr},
 };
+// clang-format on
 
 class FirstOccurrence : public ::testing::TestWithParam<FirstCase> {};
 

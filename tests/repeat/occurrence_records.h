@@ -16,7 +16,7 @@ namespace qv::testing {
 
 inline constexpr int kCentury = 2000;
 
-struct EventSpec {
+struct EventFields {
     EventType type = EventType::Repeating;
     std::string start = "01/01/26";  // mm/dd/yy
     // Unit, second code, count (3) and ordinal (3): the first eight bytes of the block.
@@ -31,31 +31,30 @@ struct EventSpec {
     std::string description = "Event";
 };
 
-inline EventRecord make_event(const EventSpec& spec) {
+inline EventRecord make_event(const EventFields& fields) {
     EventRecord record;
-    record.set_type(spec.type);
-    record.set_start_date_text(spec.start);
-    record.set_start_time_text(spec.start_time);
-    record.set_end_time_text(spec.end_time);
-    record.set_event_number(spec.number);
-    record.set_link(spec.link);
+    record.set_type(fields.type);
+    record.set_start_date_text(fields.start);
+    record.set_start_time_text(fields.start_time);
+    record.set_end_time_text(fields.end_time);
+    record.set_event_number(fields.number);
+    record.set_link(fields.link);
     record.set_special_print_text("   ");
     RepeatBlock block = RepeatBlock::neutral();
-    block.set_unit_code(static_cast<std::uint8_t>(spec.codes[0]));
-    block.set_second_code(static_cast<std::uint8_t>(spec.codes[1]));
-    block.set_count_text(spec.codes.substr(2, 3));
-    block.set_ordinal_text(spec.codes.substr(5, 3));
-    block.set_expiry_text(spec.expiry);
-    block.set_early_warning_text(spec.warning);
-    block.set_display_on(static_cast<std::uint8_t>(spec.display));
+    block.set_unit_code(static_cast<std::uint8_t>(fields.codes[0]));
+    block.set_second_code(static_cast<std::uint8_t>(fields.codes[1]));
+    block.set_count_text(fields.codes.substr(2, 3));
+    block.set_ordinal_text(fields.codes.substr(5, 3));
+    block.set_expiry_text(fields.expiry);
+    block.set_early_warning_text(fields.warning);
+    block.set_display_on(static_cast<std::uint8_t>(fields.display));
     record.set_repeat_block(block);
-    record.set_description(spec.description);
+    record.set_description(fields.description);
     return record;
 }
 
 inline RescheduleRecord make_reschedule(std::int32_t event_number, std::string_view occurrence,
-                                        std::string_view new_date,
-                                        std::string_view start = "0000",
+                                        std::string_view new_date, std::string_view start = "0000",
                                         std::string_view end = "0000") {
     return RescheduleRecord::in_force(event_number, occurrence, new_date, start, end);
 }
@@ -80,7 +79,7 @@ inline std::vector<std::string> iso_dates(const std::vector<Date>& dates) {
 
 // Counts what the occurrence logic asks the screen to show.
 class RecordingObserver : public OccurrenceObserver {
-public:
+  public:
     void dangling_link(const EventRecord& record) override {
         dangling.push_back(std::string(record.description()));
     }
@@ -95,14 +94,14 @@ public:
 // Repeating events of every kind drawn at random: units, second codes,
 // counts, ordinals, expiries and Special Repeater processes.
 class RuleDraw {
-public:
+  public:
     explicit RuleDraw(unsigned seed) : random_(seed) {}
 
     EventRecord next() {
-        EventSpec spec;
+        EventFields fields;
         const bool special = pick(4) == 0;
-        spec.type = special ? EventType::SpecialRepeater : EventType::Repeating;
-        spec.start = stored(2020 + pick(8), 1 + pick(12), 1 + pick(31));
+        fields.type = special ? EventType::SpecialRepeater : EventType::Repeating;
+        fields.start = stored(2020 + pick(8), 1 + pick(12), 1 + pick(31));
         std::string codes;
         codes += unit();
         codes += second();
@@ -117,14 +116,14 @@ public:
         static const char* const kOrdinals[] = {"000", "001", "002", "003", "004",
                                                 "005", "00l", "015", "029", "031"};
         codes += kOrdinals[pick(10)];
-        spec.codes = codes;
-        if (pick(3) == 0) spec.expiry = stored(2021 + pick(10), 1 + pick(12), 1 + pick(28));
-        return make_event(spec);
+        fields.codes = codes;
+        if (pick(3) == 0) fields.expiry = stored(2021 + pick(10), 1 + pick(12), 1 + pick(28));
+        return make_event(fields);
     }
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
-private:
+  private:
     char unit() {
         static const char kUnits[] = "dkhy~0123456dkhx";
         if (pick(6) == 0) return static_cast<char>(0x80 | pick(128));

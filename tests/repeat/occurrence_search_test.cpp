@@ -2,11 +2,10 @@
 // grid) must find exactly the date a day-by-day walk of the occurrence test
 // finds. Rules of every kind, with counts, ordinals, second codes, expiries
 // and Special Repeater processes, are drawn at random from a fixed seed.
-#include "repeat/occurrence_rule.h"
-
 #include <gtest/gtest.h>
 
 #include "occurrence_records.h"
+#include "repeat/occurrence_rule.h"
 
 namespace qv {
 namespace {
@@ -41,8 +40,9 @@ TEST(OccurrenceSearch, FindsWhatTheDayByDayWalkFinds) {
 }
 
 TEST(DayFacts, AdvanceAgreesWithTheDayNumbersAcrossMonthsYearsAndThe1582Switch) {
-    for (const JulianDay first : {to_day_number(Date{10, 1, 1582}), to_day_number(Date{2, 20, 2028}),
-                                  to_day_number(Date{12, 25, 1999})}) {
+    for (const JulianDay first :
+         {to_day_number(Date{10, 1, 1582}), to_day_number(Date{2, 20, 2028}),
+          to_day_number(Date{12, 25, 1999})}) {
         DayFacts walked = DayFacts::of(first);
         for (JulianDay day = first + 1; day < first + 800; ++day) {
             walked.advance();

@@ -11,7 +11,7 @@ namespace qv {
 namespace {
 
 using testing::date;
-using testing::EventSpec;
+using testing::EventFields;
 using testing::iso;
 using testing::kCentury;
 using testing::make_event;
@@ -22,7 +22,7 @@ constexpr std::int32_t kEaster = 7777777;
 
 struct SelectionCase {
     const char* name;
-    EventSpec event;
+    EventFields event;
     const char* from;
     const char* to;
     std::vector<std::string> expected;
@@ -39,26 +39,27 @@ std::vector<std::string> selected_days(EventRecord& record, std::string_view fro
     return days;
 }
 
-EventSpec rule(std::string start, std::string codes, std::string expiry = "Eternity") {
-    EventSpec spec;
-    spec.start = std::move(start);
-    spec.codes = std::move(codes);
-    spec.expiry = std::move(expiry);
-    return spec;
+EventFields rule(std::string start, std::string codes, std::string expiry = "Eternity") {
+    EventFields fields;
+    fields.start = std::move(start);
+    fields.codes = std::move(codes);
+    fields.expiry = std::move(expiry);
+    return fields;
 }
 
-EventSpec linked(std::string codes, std::int32_t link) {
-    EventSpec spec = rule("01/01/26", std::move(codes));
-    spec.link = link;
-    return spec;
+EventFields linked(std::string codes, std::int32_t link) {
+    EventFields fields = rule("01/01/26", std::move(codes));
+    fields.link = link;
+    return fields;
 }
 
-EventSpec special(std::string start, std::string codes) {
-    EventSpec spec = rule(std::move(start), std::move(codes));
-    spec.type = EventType::SpecialRepeater;
-    return spec;
+EventFields special(std::string start, std::string codes) {
+    EventFields fields = rule(std::move(start), std::move(codes));
+    fields.type = EventType::SpecialRepeater;
+    return fields;
 }
 
+// clang-format off
 const SelectionCase kSelections[] = {
     {"DailyStopsBeforeItsExpiry", rule("12/01/26", "d 001000", "12/10/26"), "2026-11-28",
      "2026-12-12",
@@ -123,6 +124,7 @@ const SelectionCase kSelections[] = {
     {"SpecialCountSitsInTheLastTwoBytes", special("01/10/26", "h n02000"), "2026-01-01",
      "2026-06-30", {"2026-01-12", "2026-03-10", "2026-05-11"}},
 };
+// clang-format on
 
 class Selection : public ::testing::TestWithParam<SelectionCase> {};
 
@@ -140,20 +142,21 @@ INSTANTIATE_TEST_SUITE_P(Rules, Selection, ::testing::ValuesIn(kSelections),
 // Links to other events: the referenced event's next occurrence is the base date.
 struct LinkCase {
     const char* name;
-    EventSpec target;
-    EventSpec event;
+    EventFields target;
+    EventFields event;
     const char* from;
     const char* to;
     std::vector<std::string> expected;
 };
 
-EventSpec target(std::string start, std::string codes, EventType type = EventType::Repeating) {
-    EventSpec spec = rule(std::move(start), std::move(codes));
-    spec.type = type;
-    spec.number = 7;
-    return spec;
+EventFields target(std::string start, std::string codes, EventType type = EventType::Repeating) {
+    EventFields fields = rule(std::move(start), std::move(codes));
+    fields.type = type;
+    fields.number = 7;
+    return fields;
 }
 
+// clang-format off
 const LinkCase kLinks[] = {
     {"TwoDaysBeforeAYearlyEvent", target("06/20/26", "y 000000"), linked("d 002000", -7),
      "2026-01-01", "2027-12-31", {"2026-06-18", "2027-06-18"}},
@@ -168,12 +171,13 @@ const LinkCase kLinks[] = {
     {"FirstFridayBeforeAOneTimeEvent", target("03/04/26", "        ", EventType::NonRepeating),
      linked("5h000001", -7), "2026-02-01", "2026-03-31", {"2026-02-27"}},
 };
+// clang-format on
 
 class LinkedSelection : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinkedSelection, CountsFromTheReferencedEvent) {
     const LinkCase& c = GetParam();
-    EventSpec event = c.event;
+    EventFields event = c.event;
     event.number = 8;
     std::vector<EventRecord> events{make_event(c.target), make_event(event)};
     RecordingObserver observer;
@@ -186,16 +190,17 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkedSelection, ::testing::ValuesIn(kLinks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DanglingLink, IsReportedOnceRepairedAndThenTheRuleAppliesAlone) {
-    EventSpec spec = linked("d 001000", 999);
-    spec.description = "Follows a lost event";
-    std::vector<EventRecord> events{make_event(spec)};
+    EventFields fields = linked("d 001000", 999);
+    fields.description = "Follows a lost event";
+    std::vector<EventRecord> events{make_event(fields)};
     RecordingObserver observer;
     OccurrenceSources sources(events, {}, kCentury, observer);
 
     EXPECT_EQ(occurs_on(events[0], date("2026-03-15"), sources), Occurrence::LinkRepaired);
     EXPECT_EQ(events[0].link(), 0);
     EXPECT_EQ(occurs_on(events[0], date("2026-03-15"), sources), Occurrence::Occurs);
-    EXPECT_EQ(observer.dangling, std::vector<std::string>{std::string(make_event(spec).description())});
+    EXPECT_EQ(observer.dangling,
+              std::vector<std::string>{std::string(make_event(fields).description())});
 }
 
 TEST(DanglingLink, EasterNeverDangles) {
@@ -217,9 +222,9 @@ TEST(StoredYears, TakeTheCenturyOfTheParameter) {
 }
 
 TEST(NonRepeating, OccursOnItsStartDateOnly) {
-    EventSpec spec = rule("03/15/26", "        ");
-    spec.type = EventType::NonRepeating;
-    std::vector<EventRecord> events{make_event(spec)};
+    EventFields fields = rule("03/15/26", "        ");
+    fields.type = EventType::NonRepeating;
+    std::vector<EventRecord> events{make_event(fields)};
     RecordingObserver observer;
     OccurrenceSources sources(events, {}, kCentury, observer);
     EXPECT_EQ(selected_days(events[0], "2026-03-01", "2026-03-31", sources),
@@ -238,6 +243,7 @@ RescheduleRecord removed(RescheduleRecord record) {
     return record;
 }
 
+// clang-format off
 const RescheduleCase kReschedules[] = {
     {"NoneKeepsEveryOccurrence", {}, {"2026-03-03", "2026-03-10", "2026-03-17"}},
     {"DeletedOccurrenceIsGone", {make_reschedule(5, "03/10/26", "00/00/00")},
@@ -251,19 +257,21 @@ const RescheduleCase kReschedules[] = {
     {"MovedOntoAnotherOccurrenceCountsOnce", {make_reschedule(5, "03/03/26", "03/10/26")},
      {"2026-03-10", "2026-03-17"}},
 };
+// clang-format on
 
 class Rescheduled : public ::testing::TestWithParam<RescheduleCase> {};
 
 TEST_P(Rescheduled, CountsOnTheseDays) {
-    EventSpec spec = rule("03/03/26", "d 007000");
-    spec.number = 5;
-    std::vector<EventRecord> events{make_event(spec)};
+    EventFields fields = rule("03/03/26", "d 007000");
+    fields.number = 5;
+    std::vector<EventRecord> events{make_event(fields)};
     RecordingObserver observer;
     OccurrenceSources sources(events, GetParam().entries, kCentury, observer);
     std::vector<std::string> days;
     for (JulianDay d = to_day_number(date("2026-03-01")); d <= to_day_number(date("2026-03-20"));
          ++d) {
-        if (counts_on(events[0], from_day_number(d), sources)) days.push_back(iso(from_day_number(d)));
+        if (counts_on(events[0], from_day_number(d), sources))
+            days.push_back(iso(from_day_number(d)));
     }
     EXPECT_EQ(days, GetParam().expected);
 }

@@ -11,7 +11,7 @@ namespace qv {
 namespace {
 
 using testing::date;
-using testing::EventSpec;
+using testing::EventFields;
 using testing::make_event;
 using testing::make_reschedule;
 
@@ -37,42 +37,42 @@ std::vector<std::string> upcoming_texts(const GatherDay& gather) {
     return out;
 }
 
-EventSpec event(std::string description, std::string start, std::string codes = "  000000",
-                EventType type = EventType::NonRepeating) {
+EventFields event(std::string description, std::string start, std::string codes = "  000000",
+                  EventType type = EventType::NonRepeating) {
     static std::int32_t next_number = 100;
-    EventSpec spec;
-    spec.description = std::move(description);
-    spec.start = std::move(start);
-    spec.codes = std::move(codes);
-    spec.type = type;
-    spec.number = next_number++;
-    spec.warning = "10";
-    return spec;
+    EventFields fields;
+    fields.description = std::move(description);
+    fields.start = std::move(start);
+    fields.codes = std::move(codes);
+    fields.type = type;
+    fields.number = next_number++;
+    fields.warning = "10";
+    return fields;
 }
 
-EventSpec timed(EventSpec spec, std::string start_time, std::string end_time = "0000") {
-    spec.start_time = std::move(start_time);
-    spec.end_time = std::move(end_time);
-    return spec;
+EventFields timed(EventFields fields, std::string start_time, std::string end_time = "0000") {
+    fields.start_time = std::move(start_time);
+    fields.end_time = std::move(end_time);
+    return fields;
 }
 
-EventSpec numbered(EventSpec spec, std::int32_t number) {
-    spec.number = number;
-    return spec;
+EventFields numbered(EventFields fields, std::int32_t number) {
+    fields.number = number;
+    return fields;
 }
 
-EventSpec shown_on(EventSpec spec, char display) {
-    spec.display = display;
-    return spec;
+EventFields shown_on(EventFields fields, char display) {
+    fields.display = display;
+    return fields;
 }
 
-EventSpec warned(EventSpec spec, std::string warning) {
-    spec.warning = std::move(warning);
-    return spec;
+EventFields warned(EventFields fields, std::string warning) {
+    fields.warning = std::move(warning);
+    return fields;
 }
 
 class RecordingPrompts : public GatherPrompts {
-public:
+  public:
     void dangling_link(const EventRecord&) override { ++dangling; }
     void out_of_control() override { ++loops; }
     int dangling = 0;
@@ -80,11 +80,11 @@ public:
 };
 
 class Gather : public testing::LoadedTable {
-protected:
-    void run(const std::vector<EventSpec>& specs, const char* day, GatherMode mode,
+  protected:
+    void run(const std::vector<EventFields>& events_fields, const char* day, GatherMode mode,
              int look_ahead = 199, const std::vector<RescheduleRecord>& entries = {}) {
         std::vector<EventRecord> events;
-        for (const EventSpec& spec : specs) events.push_back(make_event(spec));
+        for (const EventFields& fields : events_fields) events.push_back(make_event(fields));
         load(events, entries);
         gather.gather(date(day), mode, look_ahead, prompts);
     }
@@ -94,15 +94,14 @@ protected:
 };
 
 TEST_F(Gather, EachTypeGoesToTheDayOrAhead) {
-    EventSpec deleted = event("Deleted", "03/15/26");
+    EventFields deleted = event("Deleted", "03/15/26");
     deleted.type = EventType::DeletedNonRepeating;
     run({event("Today once", "03/15/26"), event("Later once", "03/20/26"),
          event("Daily", "03/01/26", "d 001000", EventType::Repeating),
          event("Weekly", "03/03/26", "d 007000", EventType::Repeating),
          event("Moved weekend", "01/14/26", "h n00000", EventType::SpecialRepeater), deleted},
         "2026-03-16", GatherMode::TextReport);
-    EXPECT_EQ(day_texts(gather),
-              (std::vector<std::string>{"0000 Daily", "0000 Moved weekend"}));
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily", "0000 Moved weekend"}));
     EXPECT_EQ(upcoming_texts(gather),
               (std::vector<std::string>{"01 0000 Weekly", "04 0000 Later once"}));
     EXPECT_EQ(gather.day_number(), to_day_number(date("2026-03-16")));
@@ -123,12 +122,12 @@ TEST_F(Gather, UntimedEventsSortFirstThenByTimeAndDescription) {
 }
 
 TEST_F(Gather, SortingComparesFiveOrNineCharactersOfTheDescription) {
-    const std::vector<EventSpec> specs{timed(event("Meeting B", "03/15/26"), "0900"),
-                                       timed(event("Meeting A", "03/15/26"), "0900")};
-    run(specs, "2026-03-15", GatherMode::TextReport);
+    const std::vector<EventFields> events_fields{timed(event("Meeting B", "03/15/26"), "0900"),
+                                                 timed(event("Meeting A", "03/15/26"), "0900")};
+    run(events_fields, "2026-03-15", GatherMode::TextReport);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0900 Meeting B", "0900 Meeting A"}));
     parameters.set_field(Field::SortByTimeAlso, "yes");
-    run(specs, "2026-03-15", GatherMode::TextReport);
+    run(events_fields, "2026-03-15", GatherMode::TextReport);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0900 Meeting A", "0900 Meeting B"}));
 }
 
@@ -136,8 +135,8 @@ TEST_F(Gather, UpcomingSortsByDaysAheadThenTime) {
     run({timed(event("Late", "03/17/26"), "1500"), timed(event("Early", "03/17/26"), "0900"),
          event("Soon", "03/16/26")},
         "2026-03-15", GatherMode::TextReport);
-    EXPECT_EQ(upcoming_texts(gather), (std::vector<std::string>{"01 0000 Soon", "02 0900 Early",
-                                                                "02 1500 Late"}));
+    EXPECT_EQ(upcoming_texts(gather),
+              (std::vector<std::string>{"01 0000 Soon", "02 0900 Early", "02 1500 Late"}));
 }
 
 struct SlotCase {
@@ -150,6 +149,7 @@ struct SlotCase {
     int loops;
 };
 
+// clang-format off
 const SlotCase kSlots[] = {
     {"NoEndTimeGivesOneEntry", "0900", "0000", "2", GatherMode::DayAgenda, {"0900"}, 0},
     {"TwoHoursInHalfHours", "0900", "1100", "2", GatherMode::DayAgenda,
@@ -161,6 +161,7 @@ const SlotCase kSlots[] = {
     {"OtherModesMakeOneEntry", "0900", "1100", "2", GatherMode::MonthlyCalendar, {"0900"}, 0},
     {"WholeDayInHalfHoursStaysUnderTheGuard", "0000", "2359", "2", GatherMode::DayAgenda, {}, 0},
 };
+// clang-format on
 
 class Slots : public Gather, public ::testing::WithParamInterface<SlotCase> {};
 
@@ -194,32 +195,33 @@ TEST_F(Gather, SlotsRunningPast51AreStoppedByTheGuard) {
 }
 
 TEST_F(Gather, DisplayChoicesSelectTheCalendars) {
-    const std::vector<EventSpec> specs{shown_on(event("Daily only", "03/15/26"), 'd'),
-                                       shown_on(event("Nowhere", "03/15/26"), 'x'),
-                                       shown_on(event("Monthly only", "03/15/26"), 'm')};
-    run(specs, "2026-03-15", GatherMode::DayAgenda);
-    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily only", "0000 Monthly only"}));
-    run(specs, "2026-03-15", GatherMode::MonthlyCalendar);
+    const std::vector<EventFields> events_fields{shown_on(event("Daily only", "03/15/26"), 'd'),
+                                                 shown_on(event("Nowhere", "03/15/26"), 'x'),
+                                                 shown_on(event("Monthly only", "03/15/26"), 'm')};
+    run(events_fields, "2026-03-15", GatherMode::DayAgenda);
+    EXPECT_EQ(day_texts(gather),
+              (std::vector<std::string>{"0000 Daily only", "0000 Monthly only"}));
+    run(events_fields, "2026-03-15", GatherMode::MonthlyCalendar);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Monthly only"}));
 }
 
 TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
-    const std::vector<EventSpec> specs{numbered(event("Standup", "03/01/26", "d 001000",
-                                                      EventType::Repeating), 5)};
+    const std::vector<EventFields> events_fields{
+        numbered(event("Standup", "03/01/26", "d 001000", EventType::Repeating), 5)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
-    run(specs, "2026-03-15", GatherMode::DayAgenda, 1, entries);
+    run(events_fields, "2026-03-15", GatherMode::DayAgenda, 1, entries);
     EXPECT_TRUE(gather.day_list().empty());
-    run(specs, "2026-03-16", GatherMode::DayAgenda, 1, entries);
+    run(events_fields, "2026-03-16", GatherMode::DayAgenda, 1, entries);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Standup"}));
 }
 
 TEST_F(Gather, AMovedOccurrenceKeepsItsDurationOnItsNewDay) {
-    const std::vector<EventSpec> specs{numbered(
+    const std::vector<EventFields> events_fields{numbered(
         timed(event("Review", "03/03/26", "d 007000", EventType::Repeating), "0900", "1030"), 5)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "03/12/26", "1400")};
-    run(specs, "2026-03-10", GatherMode::DayAgenda, 1, entries);
+    run(events_fields, "2026-03-10", GatherMode::DayAgenda, 1, entries);
     EXPECT_TRUE(gather.day_list().empty());
-    run(specs, "2026-03-12", GatherMode::DayAgenda, 1, entries);
+    run(events_fields, "2026-03-12", GatherMode::DayAgenda, 1, entries);
     EXPECT_EQ(day_texts(gather),
               (std::vector<std::string>{"1400 Review", "1430 Review", "1500 Review"}));
 }
@@ -233,6 +235,7 @@ struct MovedTimesCase {
     std::vector<std::string> times;
 };
 
+// clang-format off
 const MovedTimesCase kMovedTimes[] = {
     {"NewStartAndEnd", "0900", "1000", "1300", "1400", {"1300", "1330"}},
     {"NewStartWithoutAnyEnd", "0900", "0000", "1300", "0000", {"1300"}},
@@ -240,14 +243,15 @@ const MovedTimesCase kMovedTimes[] = {
     {"NoNewStartKeepsTheEventsTimes", "0900", "1000", "0000", "1500", {"0900", "0930"}},
     {"RunningPastMidnightStopsAtTheDaysEnd", "2000", "2200", "2300", "0000", {"2300", "2330"}},
 };
+// clang-format on
 
 class MovedTimes : public Gather, public ::testing::WithParamInterface<MovedTimesCase> {};
 
 TEST_P(MovedTimes, ComeFromTheEntry) {
     const MovedTimesCase& c = GetParam();
-    run({numbered(timed(event("Moved", "03/03/26", "d 007000", EventType::Repeating), c.start,
-                        c.end),
-                  5)},
+    run({numbered(
+            timed(event("Moved", "03/03/26", "d 007000", EventType::Repeating), c.start, c.end),
+            5)},
         "2026-03-12", GatherMode::DayAgenda, 1,
         {make_reschedule(5, "03/10/26", "03/12/26", c.new_start, c.new_end)});
     std::vector<std::string> times;
@@ -259,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, MovedTimes, ::testing::ValuesIn(kMovedTimes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Gather, EntriesNamingNoLiveEventAddNothing) {
-    EventSpec gone = numbered(event("Gone", "03/01/26", "d 001000", EventType::Repeating), 6);
+    EventFields gone = numbered(event("Gone", "03/01/26", "d 001000", EventType::Repeating), 6);
     gone.type = EventType::DeletedRepeating;
     run({gone}, "2026-03-12", GatherMode::DayAgenda, 1,
         {make_reschedule(99, "03/10/26", "03/12/26"), make_reschedule(6, "03/10/26", "03/12/26")});
@@ -267,23 +271,23 @@ TEST_F(Gather, EntriesNamingNoLiveEventAddNothing) {
 }
 
 TEST_F(Gather, EarlyWarningsAndTheLookAheadParameter) {
-    const std::vector<EventSpec> specs{warned(event("No warning", "03/16/26"), "00"),
-                                       warned(event("Three days", "03/17/26"), "03"),
-                                       warned(event("One day", "03/17/26"), "01")};
-    run(specs, "2026-03-15", GatherMode::TextReport, 100);
+    const std::vector<EventFields> events_fields{warned(event("No warning", "03/16/26"), "00"),
+                                                 warned(event("Three days", "03/17/26"), "03"),
+                                                 warned(event("One day", "03/17/26"), "01")};
+    run(events_fields, "2026-03-15", GatherMode::TextReport, 100);
     EXPECT_EQ(upcoming_texts(gather), (std::vector<std::string>{"02 0000 Three days"}));
-    run(specs, "2026-03-15", GatherMode::TextReport, 101);
+    run(events_fields, "2026-03-15", GatherMode::TextReport, 101);
     EXPECT_TRUE(gather.upcoming_list().empty());
-    run(specs, "2026-03-15", GatherMode::TextReport, 199);
+    run(events_fields, "2026-03-15", GatherMode::TextReport, 199);
     EXPECT_EQ(upcoming_texts(gather),
               (std::vector<std::string>{"02 0000 One day", "02 0000 Three days"}));
     // Below 100 no upcoming list is gathered.
-    run(specs, "2026-03-15", GatherMode::WeeklyCalendar, 0);
+    run(events_fields, "2026-03-15", GatherMode::WeeklyCalendar, 0);
     EXPECT_TRUE(gather.upcoming_list().empty());
 }
 
 TEST_F(Gather, ADanglingLinkIsRepairedAndTheEventStillLooksAhead) {
-    EventSpec linked = event("Orphan", "03/01/26", "d 002000", EventType::Repeating);
+    EventFields linked = event("Orphan", "03/01/26", "d 002000", EventType::Repeating);
     linked.link = -4242;
     run({linked}, "2026-03-15", GatherMode::TextReport);
     const int changes_after_load = 1;
@@ -295,26 +299,29 @@ TEST_F(Gather, ADanglingLinkIsRepairedAndTheEventStillLooksAhead) {
 }
 
 TEST_F(Gather, ListsGrowPastTheirOldCapacities) {
-    std::vector<EventSpec> specs;
-    for (int i = 0; i < 60; ++i) specs.push_back(event("Crowded " + std::to_string(i), "03/15/26"));
-    for (int i = 0; i < 45; ++i) specs.push_back(event("Ahead " + std::to_string(i), "03/16/26"));
-    run(specs, "2026-03-15", GatherMode::WeeklyCalendar, 199);
+    std::vector<EventFields> events_fields;
+    for (int i = 0; i < 60; ++i)
+        events_fields.push_back(event("Crowded " + std::to_string(i), "03/15/26"));
+    for (int i = 0; i < 45; ++i)
+        events_fields.push_back(event("Ahead " + std::to_string(i), "03/16/26"));
+    run(events_fields, "2026-03-15", GatherMode::WeeklyCalendar, 199);
     EXPECT_EQ(gather.day_list().size(), 60u);
     EXPECT_EQ(gather.day_lines().size(), 60u);
     EXPECT_EQ(gather.upcoming_list().size(), 45u);
 }
 
 TEST_F(Gather, TheFirstUpcomingEntriesComeInTheWholeListsOrder) {
-    std::vector<EventSpec> specs;
+    std::vector<EventFields> events_fields;
     for (int i = 0; i < 90; ++i) {
         const std::string day = std::to_string(16 + i % 3);
-        specs.push_back(timed(event("Tie " + std::to_string(i % 4) + " " + std::to_string(i),
-                                    "03/" + day + "/26"),
-                              i % 2 ? "0900" : "0000"));
+        events_fields.push_back(timed(
+            event("Tie " + std::to_string(i % 4) + " " + std::to_string(i), "03/" + day + "/26"),
+            i % 2 ? "0900" : "0000"));
     }
-    run(specs, "2026-03-15", GatherMode::TextReport);
+    run(events_fields, "2026-03-15", GatherMode::TextReport);
     std::vector<std::string> first;
-    for (const UpcomingEntry& e : gather.first_upcoming(19)) first.push_back(trimmed(e.description()));
+    for (const UpcomingEntry& e : gather.first_upcoming(19))
+        first.push_back(trimmed(e.description()));
     const auto all = upcoming_texts(gather);
     ASSERT_EQ(first.size(), 19u);
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(all[i].substr(8), first[i]);
@@ -322,7 +329,7 @@ TEST_F(Gather, TheFirstUpcomingEntriesComeInTheWholeListsOrder) {
 }
 
 TEST_F(Gather, DayLinesCarryTheEntriesAndTheEventsPrintLetters) {
-    EventSpec bold = timed(event("Dinner", "03/15/26"), "1930");
+    EventFields bold = timed(event("Dinner", "03/15/26"), "1930");
     std::vector<EventRecord> events{make_event(timed(event("Call", "03/15/26"), "0915")),
                                     make_event(bold)};
     events[1].set_special_print_text("b u");
@@ -346,11 +353,11 @@ TEST_F(Gather, DayLinesCarryTheEntriesAndTheEventsPrintLetters) {
 }
 
 TEST_F(Gather, StoredDatesNeverMatchADayOfAnotherCentury) {
-    const std::vector<EventSpec> specs{
+    const std::vector<EventFields> events_fields{
         numbered(event("Every day", "03/01/26", "d 001000", EventType::Repeating), 5),
         event("Once", "03/15/26")};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
-    run(specs, "2126-03-15", GatherMode::TextReport, 100, entries);
+    run(events_fields, "2126-03-15", GatherMode::TextReport, 100, entries);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Every day"}));
 }
 

@@ -10,7 +10,7 @@ namespace qv {
 namespace {
 
 using testing::date;
-using testing::EventSpec;
+using testing::EventFields;
 using testing::make_event;
 
 // Descriptions are stored blank-padded to 32 characters, and printed so.
@@ -19,31 +19,31 @@ std::string padded(std::string text) {
     return text;
 }
 
-EventSpec once(std::string description, std::string start, std::string time = "0000",
-               std::string warning = "10") {
+EventFields once(std::string description, std::string start, std::string time = "0000",
+                 std::string warning = "10") {
     static std::int32_t number = 1;
-    EventSpec spec;
-    spec.type = EventType::NonRepeating;
-    spec.codes = "  000000";
-    spec.description = std::move(description);
-    spec.start = std::move(start);
-    spec.start_time = std::move(time);
-    spec.warning = std::move(warning);
-    spec.number = number++;
-    return spec;
+    EventFields fields;
+    fields.type = EventType::NonRepeating;
+    fields.codes = "  000000";
+    fields.description = std::move(description);
+    fields.start = std::move(start);
+    fields.start_time = std::move(time);
+    fields.warning = std::move(warning);
+    fields.number = number++;
+    return fields;
 }
 
-EventSpec repeating(EventSpec spec, std::string codes) {
-    spec.type = EventType::Repeating;
-    spec.codes = std::move(codes);
-    return spec;
+EventFields repeating(EventFields fields, std::string codes) {
+    fields.type = EventType::Repeating;
+    fields.codes = std::move(codes);
+    return fields;
 }
 
 class TodayReport : public testing::LoadedTable {
-protected:
-    std::string report(const std::vector<EventSpec>& specs, const char* day) {
+  protected:
+    std::string report(const std::vector<EventFields>& events_fields, const char* day) {
         std::vector<EventRecord> events;
-        for (const EventSpec& spec : specs) events.push_back(make_event(spec));
+        for (const EventFields& fields : events_fields) events.push_back(make_event(fields));
         load(events);
         GatherPrompts quiet;
         return today_report_text(gather, date(day), parameters, quiet);
@@ -51,7 +51,7 @@ protected:
     GatherDay gather{table, parameters};
 };
 
-const std::vector<EventSpec> kWeek{
+const std::vector<EventFields> kWeek{
     once("Dentist", "03/15/26", "0930"),
     once("Team meeting", "03/15/26", "1430"),
     repeating(once("Mother's birthday", "03/15/20"), "y 000000"),
@@ -62,13 +62,16 @@ const std::vector<EventSpec> kWeek{
 TEST_F(TodayReport, ListsTheDayByTimeThenTheUpcomingEvents) {
     EXPECT_EQ(report(kWeek, "2026-03-15"),
               "Events for March  15, 2026"
-              "\n             " + padded("Mother's birthday") +
-              "\n  9:30 a.m.  " + padded("Dentist") +
-              "\n 14:30 p.m.  " + padded("Team meeting") +
-              "\n\n"
-              "Upcoming events for the next 99 days\n"
-              "Mar 17 [02] " + padded("Tax return") + "\n"
-              "Apr 05 [21] " + padded("Easter Sunday") + "\n");
+              "\n             " +
+                  padded("Mother's birthday") + "\n  9:30 a.m.  " + padded("Dentist") +
+                  "\n 14:30 p.m.  " + padded("Team meeting") +
+                  "\n\n"
+                  "Upcoming events for the next 99 days\n"
+                  "Mar 17 [02] " +
+                  padded("Tax return") +
+                  "\n"
+                  "Apr 05 [21] " +
+                  padded("Easter Sunday") + "\n");
 }
 
 TEST_F(TodayReport, OtherLanguagesPutTheDayFirst) {
@@ -87,19 +90,23 @@ TEST_F(TodayReport, AnEmptyDayStillHasItsHeadings) {
 
 TEST_F(TodayReport, ZeroEarlyWarningUsesEachEventsOwnWarning) {
     parameters.set_field(Field::EarlyWarning, "0");
-    EXPECT_EQ(report({once("Near", "03/20/26", "0000", "05"), once("Far", "03/25/26", "0000", "05")},
-                     "2026-03-15"),
-              "Events for March  15, 2026\n\nUpcoming events for the next 0 days\n"
-              "Mar 20 [05] " + padded("Near") + "\n");
+    EXPECT_EQ(
+        report({once("Near", "03/20/26", "0000", "05"), once("Far", "03/25/26", "0000", "05")},
+               "2026-03-15"),
+        "Events for March  15, 2026\n\nUpcoming events for the next 0 days\n"
+        "Mar 20 [05] " +
+            padded("Near") + "\n");
 }
 
 TEST_F(TodayReport, ShowsTheFirstNineteenUpcomingEvents) {
-    std::vector<EventSpec> specs;
+    std::vector<EventFields> events_fields;
     for (int day = 16; day <= 31; ++day) {
-        specs.push_back(once("A" + std::to_string(day), "03/" + std::to_string(day) + "/26"));
-        specs.push_back(once("B" + std::to_string(day), "03/" + std::to_string(day) + "/26"));
+        events_fields.push_back(
+            once("A" + std::to_string(day), "03/" + std::to_string(day) + "/26"));
+        events_fields.push_back(
+            once("B" + std::to_string(day), "03/" + std::to_string(day) + "/26"));
     }
-    const std::string text = report(specs, "2026-03-15");
+    const std::string text = report(events_fields, "2026-03-15");
     EXPECT_EQ(std::count(text.begin(), text.end(), '['), 19);
     EXPECT_NE(text.find("Mar 25 [10] " + padded("A25") + "\n"), std::string::npos);
     EXPECT_EQ(text.find("B25"), std::string::npos);
@@ -117,13 +124,15 @@ TEST_F(TodayReport, ADescriptionEndsAtItsNul) {
 }
 
 TEST_F(TodayReport, YearEndAndLeapDayDates) {
-    const std::vector<EventSpec> specs{once("New year", "01/01/27"),
-                                       repeating(once("Leap", "02/29/24", "0000", "99"), "y 000000")};
-    const std::string text = report(specs, "2026-12-31");
+    const std::vector<EventFields> events_fields{
+        once("New year", "01/01/27"),
+        repeating(once("Leap", "02/29/24", "0000", "99"), "y 000000")};
+    const std::string text = report(events_fields, "2026-12-31");
     EXPECT_NE(text.find("Events for December  31, 2026\n\n"), std::string::npos);
     EXPECT_NE(text.find("Jan 01 [01] " + padded("New year") + "\n"), std::string::npos);
     EXPECT_EQ(text.find("Leap"), std::string::npos);
-    EXPECT_NE(report(specs, "2028-01-01").find("Feb 29 [59] " + padded("Leap")), std::string::npos);
+    EXPECT_NE(report(events_fields, "2028-01-01").find("Feb 29 [59] " + padded("Leap")),
+              std::string::npos);
 }
 
 }  // namespace

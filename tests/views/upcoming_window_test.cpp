@@ -14,23 +14,23 @@ namespace {
 using platform::scan::kF1;
 using testing::chars;
 using testing::date;
-using testing::EventSpec;
+using testing::EventFields;
 using testing::make_event;
 
-EventSpec soon(std::string description, std::string start) {
+EventFields soon(std::string description, std::string start) {
     static std::int32_t number = 1;
-    EventSpec spec;
-    spec.type = EventType::NonRepeating;
-    spec.codes = "  000000";
-    spec.description = std::move(description);
-    spec.start = std::move(start);
-    spec.warning = "30";
-    spec.number = number++;
-    return spec;
+    EventFields fields;
+    fields.type = EventType::NonRepeating;
+    fields.codes = "  000000";
+    fields.description = std::move(description);
+    fields.start = std::move(start);
+    fields.warning = "30";
+    fields.number = number++;
+    return fields;
 }
 
 class UpcomingWindow : public testing::LoadedTable {
-protected:
+  protected:
     UpcomingWindow() : ui(terminal, parameters) {
         ui.help = [this](int topic) { help_topics.push_back(topic); };
         ui.change_colours = [this] { ++colour_changes; };
@@ -62,8 +62,9 @@ TEST_F(UpcomingWindow, WithoutEventsIsAFrameAndItsHeading) {
     terminal.push_key('x');
     show(0);
     const auto& s = shown();
-    EXPECT_EQ(chars(s, 2, 32, 48), "\xC9\xCD\xCD\xCD\xCD\xCD         Upcoming Events          "
-                                   "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+    EXPECT_EQ(chars(s, 2, 32, 48),
+              "\xC9\xCD\xCD\xCD\xCD\xCD         Upcoming Events          "
+              "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
     EXPECT_EQ(chars(s, 3, 33, 36), "Upcoming events for the next 99 days");
     EXPECT_EQ(s.at(4, 32).ch, 0xC8);
     EXPECT_EQ(s.at(4, 79).ch, 0xBC);
@@ -99,7 +100,7 @@ TEST(UpcomingWindowTitle, IsCentredInEachLanguage) {
 }
 
 class Prompts : public ::testing::Test {
-protected:
+  protected:
     Prompts() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {}
     const platform::CellScreen& shown() const { return terminal.screens_at_waits().at(0); }
 

@@ -15,7 +15,7 @@
 namespace qv::testing {
 
 class LoadedTable : public ::testing::Test {
-protected:
+  protected:
     LoadedTable();
     ~LoadedTable() override;
 
@@ -26,7 +26,7 @@ protected:
     SystemParameters parameters;
     EventsTable table;
 
-private:
+  private:
     std::string dir_;
 };
 
