@@ -10,7 +10,13 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kMonthCodes = "!@#$%^&*()_+";
-constexpr int kMostWorkdaysInMonth = 23;
+constexpr int kMostWeekdaysOfAKind = 5;  // a fifth Monday at most
+
+// The most Monday-to-Friday days a month can have (February 21, in a leap year).
+int most_workdays_in(int month) {
+    if (month == 2) return 21;
+    return days_in_month(month, 2001) == 30 ? 22 : 23;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -170,12 +176,17 @@ bool can_select(const RepeatRule& rule) {
         case unit::kMonth:
             return rule.start_date.day >= 1 && rule.start_date.day <= 31;
         case unit::kWorkday:
-            return rule.last || rule.count > 0 || rule.ordinal <= kMostWorkdaysInMonth;
+            return rule.last || rule.count > 0 ||
+                   rule.ordinal <=
+                       most_workdays_in(rule.bound_month() != 0 ? rule.bound_month() : 1);
         case unit::kDay:
-            return rule.counts_in_month() ? rule.ordinal >= 1 && rule.ordinal <= 31
-                                          : rule.count != 0;
+            if (!rule.counts_in_month()) return rule.count != 0;
+            return rule.ordinal >= 1 &&
+                   rule.ordinal <=
+                       (rule.bound_month() != 0 ? days_in_month(rule.bound_month(), 2000) : 31);
         default:
-            return rule.weekday_unit() && rule.counts_in_month();
+            return rule.weekday_unit() && rule.counts_in_month() &&
+                   (rule.last || (rule.ordinal >= 1 && rule.ordinal <= kMostWeekdaysOfAKind));
     }
 }
 
