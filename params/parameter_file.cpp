@@ -1,5 +1,7 @@
 #include "params/parameter_file.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 
 namespace qv {
@@ -12,6 +14,11 @@ std::optional<SystemParameters> read_parameter_file(const std::string& path) {
 
 bool write_parameter_file(const std::string& path, const SystemParameters& parameters) {
     const auto& bytes = parameters.bytes();
+    // A file that already holds these bytes is left as it is: nothing to lose, no disk flushes.
+    if (const auto on_disk = platform::read_file(path);
+        on_disk && std::equal(on_disk->begin(), on_disk->end(), bytes.begin(), bytes.end())) {
+        return true;
+    }
     return platform::write_file_atomic(path, bytes.data(), bytes.size());
 }
 

@@ -11,7 +11,7 @@ constexpr int kClockRow = 1, kClockCol = 71;
 std::string clock_text(int hour, int minute) {
     const bool pm = hour >= 12;
     if (hour > 12) hour -= 12;
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%2d:%02d%s", hour, minute, pm ? "pm" : "am");
     return text;
 }
