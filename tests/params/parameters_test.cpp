@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -124,6 +126,26 @@ TEST_F(ParameterFile, SetupThatWritesTheFileIsRead) {
 TEST_F(ParameterFile, UnwritableDirectoryFails) {
     EXPECT_FALSE(load_parameters_at_startup(dir_ + "/none/calparm.cp5", [] { return 1; }, false,
                                             2026));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(ParameterFile, SameBytesLeaveTheFileAloneNewBytesReplaceIt) {
+    SystemParameters p = SystemParameters::defaults(false, 2026);
+    ASSERT_TRUE(write_parameter_file(path_, p));
+    struct stat before{};
+    ::stat(path_.c_str(), &before);
+    ASSERT_TRUE(write_parameter_file(path_, p));
+    struct stat same{};
+    ::stat(path_.c_str(), &same);
+    EXPECT_EQ(same.st_ino, before.st_ino);  // not replaced
+    p.set_field(Field::DateFormat, "dmy");
+    ASSERT_TRUE(write_parameter_file(path_, p));
+    EXPECT_EQ(read_parameter_file(path_)->date_order(), 'd');
 }
 
 }  // namespace
