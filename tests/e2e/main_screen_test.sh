@@ -23,6 +23,11 @@ keys Left Left
 wait_for "January 2026"
 keys Right
 wait_for "February 2026"
+# Clicks arrive as xterm mouse reports: the strip's right arrow, then its left one.
+keys -l $'\e[<0;19;11M\e[<0;19;11m'
+wait_for "March 2026"
+keys -l $'\e[<0;16;11M'
+wait_for "February 2026"
 keys 9
 status=$(wait_exit)
 [ "$status" = 0 ] || { echo "exit status $status"; exit 1; }
