@@ -1,5 +1,7 @@
 #include "params/system_parameters.h"
 
+#include "dates/leading_number.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -119,14 +121,7 @@ void SystemParameters::set_field_text(int index, std::string_view text) {
     put_text(kFieldsAt + index * kFieldSize, kFieldSize, text);
 }
 
-int SystemParameters::number(Field f) const {
-    int value = 0;
-    for (const char c : field(f)) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
+int SystemParameters::number(Field f) const { return leading_number(field(f)).value_or(0); }
 
 bool SystemParameters::yes(Field f) const {
     const std::string text = field(f);

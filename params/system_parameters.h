@@ -97,7 +97,7 @@ public:
     }
     void set_field_text(int index, std::string_view text);
 
-    // The decimal value of a field's leading digits; 0 when there are none.
+    // The decimal number at the start of a field (blanks and a sign allowed); 0 when none.
     int number(Field field) const;
     // A yes/no field is yes when its first character is that of the language's yes word.
     bool yes(Field field) const;
