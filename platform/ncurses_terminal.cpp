@@ -109,6 +109,7 @@ public:
     bool monochrome() const override { return monochrome_; }
     bool mouse_available() const override { return mouse_; }
     bool interactive() const override { return true; }
+    bool input_ended() const override { return ended_; }
 
     void present(const CellScreen& screen) override {
         wanted_ = screen;
@@ -139,6 +140,7 @@ public:
             const int n = ::poll(&pfd, 1, wait);
             if (n < 0) {
                 if (errno == EINTR) continue;
+                ended_ = true;
                 return Key{ch::kEsc, 0};
             }
             if (n == 0) {
@@ -149,7 +151,10 @@ public:
             char buffer[512];
             const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return Key{ch::kEsc, 0};  // the terminal has gone
+            if (got <= 0) {  // the terminal has gone
+                ended_ = true;
+                return Key{ch::kEsc, 0};
+            }
             ready_ = decoder_.feed({buffer, static_cast<std::size_t>(got)});
             if (too_small()) ready_.clear();
         }
@@ -277,6 +282,7 @@ private:
     bool suspended_ = false;
     bool have_shown_ = false;
     bool block_cursor_ = false;
+    bool ended_ = false;
     unsigned long long initialised_[5] = {};
     CellScreen wanted_;
     CellScreen shown_;

@@ -9,7 +9,10 @@ namespace qv::platform {
 
 std::optional<Input> OffscreenTerminal::wait_input(int) {
     screens_at_waits_.push_back(shown_);
-    if (queue_.empty()) return Key{ch::kEsc, 0};
+    if (queue_.empty()) {
+        ended_ = true;
+        return Key{ch::kEsc, 0};
+    }
     const Input input = queue_.front();
     queue_.pop_front();
     return input;
@@ -35,7 +38,10 @@ public:
                 ready_.erase(ready_.begin());
                 return input;
             }
-            if (ended_) return Key{ch::kEsc, 0};
+            if (ended_) {
+                answered_end_ = true;
+                return Key{ch::kEsc, 0};
+            }
             pollfd pfd{fd_, POLLIN, 0};
             const int wait = decoder_.pending() ? 30 : timeout_ms;
             const int n = ::poll(&pfd, 1, wait);
@@ -57,6 +63,8 @@ public:
         }
     }
 
+    bool input_ended() const override { return answered_end_; }
+
     // Without a terminal, text meant for it goes to standard output.
     void write_plain(const std::string& utf8) override {
         std::size_t done = 0;
@@ -70,7 +78,8 @@ public:
 
 private:
     int fd_;
-    bool ended_ = false;
+    bool ended_ = false;         // the descriptor has reached its end
+    bool answered_end_ = false;  // and a wait has answered Esc for it
     KeyDecoder decoder_;
     std::vector<Input> ready_;
 };

@@ -32,7 +32,10 @@ public:
     virtual void present(const CellScreen& screen) = 0;
 
     // Waits at most timeout_ms (negative: for ever) for one input. Nothing on time-out.
+    // Once the input has ended every wait answers Esc.
     virtual std::optional<Input> wait_input(int timeout_ms) = 0;
+    // True once a wait has answered Esc because no input is left.
+    virtual bool input_ended() const = 0;
 
     virtual void bell() = 0;
 
@@ -55,6 +58,7 @@ public:
     bool mouse_available() const override { return mouse_; }
     void present(const CellScreen& screen) override { shown_ = screen; ++presents_; }
     std::optional<Input> wait_input(int timeout_ms) override;
+    bool input_ended() const override { return ended_; }
     void bell() override { ++bells_; }
     void suspend() override { suspended_ = true; }
     void resume() override { suspended_ = false; }
@@ -83,6 +87,7 @@ private:
     int bells_ = 0;
     int presents_ = 0;
     bool suspended_ = false;
+    bool ended_ = false;
     std::string plain_;
 };
 

@@ -234,6 +234,10 @@ void QuorvelApp::main_loop() {
             got == kKeyArrived ? ui_.input.folded()
                                : command_from_click(ui_.input.last_char, ui_.input.last_ext);
         if (act_on(command) == Next::Quit) return;
+        if (terminal_.input_ended()) {  // no more keys will come: end as with option 9
+            quit();
+            return;
+        }
     }
 }
 

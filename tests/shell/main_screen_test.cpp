@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "support/app_fixture.h"
@@ -214,6 +215,46 @@ TEST_F(MainScreen, UnwritableParameterFileEndsWithTheMessage) {
     terminal_.push_key('x');
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(terminal_.plain_output(), "Unable to open Parm file \n");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Random keys and clicks over the main screen and the screens it opens:
+// the program never crashes, whatever date the moves reach.
+TEST_F(MainScreen, RandomInputNeverCrashes) {
+    std::mt19937 random(5);
+    const std::uint8_t scans[] = {kPgUp, kPgDn, kLeft, kRight, kUp, kDown, kIns, kDel, kHome,
+                                  platform::scan::kF1, platform::scan::kF2, platform::scan::kF3,
+                                  platform::scan::kF5};
+    const char keys[] = {'2', '6', 'x', 27, 13, 5, 14, 'a', ' '};
+    terminal_.push_key('x');
+    for (int i = 0; i < 600; ++i) {
+        switch (random() % 4) {
+            case 0: terminal_.push_key(keys[random() % std::size(keys)]); break;
+            case 1: terminal_.push_click(random() % 25, random() % 80); break;
+            default: terminal_.push_key(0, scans[random() % std::size(scans)]); break;
+        }
+    }
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(MainScreen, EndOfInputEndsAsWithOptionNine) {
+    terminal_.push_key('x');  // then nothing more: every wait answers Esc
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(platform::file_exists(dir_ + "/calparm.cp5"));
+    EXPECT_TRUE(terminal_.input_ended());
 }
 
 }  // namespace
