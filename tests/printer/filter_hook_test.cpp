@@ -2,6 +2,8 @@
 // print screen.
 #include <gtest/gtest.h>
 
+#include "support/hex.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,22 +18,8 @@
 namespace qv {
 namespace {
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X ", b);
-        text += digits;
-    }
-    if (!text.empty()) text.pop_back();
-    return text;
-}
-
-std::string times(int n, const std::string& byte) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += (i ? " " : "") + byte;
-    return text;
-}
+using testing::hex;
+using testing::times;
 
 const std::string kBarDrawn = "1B 59 0C 00 00 00 00 00 00 00 FF 00 00 00 00 00";
 

@@ -2,6 +2,8 @@
 // the line spacing is taller than a drawn character, in golden hex.
 #include <gtest/gtest.h>
 
+#include "support/hex.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,24 +13,10 @@
 namespace qv {
 namespace {
 
+using testing::hex;
+using testing::times;
+
 using namespace std::string_view_literals;
-
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X ", b);
-        text += digits;
-    }
-    if (!text.empty()) text.pop_back();
-    return text;
-}
-
-std::string times(int n, const std::string& byte) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += (i ? " " : "") + byte;
-    return text;
-}
 
 std::string filtered(PrinterFilter& filter, std::string_view input) {
     platform::ByteCollector out;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hex.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,16 +12,7 @@
 namespace qv {
 namespace {
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X ", b);
-        text += digits;
-    }
-    if (!text.empty()) text.pop_back();
-    return text;
-}
+using testing::hex;
 
 TEST(PrinterTable, Headers) {
     EXPECT_EQ(hex(std::span(printer_table(0).bytes()).first(9)), "01 18 19 15 24 24 03 FF 00");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hex.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,30 +13,16 @@
 namespace qv {
 namespace {
 
-using namespace std::string_view_literals;
+using testing::hex;
+using testing::times;
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X ", b);
-        text += digits;
-    }
-    if (!text.empty()) text.pop_back();
-    return text;
-}
+using namespace std::string_view_literals;
 
 std::string hex(std::string_view bytes) {
     return hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 // The same hex byte n times.
-std::string times(int n, const std::string& byte) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += (i ? " " : "") + byte;
-    return text;
-}
-
 std::string feed(PrinterFilter& filter, std::string_view input) {
     platform::ByteCollector out;
     for (const char c : input) filter.put(static_cast<std::uint8_t>(c), out);
