@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hex.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,16 +22,7 @@ std::vector<std::uint8_t> columns(const GlyphFont& font, std::uint8_t glyph) {
     return all;
 }
 
-std::string hex(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X ", b);
-        text += digits;
-    }
-    if (!text.empty()) text.pop_back();
-    return text;
-}
+using testing::hex;
 
 TEST(GlyphFont, TwelveColumnDrawings) {
     struct Case {

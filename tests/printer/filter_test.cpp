@@ -22,7 +22,6 @@ std::string hex(std::string_view bytes) {
     return hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-// The same hex byte n times.
 std::string feed(PrinterFilter& filter, std::string_view input) {
     platform::ByteCollector out;
     for (const char c : input) filter.put(static_cast<std::uint8_t>(c), out);
