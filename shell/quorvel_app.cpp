@@ -1,14 +1,14 @@
 #include "shell/quorvel_app.h"
 
-#include "params/parameter_file.h"
-#include "platform/process.h"
 #include "calendars/lunar_predictions.h"
 #include "events/events_file.h"
+#include "params/parameter_file.h"
+#include "platform/cp437.h"
+#include "platform/process.h"
 #include "screen/colour_changer.h"
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 #include "shell/help_viewer.h"
-#include "platform/cp437.h"
 #include "views/today_report.h"
 #include "views/upcoming_window.h"
 
@@ -20,9 +20,6 @@ using platform::scan::kDown;
 using platform::scan::kF1;
 using platform::scan::kF2;
 using platform::scan::kF3;
-using platform::scan::kF6;
-using platform::scan::kF7;
-using platform::scan::kF8;
 using platform::scan::kHome;
 using platform::scan::kIns;
 using platform::scan::kLeft;
