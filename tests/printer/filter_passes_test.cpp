@@ -2,6 +2,7 @@
 // the line spacing is taller than a drawn character, in golden hex.
 #include <gtest/gtest.h>
 
+#include "support/filtered.h"
 #include "support/hex.h"
 
 #include <cstdio>
@@ -18,17 +19,7 @@ using testing::times;
 
 using namespace std::string_view_literals;
 
-std::string filtered(PrinterFilter& filter, std::string_view input) {
-    platform::ByteCollector out;
-    for (const char c : input) filter.put(static_cast<std::uint8_t>(c), out);
-    return hex(out.bytes);
-}
-
-std::string filtered(int table, std::string_view input) {
-    PrinterFilter filter;
-    filter.set_table(printer_table(table));
-    return filtered(filter, input);
-}
+using testing::filtered;
 
 const std::string kBar = "00 00 00 00 00 00 FF 00 00 00 00 00";  // │ in 12 columns
 const std::string kBarDrawn = "1B 59 0C 00 " + kBar;               // one │ in pica

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/filtered.h"
 #include "support/hex.h"
 
 #include <cstdio>
@@ -22,17 +23,8 @@ std::string hex(std::string_view bytes) {
     return hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-std::string feed(PrinterFilter& filter, std::string_view input) {
-    platform::ByteCollector out;
-    for (const char c : input) filter.put(static_cast<std::uint8_t>(c), out);
-    return hex(out.bytes);
-}
+using testing::filtered;
 
-std::string filtered(int table, std::string_view input) {
-    PrinterFilter filter;
-    filter.set_table(printer_table(table));
-    return feed(filter, input);
-}
 
 const std::string kBar12 = "00 00 00 00 00 00 FF 00 00 00 00 00";  // │ in 12 columns
 const std::string kBarDrawn = "1B 59 0C 00 " + kBar12;              // one │ in pica
@@ -191,7 +183,7 @@ TEST(PrinterFilter, CommandsAndControlsSetTheAttributeWord) {
     for (const Case& c : cases) {
         PrinterFilter filter;
         filter.set_table(printer_table(c.table));
-        feed(filter, c.input);
+        filtered(filter, c.input);
         EXPECT_EQ(filter.attributes(), c.attributes) << hex(c.input) << " table " << c.table;
     }
 }
@@ -211,7 +203,7 @@ TEST(PrinterFilter, CommandsSetTheLineSpacing) {
     for (const Case& c : cases) {
         PrinterFilter filter;
         filter.set_table(printer_table(c.table));
-        feed(filter, c.input);
+        filtered(filter, c.input);
         EXPECT_EQ(filter.table().line_spacing(), c.spacing) << hex(c.input) << " table " << c.table;
     }
 }
@@ -223,9 +215,9 @@ TEST(PrinterFilter, AdjacentDotRuleOfOutputVariantZero) {
     table.set_output_variant(0);
     PrinterFilter filter;
     filter.set_table(table);
-    EXPECT_EQ(feed(filter, "\xc4\xdb" "x"),
+    EXPECT_EQ(filtered(filter, "\xc4\xdb" "x"),
               "1B 59 18 00 " + times(6, "08 00") + " FF 00 FF 00 FF 00 FF 00 FF 00 FF 00 78");
-    EXPECT_EQ(feed(filter, "\x1bM\xc4" "x"), "1B 4D 1B 59 0A 00 " + times(10, "08") + " 78");
+    EXPECT_EQ(filtered(filter, "\x1bM\xc4" "x"), "1B 4D 1B 59 0A 00 " + times(10, "08") + " 78");
 }
 
 }  // namespace
