@@ -140,7 +140,9 @@ TEST(FilterLineEnd, LineLogKeepsFiveHundredTwelveEntries) {
     const auto line = [](int text) {
         return filtered(0, "\x1b" "3\x30" + std::string(text, 'x') + "\xb3\n");
     };
-    const auto sent = [](int text) { return kSpacing48 + " " + times(text, "78") + " " + kBarDrawn; };
+    const auto sent = [](int text) {
+        return kSpacing48 + " " + times(text, "78") + " " + kBarDrawn;
+    };
     EXPECT_EQ(line(510), sent(510) + " " + at48("00 " + times(510, "20") + " " + kBarDrawn));
     EXPECT_EQ(line(511), sent(511) + " " + at48("00"));
     EXPECT_EQ(line(512), sent(512) + " 0A");

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/filtered.h"
-#include "support/hex.h"
-
 #include <map>
 #include <set>
 #include <string>
+
+#include "support/filtered.h"
+#include "support/hex.h"
 
 namespace qv {
 namespace {
@@ -40,8 +40,10 @@ TEST(PrinterTables, EachByteIsTextAControlOrAGlyph) {
             if (text || controls.contains(c)) {
                 EXPECT_EQ(output, hex(input)) << "byte " << c << " table " << table;
             } else {
-                EXPECT_EQ(output.substr(0, 11), "1B 59 0C 00") << "byte " << c << " table " << table;
-                EXPECT_EQ(output.size(), (4 + 12 + 1) * 3 - 1u) << "byte " << c << " table " << table;
+                EXPECT_EQ(output.substr(0, 11), "1B 59 0C 00")
+                    << "byte " << c << " table " << table;
+                EXPECT_EQ(output.size(), (4 + 12 + 1) * 3 - 1u)
+                    << "byte " << c << " table " << table;
             }
         }
     }
@@ -53,11 +55,11 @@ TEST(PrinterTables, EachByteIsTextAControlOrAGlyph) {
 // density) have their own tests; all others not listed take no parameters.
 TEST(PrinterTables, ParameterBytesOfEveryEscCommand) {
     const std::set<int> variable = {'&', '*', '?', 'B', 'D', 'K', 'L', 'Y', 'Z', '^', 'b'};
+    // ESC C takes a page length in lines; only a 0 would be followed by one in inches.
     const std::map<int, int> common = {
-        {25, 1},  {'!', 1}, {'%', 1}, {'-', 1}, {'/', 1}, {'3', 1}, {':', 3}, {'A', 1},
-        {'C', 1},  // a page length in lines; 0 would be followed by one in inches
-        {'J', 1}, {'N', 1}, {'Q', 1}, {'R', 1}, {'S', 1}, {'U', 1}, {'W', 1}, {'l', 1},
-        {'p', 1}, {'s', 1},
+        {25, 1},  {'!', 1}, {'%', 1}, {'-', 1}, {'/', 1}, {'3', 1}, {':', 3},
+        {'A', 1}, {'C', 1}, {'J', 1}, {'N', 1}, {'Q', 1}, {'R', 1}, {'S', 1},
+        {'U', 1}, {'W', 1}, {'l', 1}, {'p', 1}, {'s', 1},
     };
     std::map<int, int> counts[2] = {common, common};
     for (int c : {'I', 'i', 'j'}) counts[0][c] = 1;
@@ -69,13 +71,15 @@ TEST(PrinterTables, ParameterBytesOfEveryEscCommand) {
             if (variable.contains(command)) continue;
             const auto found = counts[table].find(command);
             const int parameters = found == counts[table].end() ? 0 : found->second;
-            const std::string sent =
-                "\x1b" + std::string(1, static_cast<char>(command)) + std::string(parameters, '\xb3');
-            const std::string output = filtered(table, sent + "\xb3" "x");
+            const std::string sent = "\x1b" + std::string(1, static_cast<char>(command)) +
+                                     std::string(parameters, '\xb3');
+            const std::string output = filtered(table, sent + "\xb3x");
             const std::string prefix = hex(sent) + " ";
-            EXPECT_EQ(output.substr(0, prefix.size()), prefix) << "ESC " << command << " table " << table;
+            EXPECT_EQ(output.substr(0, prefix.size()), prefix)
+                << "ESC " << command << " table " << table;
             EXPECT_TRUE(drawn_at(output, prefix.size())) << "ESC " << command << " table " << table;
-            EXPECT_EQ(output.substr(output.size() - 3), " 78") << "ESC " << command << " table " << table;
+            EXPECT_EQ(output.substr(output.size() - 3), " 78")
+                << "ESC " << command << " table " << table;
         }
     }
 }

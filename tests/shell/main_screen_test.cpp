@@ -95,11 +95,16 @@ TEST_F(MainScreen, StoredScreensOfFixedDates) {
         const std::string actual = dump(screen);
         EXPECT_EQ(actual, golden(d.name, actual)) << d.name;
 
+        // Row 1: the background with the date at column 2, the name at 29,
+        // the date stamp at 55 and the clock at 71.
         const std::string status = d.status;
         const std::size_t date_end = status.find(' ', status.find(',') + 1);
-        EXPECT_EQ(chars(screen, 1, 2, date_end), status.substr(0, date_end)) << d.name;
-        EXPECT_EQ(chars(screen, 1, 55, 6), status.substr(date_end + 1, 6)) << d.name;
-        EXPECT_EQ(chars(screen, 1, 71, 7), status.substr(date_end + 8)) << d.name;
+        std::string row(80, '\xB1');
+        row.replace(2, date_end, status.substr(0, date_end));
+        row.replace(29, 15, "  Quorvel 5.0c ");
+        row.replace(55, 6, status.substr(date_end + 1, 6));
+        row.replace(71, 7, status.substr(date_end + 8));
+        EXPECT_EQ(chars(screen, 1, 0, 80), row) << d.name;
         EXPECT_EQ(chars(screen, 5, 2, 31), d.first_week) << d.name;
         EXPECT_EQ(chars(screen, 10, 15, 1), "\x11") << d.name;  // the strip's left arrow
         for (int col : {d.day_col, d.day_col + 1})
@@ -208,7 +213,8 @@ bool shows(const platform::CellScreen& s, std::string_view text) {
 }
 
 // One click on the main screen of March 15, 2026, and what the next wait shows:
-// a month title in the panel, a window's text, or nothing changed.
+// a month title in the panel, a window's text, or nothing changed (a click
+// that quitted would leave no wait after it).
 TEST_F(MainScreen, ClicksOnTheStripAndTheKeyLine) {
     const struct {
         int row, col;
@@ -223,7 +229,9 @@ TEST_F(MainScreen, ClicksOnTheStripAndTheKeyLine) {
         {23, 46, "Lunar Predictions"},        {23, 63, "Lunar Predictions"},
         {23, 15, nullptr},         {23, 19, nullptr},   {23, 41, nullptr},
         {23, 45, nullptr},         {23, 64, nullptr},
-        {22, 46, nullptr},         {18, 70, nullptr},   {18, 45, nullptr},
+        {19, 6, "Events File Stats"},         {19, 43, "Events File Stats"},
+        {19, 44, nullptr},         {19, 45, nullptr},   {22, 46, nullptr},
+        {21, 70, nullptr},         {21, 4, nullptr},
     };
     for (const auto& c : clicks) {
         platform::OffscreenTerminal terminal;
