@@ -233,7 +233,12 @@ void GatherDay::add_entry(std::size_t index, int hour, int minute) {
 void GatherDay::add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days) {
     // An event without an early warning is never upcoming.
     if (rule.rule().early_warning == 0) return;
-    const auto found = rule.look_ahead(day_number_, look_ahead_days);
+    int days = look_ahead_days;  // 0: the event's own warning
+    if (const auto horizon = kept_upcoming_horizon()) {
+        // An occurrence further ahead than every kept entry cannot be kept.
+        days = std::min(days > 0 ? days : rule.rule().early_warning, *horizon);
+    }
+    const auto found = rule.look_ahead(day_number_, days);
     if (!found) return;
     UpcomingEntry entry;
     put_two_digits(entry.text.data(), std::min(found->days_ahead, kMostDaysAhead));
@@ -265,6 +270,13 @@ void GatherDay::keep_upcoming(const UpcomingEntry& entry) {
     upcoming_list_[place] = entry;
     kept_keys_.back() = {key, place};
     std::push_heap(kept_keys_.begin(), kept_keys_.end(), greater_on_top);
+}
+
+std::optional<int> GatherDay::kept_upcoming_horizon() const {
+    if (upcoming_kept_ == kAllUpcoming || kept_keys_.size() < upcoming_kept_ ||
+        kept_keys_.empty())
+        return std::nullopt;
+    return upcoming_list_[kept_keys_.front().second].days_ahead();
 }
 
 void GatherDay::order_kept_upcoming() {

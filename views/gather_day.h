@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <span>
 #include <string_view>
@@ -153,6 +154,9 @@ class GatherDay {
     void add_entry(std::size_t index, int hour, int minute);
     void add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days);
     void keep_upcoming(const UpcomingEntry& entry);
+    // While the kept entries are as many as may be kept: the days ahead of
+    // the last of them in the order.
+    std::optional<int> kept_upcoming_horizon() const;
     void order_kept_upcoming();
     // Puts the first `count` entries of the list in order, ties in gathering
     // order, into `ordered` (the whole list when count is its size).
