@@ -6,6 +6,8 @@
 #include "platform/cp437.h"
 #include "platform/process.h"
 #include "screen/colour_changer.h"
+#include "settings/defaults_screen.h"
+#include "settings/system_menu.h"
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 #include "shell/help_viewer.h"
@@ -57,8 +59,9 @@ QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
     ui_.help = [this](int topic) { show_help_topic(ui_, help_, topic); };
     ui_.change_colours = [this] {
         colour_changer(ui_, parameters_, [this] {
+            // Only the colours: other settings being edited may still be cancelled.
             // A parameter file that cannot be written is reported when the program ends.
-            write_parameter_file(options_.parameter_path(), parameters_);
+            write_colour_table(options_.parameter_path(), parameters_);
         });
     };
 }
@@ -320,6 +323,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + kF3:
             LunarPredictions(ui_, selected_.month, displayed_year(selected_.year));
             break;
+        case '5': case 'S': case 's': return system_menu();
         case '6': case 'D': case 'd': dos_shell(); break;
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
@@ -333,6 +337,60 @@ void QuorvelApp::dos_shell() {
     context_.run_shell();
     terminal_.resume();
     ui_.present();
+}
+
+// Runs one action of the system menu; then the parameter file is written when
+// the action ended by saving, or read back to drop what it changed.
+QuorvelApp::Next QuorvelApp::system_menu() {
+    const SystemOption option = choose_system_option(ui_);
+    if (option == SystemOption::None) return Next::Continue;
+    const SystemParameters before = parameters_;
+    bool saved = false;
+    bool redraw = false;
+    switch (option) {
+        case SystemOption::Defaults: {
+            const DefaultsOutcome outcome = defaults_screen(ui_, parameters_);
+            saved = outcome.saved;
+            redraw = outcome.redraw;
+            if (saved && outcome.new_language) {
+                parameters_.change_language(*outcome.new_language);
+                if (!write_parameters()) return Next::Quit;
+                read_parameters_back(parameters_);
+            }
+            break;
+        }
+        default: break;
+    }
+    if (saved) {
+        if (!write_parameters()) return Next::Quit;
+    } else {
+        read_parameters_back(before);
+    }
+    events_.set_options(table_options());
+    if (redraw) {
+        draw_status_line(ui_.windows, today_, date_names(parameters_.language()));
+        redraw_panel();
+    }
+    return Next::Continue;
+}
+
+// False, with the program ending, when the file cannot be written.
+bool QuorvelApp::write_parameters() {
+    if (write_parameter_file(options_.parameter_path(), parameters_)) return true;
+    fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
+    return false;
+}
+
+// The parameters as the file holds them. Should the file have gone, the
+// settings from before the action come back, with the colours saved since.
+void QuorvelApp::read_parameters_back(const SystemParameters& before) {
+    if (auto read = read_parameter_file(options_.parameter_path())) {
+        parameters_ = *read;
+        return;
+    }
+    SystemParameters restored = before;
+    for (int s = 0; s < kColourSlots; ++s) restored.set_colour(s, parameters_.colour(s));
+    parameters_ = restored;
 }
 
 void QuorvelApp::quit() {
