@@ -54,6 +54,9 @@ private:
     Next act_on(int command);
     int command_from_click(int row, int col);
     void dos_shell();
+    Next system_menu();
+    bool write_parameters();
+    void read_parameters_back(const SystemParameters& before);
     void quit();
     void fail(const std::string& message, int status);
     void today_report();
