@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/process.h"
 #include "screen/colour_changer.h"
+#include "screen/colour_screen.h"
 #include "screen/file_picker.h"
 #include "settings/defaults_screen.h"
 #include "settings/system_menu.h"
@@ -208,11 +209,25 @@ void QuorvelApp::today_report() {
 }
 
 void QuorvelApp::read_today() {
+    read_clock();
+    selected_ = today_.date;
+}
+
+void QuorvelApp::read_clock() {
     const platform::LocalTime now = context_.clock();
     today_.date = Date{now.month, now.day, now.year};
     today_.day_of_year = now.day_of_year;
     today_.weekday = now.weekday;
-    selected_ = today_.date;
+}
+
+// The main screen rebuilt in new colours: its two windows closed, today read
+// again, everything drawn anew.
+void QuorvelApp::redraw_in_new_colours() {
+    ui_.windows.close();  // the month panel
+    ui_.windows.close();  // "Available Options"
+    panel_.forget();
+    read_clock();
+    draw_main_screen();
 }
 
 void QuorvelApp::draw_main_screen() {
@@ -351,6 +366,10 @@ QuorvelApp::Next QuorvelApp::system_menu() {
             }
             break;
         }
+        case SystemOption::Colours:
+            saved = window_colours_screen(ui_, parameters_);
+            if (saved) redraw_in_new_colours();
+            break;
         case SystemOption::EventsFile: choose_events_file(); break;
         default: break;
     }

@@ -47,6 +47,8 @@ private:
     EventsTableOptions table_options() const;
     bool save_failed(const SaveOutcome& outcome);
     void read_today();
+    void read_clock();
+    void redraw_in_new_colours();
     void draw_main_screen();
     void redraw_panel();
     void main_loop();

@@ -240,5 +240,37 @@ TEST_F(SystemMenu, EscInThePickerKeepsTheFile) {
     EXPECT_EQ(chars(screen_with("Events File Stats"), 9, 3, 25), "File Name => CALEVENT.QV5");
 }
 
+TEST_F(SystemMenu, NewWindowColoursRedrawTheMainScreenAndReachTheFile) {
+    open_option('3');
+    enter("1f");
+    key(kF5);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const auto& main = terminal_.screens_at_waits().back();
+    EXPECT_EQ(main.at(0, 0).ch, 0xB1);
+    EXPECT_EQ(main.at(0, 0).attr, 0x1F);
+    EXPECT_EQ(main.at(24, 79).attr, 0x1F);
+    EXPECT_EQ(main.at(1, 0).attr, 0x1F);  // the status line keeps its own colour from column 2
+    EXPECT_EQ(main.at(1, 2).attr, 0x71);
+    EXPECT_EQ(parameters_on_disk().colour(slot::kBackground), 0x1F00);
+}
+
+TEST_F(SystemMenu, ColourChangerInsideTheDefaultsScreenSavesOnlyTheColours) {
+    open_option('2');
+    for (int k = 0; k < 9; ++k) key(kDown);
+    enter("deu");                  // accepted in memory only
+    terminal_.push_key(5);         // Ctrl+E on the defaults window (slot 18)
+    key(kUp);
+    key(kF5);
+    terminal_.push_key(27);        // the defaults screen ends without saving
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const SystemParameters p = parameters_on_disk();
+    EXPECT_EQ(p.colour(18), 0x2100);  // the changer started from its own 0x20
+    EXPECT_EQ(p.field(Field::CalendarLanguage), "Eng");
+    EXPECT_EQ(p.field(Field::AutoSortData), "yes");
+    EXPECT_EQ(p.language(), Language::English);
+}
+
 }  // namespace
 }  // namespace qv
