@@ -138,14 +138,23 @@ bool QuorvelApp::create_events_file() {
     return true;
 }
 
+// The window goes with the full screen as the program ends, so its words are
+// printed after it as well, where they stay readable.
 void QuorvelApp::conversion_required() {
+    const std::string header_words = header_words_text(events_.header());
     ui_.clear_screen();
-    ui_.console.write(header_words_text(events_.header()));
+    ui_.console.write(header_words);
     ui_.input.read_key();
     ui_.windows.open(10, 10, 16, 70, kConversionRequiredTitle, 0);
-    for (int i = 0; i < 5; ++i) ui_.windows.write(i, 5, kConversionRequiredLines[i]);
+    std::string text = header_words + "\n\n" + std::string(kConversionRequiredTitle) + "\n";
+    for (std::size_t i = 0; i < kConversionRequiredLines.size(); ++i) {
+        ui_.windows.write(static_cast<int>(i), 5, kConversionRequiredLines[i]);
+        text += std::string(kConversionRequiredLines[i]) + "\n";
+    }
     ui_.windows.set_cursor(23, 0);
     ui_.present();
+    terminal_.suspend();
+    terminal_.write_plain(text);
     exit_status_ = 0;
 }
 
