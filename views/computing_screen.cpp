@@ -129,7 +129,9 @@ void Computing::run() {
     std::string phrase = phrase_for_screen(s_.ui, s_.events, index_, s_.vocabulary);
     if (phrase.size() > kPhraseShown) phrase.resize(kPhraseShown);
     WindowStack& w = s_.ui.windows;
-    w.open(2, 13, 17, 68, record().description(), kComputingSlot);
+    std::string_view title = record().description();
+    title = title.substr(0, title.find_last_not_of(' ') + 1);
+    w.open(2, 13, 17, 68, title, kComputingSlot);
     w.write(0, 3, "Repeating Cycle -\x10 " + phrase);
     w.write(kKeyLineRow, 2, "Esc -\x10 Quit  F1 -\x10 Help  PgDn   PgUp   R  D  U");
     Command command = Command::None;
