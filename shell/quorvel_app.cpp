@@ -6,6 +6,8 @@
 #include "platform/cp437.h"
 #include "platform/process.h"
 #include "screen/colour_changer.h"
+#include "settings/defaults_screen.h"
+#include "settings/system_menu.h"
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 #include "shell/help_viewer.h"
@@ -59,8 +61,9 @@ QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
     ui_.help = [this](int topic) { show_help_topic(ui_, help_, topic); };
     ui_.change_colours = [this] {
         colour_changer(ui_, parameters_, [this] {
+            // Only the colours: other settings being edited may still be cancelled.
             // A parameter file that cannot be written is reported when the program ends.
-            write_parameter_file(options_.parameter_path(), parameters_);
+            write_colour_table(options_.parameter_path(), parameters_);
         });
     };
 }
@@ -135,14 +138,23 @@ bool QuorvelApp::create_events_file() {
     return true;
 }
 
+// The window goes with the full screen as the program ends, so its words are
+// printed after it as well, where they stay readable.
 void QuorvelApp::conversion_required() {
+    const std::string header_words = header_words_text(events_.header());
     ui_.clear_screen();
-    ui_.console.write(header_words_text(events_.header()));
+    ui_.console.write(header_words);
     ui_.input.read_key();
     ui_.windows.open(10, 10, 16, 70, kConversionRequiredTitle, 0);
-    for (int i = 0; i < 5; ++i) ui_.windows.write(i, 5, kConversionRequiredLines[i]);
+    std::string text = header_words + "\n\n" + std::string(kConversionRequiredTitle) + "\n";
+    for (std::size_t i = 0; i < kConversionRequiredLines.size(); ++i) {
+        ui_.windows.write(static_cast<int>(i), 5, kConversionRequiredLines[i]);
+        text += std::string(kConversionRequiredLines[i]) + "\n";
+    }
     ui_.windows.set_cursor(23, 0);
     ui_.present();
+    terminal_.suspend();
+    terminal_.write_plain(text);
     exit_status_ = 0;
 }
 
@@ -318,6 +330,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             if (!events_list_manager(command == '3' || command == 'L' || command == 'l'))
                 return Next::Quit;
             break;
+        case '5': case 'S': case 's': return system_menu();
         case '6': case 'D': case 'd': dos_shell(); break;
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
@@ -343,6 +356,60 @@ void QuorvelApp::dos_shell() {
     context_.run_shell();
     terminal_.resume();
     ui_.present();
+}
+
+// Runs one action of the system menu; then the parameter file is written when
+// the action ended by saving, or read back to drop what it changed.
+QuorvelApp::Next QuorvelApp::system_menu() {
+    const SystemOption option = choose_system_option(ui_);
+    if (option == SystemOption::None) return Next::Continue;
+    const SystemParameters before = parameters_;
+    bool saved = false;
+    bool redraw = false;
+    switch (option) {
+        case SystemOption::Defaults: {
+            const DefaultsOutcome outcome = defaults_screen(ui_, parameters_);
+            saved = outcome.saved;
+            redraw = outcome.redraw;
+            if (saved && outcome.new_language) {
+                parameters_.change_language(*outcome.new_language);
+                if (!write_parameters()) return Next::Quit;
+                read_parameters_back(parameters_);
+            }
+            break;
+        }
+        default: break;
+    }
+    if (saved) {
+        if (!write_parameters()) return Next::Quit;
+    } else {
+        read_parameters_back(before);
+    }
+    events_.set_options(table_options());
+    if (redraw) {
+        draw_status_line(ui_.windows, today_, date_names(parameters_.language()));
+        redraw_panel();
+    }
+    return Next::Continue;
+}
+
+// False, with the program ending, when the file cannot be written.
+bool QuorvelApp::write_parameters() {
+    if (write_parameter_file(options_.parameter_path(), parameters_)) return true;
+    fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
+    return false;
+}
+
+// The parameters as the file holds them. Should the file have gone, the
+// settings from before the action come back, with the colours saved since.
+void QuorvelApp::read_parameters_back(const SystemParameters& before) {
+    if (auto read = read_parameter_file(options_.parameter_path())) {
+        parameters_ = *read;
+        return;
+    }
+    SystemParameters restored = before;
+    for (int s = 0; s < kColourSlots; ++s) restored.set_colour(s, parameters_.colour(s));
+    parameters_ = restored;
 }
 
 void QuorvelApp::quit() {

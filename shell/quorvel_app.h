@@ -54,6 +54,9 @@ private:
     int command_from_click(int row, int col);
     bool events_list_manager(bool look);
     void dos_shell();
+    Next system_menu();
+    bool write_parameters();
+    void read_parameters_back(const SystemParameters& before);
     void quit();
     void fail(const std::string& message, int status);
     void today_report();
