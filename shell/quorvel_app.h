@@ -47,6 +47,8 @@ private:
     EventsTableOptions table_options() const;
     bool save_failed(const SaveOutcome& outcome);
     void read_today();
+    void read_clock();
+    void redraw_in_new_colours();
     void draw_main_screen();
     void redraw_panel();
     void main_loop();
@@ -55,6 +57,9 @@ private:
     bool events_list_manager(bool look);
     void dos_shell();
     Next system_menu();
+    void choose_events_file();
+    bool offer_new_events_file(const std::string& name, const std::string& path);
+    void show_problem(std::string_view title, const std::vector<std::string>& lines);
     bool write_parameters();
     void read_parameters_back(const SystemParameters& before);
     void quit();
