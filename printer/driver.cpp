@@ -214,7 +214,8 @@ std::string driver_path(std::string_view data_directory, std::string_view name) 
 DriverResult load_driver(std::string_view data_directory, std::string_view name,
                          PrintDriver& buffer) {
     const std::string path = driver_path(data_directory, name);
-    const auto data = read_text_mode(path);
+    // No name (a calendar without a chosen driver) is no file, not the directory.
+    const auto data = name.empty() ? std::nullopt : read_text_mode(path);
     if (!data) return failed(open_failure(path, "r"));
     fill_from(buffer.bytes(), *data);
     return {};

@@ -9,6 +9,8 @@ namespace {
 constexpr std::size_t kOldHeaderSize = 10, kOldTextSize = 31;
 constexpr int kTextVersion = 430;
 constexpr std::int32_t kFirstNewEventNumber = 1000;
+// How far ahead of today an old file's appointments may plausibly lie.
+constexpr int kFutureYears = 10;
 
 int word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -136,7 +138,7 @@ std::string converted_file_name(std::string_view old_name) {
 
 int century_for_converted(int latest_year, int today_year) {
     const int century = std::max(0, today_year / 100 * 100);
-    if (latest_year >= 0 && century + latest_year > today_year && century >= 100) {
+    if (latest_year >= 0 && century + latest_year > today_year + kFutureYears && century >= 100) {
         return century - 100;
     }
     return century;

@@ -99,8 +99,8 @@ std::string converted_file_name(std::string_view old_name);
 
 // The century the two-digit years of converted files belong to, given the
 // largest of their start years (-1 for none): today's century, unless a
-// start date would then lie after this year. The earlier releases were
-// used in the past, so their years then belong to the century before.
+// start date would then lie more than ten years ahead. The earlier releases
+// were used in the past, so their years then belong to the century before.
 int century_for_converted(int latest_year, int today_year);
 
 }  // namespace qv
