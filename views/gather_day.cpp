@@ -226,8 +226,8 @@ void GatherDay::add_entry(std::size_t index, int hour, int minute) {
 }
 
 void GatherDay::add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days) {
-    // An event without an early warning is never upcoming.
-    if (rule.rule().early_warning == 0) return;
+    // An event without an early warning is never upcoming, nor one listed nowhere.
+    if (rule.rule().early_warning == 0 || event.display_on() == kNoCalendar) return;
     const auto found = rule.look_ahead(day_number_, look_ahead_days);
     if (!found) return;
     UpcomingEntry entry;

@@ -203,6 +203,14 @@ TEST_F(Gather, DisplayChoicesSelectTheCalendars) {
               (std::vector<std::string>{"0000 Daily only", "0000 Monthly only"}));
     run(events_fields, "2026-03-15", GatherMode::MonthlyCalendar);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Monthly only"}));
+    // Seen from the day before, 'x' is not upcoming either: not in the report,
+    // the window or the daily calendar.
+    for (const GatherMode mode :
+         {GatherMode::TextReport, GatherMode::UpcomingWindow, GatherMode::DayAgenda}) {
+        run(events_fields, "2026-03-14", mode);
+        EXPECT_EQ(upcoming_texts(gather),
+                  (std::vector<std::string>{"01 0000 Daily only", "01 0000 Monthly only"}));
+    }
 }
 
 TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
