@@ -54,6 +54,7 @@ private:
     void main_loop();
     Next act_on(int command);
     int command_from_click(int row, int col);
+    bool events_list_manager(bool look);
     void dos_shell();
     Next system_menu();
     void choose_events_file();
