@@ -15,6 +15,8 @@
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 #include "shell/help_viewer.h"
+#include "views/event_form.h"
+#include "views/event_list.h"
 #include "views/today_report.h"
 #include "views/upcoming_window.h"
 
@@ -60,7 +62,10 @@ ProgramContext system_context(int argc, char** argv) {
 
 QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
     : terminal_(terminal), context_(std::move(context)), ui_(terminal, parameters_, context_.clock) {
-    ui_.help = [this](int topic) { show_help_topic(ui_, help_, topic); };
+    ui_.help = [this](int topic) {
+        if (!help_) help_ = load_help_text(options_.help_path());
+        show_help_topic(ui_, *help_, topic);
+    };
     ui_.change_colours = [this] {
         colour_changer(ui_, parameters_, [this] {
             // Only the colours: other settings being edited may still be cancelled.
@@ -183,7 +188,6 @@ bool QuorvelApp::start_up() {
         return false;
     }
     parameters_ = *parameters;
-    help_ = load_help_text(options_.help_path());
     if (!load_events()) return false;
 
     if (!options_.today_report) {
@@ -341,12 +345,29 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + kF3:
             LunarPredictions(ui_, selected_.month, displayed_year(selected_.year));
             break;
+        case '3': case 'L': case 'l':
+        case '4': case 'A': case 'a':
+            if (!events_list_manager(command == '3' || command == 'L' || command == 'l'))
+                return Next::Quit;
+            break;
         case '5': case 'S': case 's': return system_menu();
         case '6': case 'D': case 'd': dos_shell(); break;
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
     }
     return Next::Continue;
+}
+
+// Option 3 looks at, changes and deletes events in the list; option 4 adds
+// one. False when File Maintenance could not save: the program has ended.
+bool QuorvelApp::events_list_manager(bool look) {
+    EventScreens screens(ui_, events_, parameters_, today_.date);
+    if (look) {
+        list_of_events(screens, selected_);
+    } else {
+        event_form(screens, FormMode::Define, std::nullopt, TimeOfDay{}, selected_);
+    }
+    return !(screens.failed_save && save_failed(*screens.failed_save));
 }
 
 void QuorvelApp::dos_shell() {

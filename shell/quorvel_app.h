@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ private:
     void main_loop();
     Next act_on(int command);
     int command_from_click(int row, int col);
+    bool events_list_manager(bool look);
     void dos_shell();
     Next system_menu();
     void choose_events_file();
@@ -70,7 +72,7 @@ private:
     SystemParameters parameters_;
     Ui ui_;
     EventsTable events_;
-    HelpText help_;
+    std::optional<HelpText> help_;  // read when help is first asked for
     GatherDay gather_{events_, parameters_};
     PromptWindows prompts_{ui_};
     Today today_;
