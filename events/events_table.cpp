@@ -185,6 +185,12 @@ bool EventsTable::undelete_event(std::size_t index) {
         record.set_type(EventType::NonRepeating);
     } else if (record.type() == EventType::DeletedRepeating) {
         record.set_type(EventType::Repeating);
+        // A former Special Repeater's process letter would read as part of the count.
+        RepeatBlock block = record.repeat_block();
+        if (block.special_process() < '0' || block.special_process() > '9') {
+            block.set_special_process('0');
+            record.set_repeat_block(block);
+        }
     } else {
         return false;
     }

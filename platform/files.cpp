@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
@@ -163,6 +164,20 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
     const std::string p = lower(pattern), s = lower(name);
     if (p == "*.*" || p == "*") return true;
     return glob_match(p, s);
+}
+
+bool is_dos_file_name(std::string_view name) {
+    const auto allowed = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+    };
+    const std::size_t dot = name.find('.');
+    const std::string_view stem = name.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    return !stem.empty() && stem.size() <= 8 && extension.size() <= 3 &&
+           std::all_of(stem.begin(), stem.end(), allowed) &&
+           std::all_of(extension.begin(), extension.end(), allowed);
 }
 
 std::vector<std::string> find_files(const std::string& directory, std::string_view pattern) {

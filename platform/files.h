@@ -42,6 +42,10 @@ std::string dos_text_decode(std::string_view bytes);
 // the pattern has a dot), without regard to case.
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);
 
+// A DOS file name: one to eight characters, optionally a dot and up to three
+// more, letters, digits and !#$%&'()-@^_`{}~ only: no directory part.
+bool is_dos_file_name(std::string_view name);
+
 // Names of the ordinary files of a directory ("" is the current one) that
 // match a DOS pattern, in name order.
 std::vector<std::string> find_files(const std::string& directory, std::string_view pattern);

@@ -6,11 +6,15 @@
 #include "platform/cp437.h"
 #include "platform/process.h"
 #include "screen/colour_changer.h"
+#include "screen/colour_screen.h"
+#include "screen/file_picker.h"
 #include "settings/defaults_screen.h"
 #include "settings/system_menu.h"
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 #include "shell/help_viewer.h"
+#include "views/event_form.h"
+#include "views/event_list.h"
 #include "views/today_report.h"
 #include "views/upcoming_window.h"
 
@@ -216,11 +220,25 @@ void QuorvelApp::today_report() {
 }
 
 void QuorvelApp::read_today() {
+    read_clock();
+    selected_ = today_.date;
+}
+
+void QuorvelApp::read_clock() {
     const platform::LocalTime now = context_.clock();
     today_.date = Date{now.month, now.day, now.year};
     today_.day_of_year = now.day_of_year;
     today_.weekday = now.weekday;
-    selected_ = today_.date;
+}
+
+// The main screen rebuilt in new colours: its two windows closed, today read
+// again, everything drawn anew.
+void QuorvelApp::redraw_in_new_colours() {
+    ui_.windows.close();  // the month panel
+    ui_.windows.close();  // "Available Options"
+    panel_.forget();
+    read_clock();
+    draw_main_screen();
 }
 
 void QuorvelApp::draw_main_screen() {
@@ -323,12 +341,29 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + kF3:
             LunarPredictions(ui_, selected_.month, displayed_year(selected_.year));
             break;
+        case '3': case 'L': case 'l':
+        case '4': case 'A': case 'a':
+            if (!events_list_manager(command == '3' || command == 'L' || command == 'l'))
+                return Next::Quit;
+            break;
         case '5': case 'S': case 's': return system_menu();
         case '6': case 'D': case 'd': dos_shell(); break;
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
     }
     return Next::Continue;
+}
+
+// Option 3 looks at, changes and deletes events in the list; option 4 adds
+// one. False when File Maintenance could not save: the program has ended.
+bool QuorvelApp::events_list_manager(bool look) {
+    EventScreens screens(ui_, events_, parameters_, today_.date);
+    if (look) {
+        list_of_events(screens, selected_);
+    } else {
+        event_form(screens, FormMode::Define, std::nullopt, TimeOfDay{}, selected_);
+    }
+    return !(screens.failed_save && save_failed(*screens.failed_save));
 }
 
 void QuorvelApp::dos_shell() {
@@ -359,6 +394,11 @@ QuorvelApp::Next QuorvelApp::system_menu() {
             }
             break;
         }
+        case SystemOption::Colours:
+            saved = window_colours_screen(ui_, parameters_);
+            if (saved) redraw_in_new_colours();
+            break;
+        case SystemOption::EventsFile: choose_events_file(); break;
         default: break;
     }
     if (saved) {
@@ -372,6 +412,89 @@ QuorvelApp::Next QuorvelApp::system_menu() {
         redraw_panel();
     }
     return Next::Continue;
+}
+
+// Option 4 of the system menu: the current events file is saved, then the
+// chosen one is loaded. When either fails the current one stays in use, so
+// nothing unsaved is ever lost.
+void QuorvelApp::choose_events_file() {
+    const FilePick pick = pick_file(
+        ui_, {options_.data_directory, "*.qv5", options_.events_file, 33, "Pick a file"});
+    if (!pick.chosen()) return;
+    WindowStack& windows = ui_.windows;
+    windows.open(10, 10, 15, 45, "Get another file ", slot::kGeneralInfo);
+    const std::string closing = "Closing    " + options_.events_file;
+    windows.write(0, 0, closing, kHighlighted);
+    ui_.present();
+    const SaveOutcome saved = events_.save(SaveMode::Keep);
+    if (saved.status == SaveStatus::Failed) {
+        windows.close();
+        show_problem("Events file not saved", {saved.message, saved.reason,
+                                               "The events file stays " + options_.events_file});
+        return;
+    }
+    windows.write(0, 0, closing);
+    windows.write(2, 0, "Opening       " + pick.name, kHighlighted);
+
+    const std::string path = options_.data_directory + pick.name;
+    EventsTable next;
+    next.set_progress([this](ProgressStep, std::string_view line) {
+        ui_.windows.write(3, 15, line);
+        ui_.present();
+    });
+    LoadOutcome loaded = next.load(path, table_options());
+    windows.close();
+    if (loaded.status == LoadStatus::NotFound && offer_new_events_file(pick.name, path)) {
+        loaded = next.load(path, table_options());
+    }
+    next.set_progress({});
+    if (loaded.status != LoadStatus::Loaded) {
+        if (loaded.status == LoadStatus::Unconverted) {
+            loaded.problem = path + " is of an earlier release: it needs converting by qv5setup";
+        }
+        if (!loaded.problem.empty()) {
+            show_problem("Events file not opened",
+                         {loaded.problem, "The events file stays " + options_.events_file});
+        }
+        return;
+    }
+    events_ = std::move(next);
+    options_.events_file = pick.name;
+}
+
+// A chosen file that has gone meanwhile is offered for creation, as at start-up.
+bool QuorvelApp::offer_new_events_file(const std::string& name, const std::string& path) {
+    ui_.windows.open(9, 5, 14, 75, "", slot::kWarning);
+    ui_.windows.write(1, 2, std::string(kCannotLocateFile) + name);
+    ui_.windows.write(2, 2, "Please press 'Y' to create it or any other key to go back.");
+    const platform::Key key = ui_.input.read_key();
+    ui_.windows.close();
+    if (key.ch != 'Y' && key.ch != 'y') return false;
+    const SaveOutcome created = create_empty_events_file(path);
+    if (created.status != SaveStatus::Failed) return true;
+    show_problem("Events file not created", {created.message, created.reason});
+    return false;
+}
+
+// A failure the user can go on from: a window in the error colours until a key.
+void QuorvelApp::show_problem(std::string_view title, const std::vector<std::string>& lines) {
+    constexpr std::size_t kWidth = 72;
+    std::vector<std::string_view> shown;
+    for (const std::string& line : lines) {
+        for (std::size_t at = 0; at <= line.size();) {
+            const std::size_t end = std::min(line.find('\n', at), line.size());
+            shown.push_back(std::string_view(line).substr(at, std::min(end - at, kWidth)));
+            at = end + 1;
+        }
+    }
+    WindowStack& windows = ui_.windows;
+    const int rows = static_cast<int>(shown.size());
+    if (!windows.open(8, 2, 8 + rows + 3, 77, title, slot::kError)) return;
+    ui_.bell();
+    for (int i = 0; i < rows; ++i) windows.write(i, 1, shown[i]);
+    windows.write(rows + 1, 1, "Press any key to continue.");
+    ui_.input.wait();
+    windows.close();
 }
 
 // False, with the program ending, when the file cannot be written.

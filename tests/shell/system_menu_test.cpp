@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "events/events_file.h"
+#include "events/events_table.h"
 #include "params/parameter_file.h"
 #include "platform/files.h"
 #include "support/app_fixture.h"
@@ -165,6 +167,109 @@ TEST_F(SystemMenu, ImmediatePurgeWithoutAutoSortIsRefused) {
     EXPECT_EQ(window.at(11, 14).attr, 0x47);
     EXPECT_EQ(parameters_on_disk().field(Field::ImmediatePurge), "no  ");
     EXPECT_EQ(parameters_on_disk().field(Field::AutoSortData), "no  ");
+}
+
+TEST_F(SystemMenu, UpOnTheFirstOptionThenEnterRunsTheLast) {
+    terminal_.push_key('x');
+    terminal_.push_key('5');
+    key(kUp);
+    terminal_.push_key(13);
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(chars(screen_with("Pick a file"), 2, 30, 21).find("Pick a file"), 4u);
+}
+
+TEST_F(SystemMenu, AnotherEventsFileIsOpenedAfterTheCurrentOneIsSaved) {
+    create_empty_events_file(dir_ + "/work.qv5");
+    create_empty_events_file(dir_ + "/a-name-too-long.qv5");  // not a DOS name: not offered
+    terminal_.push_key('x');
+    terminal_.push_key('2');  // statistics: a new text, one unsaved change
+    terminal_.push_text("Before the switch");
+    key(kF5);
+    open_option('4');
+    key(kDown);
+    terminal_.push_key(13);
+    terminal_.push_key('2');
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const auto& picker = screen_with("Pick a file");
+    EXPECT_EQ(chars(picker, 4, 32, 17), "[ ]  CALEVENT.QV5");
+    EXPECT_EQ(picker.at(4, 37).attr, highlighted_attribute(0x6E));
+    EXPECT_EQ(chars(picker, 5, 32, 13), "     work.qv5");
+    EXPECT_EQ(chars(picker, 6, 31, 17), "F1 Help  Esc Quit");
+    EXPECT_EQ(chars(picker, 7, 30, 1), "\xC8");
+    const auto& screens = terminal_.screens_at_waits();
+    const auto last_stats = std::find_if(screens.rbegin(), screens.rend(), [](const auto& s) {
+        return s.text().find("Events File Stats") != std::string::npos;
+    });
+    ASSERT_NE(last_stats, screens.rend());
+    EXPECT_EQ(chars(*last_stats, 9, 3, 21), "File Name => work.qv5");
+    const auto saved = decode_events_file(*platform::read_file(dir_ + "/CALEVENT.QV5"));
+    EXPECT_EQ(saved.header.file_text().substr(0, 17), "Before the switch");
+}
+
+TEST_F(SystemMenu, AFileOfAnEarlierReleaseIsRefusedAndTheCurrentOneStays) {
+    create_empty_events_file(dir_ + "/old.qv5");
+    platform::Bytes bytes = *platform::read_file(dir_ + "/old.qv5");
+    bytes[8] = 0x90;  // version 400
+    bytes[9] = 0x01;
+    platform::write_file_atomic(dir_ + "/old.qv5", bytes);
+    open_option('4');
+    key(kDown);
+    terminal_.push_key(13);
+    terminal_.push_key(' ');
+    terminal_.push_key('2');
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_NE(screen_with("Events file not opened").text().find("needs converting"),
+              std::string::npos);
+    EXPECT_EQ(chars(screen_with("Events File Stats"), 9, 3, 25), "File Name => CALEVENT.QV5");
+    EXPECT_EQ(*platform::read_file(dir_ + "/old.qv5"), bytes);
+}
+
+TEST_F(SystemMenu, EscInThePickerKeepsTheFile) {
+    open_option('4');
+    terminal_.push_key(27);
+    terminal_.push_key('2');
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(chars(screen_with("Events File Stats"), 9, 3, 25), "File Name => CALEVENT.QV5");
+}
+
+TEST_F(SystemMenu, NewWindowColoursRedrawTheMainScreenAndReachTheFile) {
+    open_option('3');
+    enter("1f");
+    key(kF5);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const auto& main = terminal_.screens_at_waits().back();
+    EXPECT_EQ(main.at(0, 0).ch, 0xB1);
+    EXPECT_EQ(main.at(0, 0).attr, 0x1F);
+    EXPECT_EQ(main.at(24, 79).attr, 0x1F);
+    EXPECT_EQ(main.at(1, 0).attr, 0x1F);  // the status line keeps its own colour from column 2
+    EXPECT_EQ(main.at(1, 2).attr, 0x71);
+    EXPECT_EQ(parameters_on_disk().colour(slot::kBackground), 0x1F00);
+}
+
+TEST_F(SystemMenu, ColourChangerInsideTheDefaultsScreenSavesOnlyTheColours) {
+    open_option('2');
+    for (int k = 0; k < 9; ++k) key(kDown);
+    enter("deu");                  // accepted in memory only
+    terminal_.push_key(5);         // Ctrl+E on the defaults window (slot 18)
+    key(kUp);
+    key(kF5);
+    terminal_.push_key(27);        // the defaults screen ends without saving
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const SystemParameters p = parameters_on_disk();
+    EXPECT_EQ(p.colour(18), 0x2100);  // the changer started from its own 0x20
+    EXPECT_EQ(p.field(Field::CalendarLanguage), "Eng");
+    EXPECT_EQ(p.field(Field::AutoSortData), "yes");
+    EXPECT_EQ(p.language(), Language::English);
 }
 
 }  // namespace
