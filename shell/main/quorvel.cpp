@@ -12,7 +12,10 @@ int main(int argc, char** argv) {
     if (!terminal) terminal = qv::platform::make_stream_terminal(STDIN_FILENO);
     int status = 1;
     try {
-        qv::QuorvelApp app(*terminal, qv::system_context(argc, argv));
+        qv::ProgramContext context = qv::system_context(argc, argv);
+        // Nobody could answer the setup program's questions: the defaults are written.
+        if (!terminal->interactive()) context.run_setup = [] { return -1; };
+        qv::QuorvelApp app(*terminal, std::move(context));
         status = app.run();
     } catch (const std::exception& error) {
         // Whatever went wrong, the terminal is given back in order first.
