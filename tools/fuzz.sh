@@ -116,6 +116,10 @@ dictionary=$build/fuzz.dict
   done
 } >"$dictionary"
 
+# Inputs that crashed, leaked, hung or ran out of memory (slow ones are kept
+# beside them but are no fault).
+faults() { find "$1" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l; }
+
 failed=0
 for target in "${targets[@]}"; do
   program=$build/fuzz/fuzz_$target
@@ -123,7 +127,7 @@ for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   crashes=$build/crashes/$target
   mkdir -p "$corpus" "$crashes" "$seeds/$target"
-  before=$(find "$crashes" -type f | wc -l)
+  before=$(faults "$crashes")
   log=$build/logs/$target.log
   mkdir -p "$(dirname "$log")"
   status=0
@@ -133,7 +137,7 @@ for target in "${targets[@]}"; do
     "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
-  found=$(($(find "$crashes" -type f | wc -l) - before))
+  found=$(($(faults "$crashes") - before))
   [ "$status" = 0 ] || [ "$found" -gt 0 ] || found=1
   printf '%-16s runs %10s  crashes %d\n' "$target" "${runs:-0}" "$found"
   [ "$found" = 0 ] || { failed=1; grep -m3 -E 'ERROR|SUMMARY|deadly' "$log" | sed 's/^/    /'; }
