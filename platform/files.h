@@ -20,6 +20,9 @@ std::string resolve_path(const std::string& path);
 
 bool file_exists(const std::string& path);
 
+// The path from the root, for messages (as given when that cannot be found).
+std::string absolute_path(const std::string& path);
+
 // The whole file (resolved as above), or nothing when it cannot be read.
 std::optional<Bytes> read_file(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calendars/print_dialog.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
 #include "platform/terminal.h"
@@ -52,6 +53,8 @@ private:
     void main_loop();
     Next act_on(int command);
     int command_from_click(int row, int col);
+    CalendarContext calendar_context();
+    void print_calendar();
     void dos_shell();
     void quit();
     void fail(const std::string& message, int status);
