@@ -24,6 +24,8 @@ std::string data_directory_from(const std::vector<std::string>& environment) {
     std::string directory;
     for (const std::string& entry : environment) {
         if (entry.compare(0, 6, "QUORV5") != 0) continue;
+        // The printer ports' variables share the prefix but name no directory.
+        if (entry.compare(0, 10, "QUORV5_LPT") == 0) continue;
         const auto equals = entry.find('=');
         if (equals == std::string::npos) continue;
         directory = entry.substr(equals + 1) + "/";

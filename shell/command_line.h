@@ -24,7 +24,8 @@ struct StartupOptions {
     std::string parameter_path() const { return data_directory + "calparm.cp5"; }
 };
 
-// Every entry whose first six characters are "QUORV5" sets the data directory
+// Every entry whose first six characters are "QUORV5" (but for the printer
+// ports' QUORV5_LPTn) sets the data directory
 // to the text after its '='; the last one wins.
 std::string data_directory_from(const std::vector<std::string>& environment);
 

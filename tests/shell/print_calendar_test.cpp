@@ -167,15 +167,14 @@ TEST_F(PrintCalendar, IgnoredPrinterStatusNeverAsks) {
 
 // A calendar that cannot be written leaves no file behind and says so.
 TEST_F(PrintCalendar, FailedWriteLeavesNoHalfFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
     ::mkdir((dir_ + "/ro").c_str(), 0500);
     std::filesystem::current_path(dir_ + "/ro");
     answer({"d", "Apr26"});
     EXPECT_EQ(run(), 0);
     std::filesystem::current_path(dir_);
-    if (::geteuid() != 0) {  // root writes anywhere
-        EXPECT_TRUE(shown("The calendar could not be written to calprint.prt:"));
-        EXPECT_FALSE(platform::file_exists(dir_ + "/ro/calprint.prt"));
-    }
+    EXPECT_TRUE(shown("The calendar could not be written to calprint.prt:"));
+    EXPECT_FALSE(platform::file_exists(dir_ + "/ro/calprint.prt"));
 }
 
 TEST_F(PrintCalendar, KeyWhilePrintingOffersToAbort) {
