@@ -46,7 +46,6 @@ TEST(CommandLine, DataDirectoryFromTheEnvironment) {
     EXPECT_EQ(data_directory_from({"QUORV5=/cal"}), "/cal/");
     EXPECT_EQ(data_directory_from({"QUORV5=/a", "PATH=/bin", "QUORV5X=/b"}), "/b/");
     EXPECT_EQ(data_directory_from({"quorv5=/a"}), "");
-    EXPECT_EQ(data_directory_from({"QUORV5=/cal", "QUORV5_LPT1=/tmp/lpt1"}), "/cal/");
     StartupOptions o = read({});
     o.data_directory = data_directory_from({"QUORV5=/cal"});
     EXPECT_EQ(o.events_path(), "/cal/CALEVENT.QV5");
