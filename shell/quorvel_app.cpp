@@ -375,6 +375,8 @@ CalendarContext QuorvelApp::calendar_context() {
 void QuorvelApp::print_calendar() {
     CalendarContext context = calendar_context();
     PrintCalendarDialog(context);
+}
+
 // Option 3 looks at, changes and deletes events in the list; option 4 adds
 // one. False when File Maintenance could not save: the program has ended.
 bool QuorvelApp::events_list_manager(bool look) {

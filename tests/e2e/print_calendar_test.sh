@@ -20,13 +20,16 @@ wait_gone() {
 
 # print <driver> <destination> <range>: one run of option 7, Mar 2026 today.
 print() {
+  local first_start=yes
   # The monthly calendar's driver name is the second of the parameter file's.
   if [ -f "$E2E_DIR/data/calparm.cp5" ]; then
+    first_start=
     printf '%s\0\0\0\0\0\0\0\0\0\0\0\0\0\0' "$1" | head -c 14 |
       dd of="$E2E_DIR/data/calparm.cp5" bs=1 seek=513 conv=notrunc status=none
   fi
   rm -f "$E2E_DIR/status"
   start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+  [ -z "$first_start" ] || leave_setup
   wait_for "Hit any key"
   keys x
   wait_for "March 2,2026"
