@@ -2,6 +2,8 @@
 
 #include "platform/files.h"
 #include "printer/filter.h"
+#include "screen/message_window.h"
+#include "settings/driver_window.h"
 
 namespace qv {
 namespace {
@@ -49,38 +51,6 @@ bool wait_for_printer(Ui& ui, const PrinterChoice& printer) {
     return true;
 }
 
-void show_message(Ui& ui, std::string_view title, const std::vector<std::string>& lines,
-                  int colour_slot) {
-    ui.bell();
-    WindowStack& w = ui.windows;
-    const int rows = static_cast<int>(lines.size()) + 2;
-    if (!w.open(9, 8, 9 + rows + 1, 72, title, colour_slot)) return;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        w.write(static_cast<int>(i), 1, std::string_view(lines[i]).substr(0, 61));
-    }
-    w.write(rows - 1, 1, "Press any key to continue");
-    ui.input.read_key();
-    w.close();
-}
-
-void show_driver_failure(Ui& ui, const DriverFailure& failure) {
-    WindowStack& w = ui.windows;
-    if (!failure.top_line.empty()) {
-        w.write_at(failure.top_line, static_cast<int>(failure.top_line.size()), 0, 0,
-                   platform::kGreyOnBlack);
-    }
-    using Place = DriverFailureWindow;
-    if (!w.open(Place::kTop, Place::kLeft, Place::kBottom, Place::kRight, failure.title,
-                Place::kColourSlot)) {
-        return;
-    }
-    for (std::size_t i = 0; i < failure.lines.size(); ++i) {
-        w.write(static_cast<int>(i), 1, failure.lines[i]);
-    }
-    ui.input.read_key();
-    w.close();
-}
-
 CalendarOutput::~CalendarOutput() {
     if (port_) port_->close();
     remove_filter();
@@ -115,14 +85,13 @@ bool CalendarOutput::open(CalendarDestination destination, const std::string& fi
     const int port = lpt_number(printer_);
     const std::string device = device_name(printer_);
     if (port == 0) {
-        show_message(ui_, "Printer Problem?", {"There is no printer " + device + "."},
-                     slot::kError);
+        show_message(ui_, "Printer Problem?", {"There is no printer " + device + "."});
         return false;
     }
     port_.emplace(platform::printer_target(port));
     if (port_->open()) return true;
     show_message(ui_, "Printer Problem?",
-                 {"The printer " + device + " cannot be opened:", port_->error()}, slot::kError);
+                 {"The printer " + device + " cannot be opened:", port_->error()});
     port_.reset();
     return false;
 }
@@ -139,8 +108,7 @@ bool CalendarOutput::close() {
         port_.reset();
         if (closed) return true;
         show_message(ui_, "Printer Problem?",
-                     {"Not everything reached the printer " + device_name(printer_) + ":", why},
-                     slot::kError);
+                     {"Not everything reached the printer " + device_name(printer_) + ":", why});
         return false;
     }
     if (!file_) return false;
@@ -150,8 +118,7 @@ bool CalendarOutput::close() {
     if (written) return true;
     show_message(ui_, "Calendar Not Written",
                  {"The calendar could not be written to " + file_name_ + ":", why,
-                  "The file is left as it was."},
-                 slot::kError);
+                  "The file is left as it was."});
     return false;
 }
 

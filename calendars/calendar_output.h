@@ -43,13 +43,6 @@ int PrinterProblemPrompt(Ui& ui, const PrinterChoice& printer);
 // Waits until the printer is ready; false when the user gave up with Esc.
 bool wait_for_printer(Ui& ui, const PrinterChoice& printer);
 
-// A message in a framed window (warning or error colour) that waits for a key.
-void show_message(Ui& ui, std::string_view title, const std::vector<std::string>& lines,
-                  int colour_slot);
-
-// The window a driver file that cannot be read or written shows.
-void show_driver_failure(Ui& ui, const DriverFailure& failure);
-
 // One output run of a generator.
 class CalendarOutput {
 public:

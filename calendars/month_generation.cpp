@@ -6,6 +6,7 @@
 #include "calendars/month_calendar.h"
 #include "calendars/print_dialog.h"
 #include "screen/field_editor.h"
+#include "screen/message_window.h"
 
 namespace qv {
 namespace {
@@ -166,8 +167,7 @@ int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
         !problem.empty()) {
         show_message(ui, "Calendar Generation",
                      {"The print driver " + driver_name + " cannot print a monthly calendar:",
-                      problem + "."},
-                     slot::kError);
+                      problem + "."});
         return 0;
     }
     output.install_filter();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "screen/field_editor.h"
+#include "screen/message_window.h"
 
 namespace qv {
 namespace {
@@ -187,7 +188,7 @@ void Dialog::run() {
                     context_.year_page(range_.start_year, destination_);
                 } else {
                     show_message(ui_, "Print Calendar",
-                                 {"The year on one page cannot be printed yet."}, slot::kWarning);
+                                 {"The year on one page cannot be printed yet."});
                 }
                 return;
         }

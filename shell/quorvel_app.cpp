@@ -368,8 +368,7 @@ CalendarContext QuorvelApp::calendar_context() {
                             [this] { return today_.date; }, {}, {}};
     context.browse = [this](const std::string& file) {
         show_message(ui_, "Calendar Written",
-                     {"The calendar is in the file " + platform::absolute_path(file) + "."},
-                     slot::kGeneralInfo);
+                     {"The calendar is in the file " + platform::absolute_path(file) + "."});
     };
     return context;
 }
