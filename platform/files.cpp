@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 
 namespace qv::platform {
@@ -84,7 +85,18 @@ std::string resolve_path(const std::string& path) {
     return found;
 }
 
+std::string absolute_path(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
 bool file_exists(const std::string& path) { return is_regular(resolve_path(path)); }
+
+bool path_exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(resolve_path(path).c_str(), &st) == 0;
+}
 
 std::optional<Bytes> read_file(const std::string& path) {
     auto file = InputFile::open(path);
