@@ -61,7 +61,10 @@ ProgramContext system_context(int argc, char** argv) {
 
 QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
     : terminal_(terminal), context_(std::move(context)), ui_(terminal, parameters_, context_.clock) {
-    ui_.help = [this](int topic) { show_help_topic(ui_, help_, topic); };
+    ui_.help = [this](int topic) {
+        if (!help_) help_ = load_help_text(options_.help_path());
+        show_help_topic(ui_, *help_, topic);
+    };
     ui_.change_colours = [this] {
         colour_changer(ui_, parameters_, [this] {
             // Only the colours: other settings being edited may still be cancelled.
@@ -184,7 +187,6 @@ bool QuorvelApp::start_up() {
         return false;
     }
     parameters_ = *parameters;
-    help_ = load_help_text(options_.help_path());
     if (!load_events()) return false;
 
     if (!options_.today_report) {

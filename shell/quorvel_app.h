@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ private:
     SystemParameters parameters_;
     Ui ui_;
     EventsTable events_;
-    HelpText help_;
+    std::optional<HelpText> help_;  // read when help is first asked for
     GatherDay gather_{events_, parameters_};
     PromptWindows prompts_{ui_};
     Today today_;

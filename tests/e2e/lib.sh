@@ -50,3 +50,10 @@ same_screen() {
   if [ -n "${QV_UPDATE_EXPECTED:-}" ]; then screen > "$QV_EXPECTED/$1"; return; fi
   if ! diff -u "$QV_EXPECTED/$1" <(screen); then echo "screen differs from $1"; exit 1; fi
 }
+
+# leave_setup: without a parameter file quorvel starts qv5setup first; Esc on
+# its first screen leaves it, and quorvel writes the default parameters.
+leave_setup() {
+  wait_for "Please press ESC to quit or any other key to continue."
+  keys Escape
+}

@@ -14,6 +14,7 @@ mkdir -p "$E2E_DIR/data"
 cp "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/data/"
 printf '\x90\x01' | dd of="$E2E_DIR/data/calevent.qv5" bs=1 seek=8 conv=notrunc status=none
 fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+leave_setup
 wait_for "*400*"
 keys x
 [ "$(wait_exit)" = 0 ] || exit 1
