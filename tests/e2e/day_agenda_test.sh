@@ -4,6 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+leave_setup
 wait_for "cannot locate"
 keys y
 wait_for "Hit any key"
