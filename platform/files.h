@@ -24,6 +24,9 @@ bool file_exists(const std::string& path);
 // Whether anything is at the path: a file, a directory, a device...
 bool path_exists(const std::string& path);
 
+// The path from the root, for messages (as given when that cannot be found).
+std::string absolute_path(const std::string& path);
+
 // The whole file (resolved as above), or nothing when it cannot be read.
 std::optional<Bytes> read_file(const std::string& path);
 
@@ -56,6 +59,10 @@ inline bool write_file_atomic(const std::string& path, const Bytes& bytes,
                               std::string* error = nullptr) {
     return write_file_atomic(path, bytes.data(), bytes.size(), error);
 }
+
+// Removes what saves of the file killed midway left beside it: the new files
+// that never replaced it. Nothing else, and no new file a save is writing.
+void remove_save_leftovers(const std::string& path);
 
 // DOS text mode: writing turns every LF into CR LF; reading turns CR LF into
 // LF and stops at the first Ctrl-Z.
