@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -84,6 +85,22 @@ std::string resolve_path(const std::string& path) {
 }
 
 bool file_exists(const std::string& path) { return is_regular(resolve_path(path)); }
+
+bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::string full_path(const std::string& path) {
+    char* full = realpath(path.c_str(), nullptr);
+    if (full == nullptr) return path;
+    std::string result(full);
+    std::free(full);
+    return result;
+}
+
+std::string machine_name() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
 
 std::optional<Bytes> read_file(const std::string& path) {
     const int fd = ::open(resolve_path(path).c_str(), O_RDONLY | O_CLOEXEC);
