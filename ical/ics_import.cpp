@@ -249,7 +249,9 @@ bool Reader::read_rule(icalcomponent* vevent, EventRecord& record, std::string& 
     if (found != expected) {
         const auto differs =
             std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
-        const JulianDay at = differs.first != found.end() ? *differs.first : *differs.second;
+        JulianDay at = differs.first != found.end() ? *differs.first : *differs.second;
+        if (differs.first != found.end() && differs.second != expected.end())
+            at = std::min(*differs.first, *differs.second);
         reason =
             "no repeat phrase gives its dates (they part on " + iso_date(date_of_day(at)) + ")";
         return false;
