@@ -82,6 +82,14 @@ DriverFailure ctrl_z_refusal(std::string_view label) {
              "Please change it; the file is left as it was."}};
 }
 
+DriverFailure line_feed_refusal(std::string_view label) {
+    return {"",
+            "Oooops",
+            {"This print driver cannot be saved! The byte 10",
+             "(line feed) in \"" + std::string(label) + "\" reaches the printer",
+             "with a carriage return before it. Please change it."}};
+}
+
 DriverResult failed(DriverFailure failure) { return {kDriverFailed, std::move(failure)}; }
 
 // The record's fields with their screen labels, for naming where a byte is.
@@ -214,7 +222,8 @@ std::string driver_path(std::string_view data_directory, std::string_view name) 
 DriverResult load_driver(std::string_view data_directory, std::string_view name,
                          PrintDriver& buffer) {
     const std::string path = driver_path(data_directory, name);
-    const auto data = read_text_mode(path);
+    // No name (a calendar without a chosen driver) is no file, not the directory.
+    const auto data = name.empty() ? std::nullopt : read_text_mode(path);
     if (!data) return failed(open_failure(path, "r"));
     fill_from(buffer.bytes(), *data);
     return {};
@@ -233,12 +242,46 @@ DriverResult save_driver(std::string_view data_directory, std::string_view name,
     return {};
 }
 
+std::optional<DriverFailure> driver_save_refusal(const PrintDriver& driver) {
+    if (const auto label = driver.field_with_ctrl_z()) return ctrl_z_refusal(*label);
+    constexpr char kLineFeed = 10;
+    for (int i = 0; i < kDriverStrings; ++i) {
+        const auto which = static_cast<DriverString>(i);
+        if (driver.string(which).find(kLineFeed) != std::string::npos) {
+            return line_feed_refusal(driver_string_label(which));
+        }
+    }
+    if (driver.tab_logic() == TabLogic::DotMatrix) {
+        for (int i = 0; i < PrintDriver::kTabPositions; ++i) {
+            if (driver.tab_position(i) == kLineFeed) return line_feed_refusal("Tab Positions");
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<OlderPrintDriver> read_older_driver(const std::string& path) {
     const auto data = read_text_mode(path);
     if (!data) return std::nullopt;
     OlderPrintDriver older;
     fill_from(older.bytes(), *data);
     return older;
+}
+
+std::optional<PrintDriver> read_driver_of_either_layout(const std::string& path) {
+    const auto data = read_text_mode(path);
+    if (!data) return std::nullopt;
+    if (data->size() == OlderPrintDriver::kSize) {
+        OlderPrintDriver older;
+        fill_from(older.bytes(), *data);
+        PrintDriver converted = convert_older_driver(older);
+        // The older file's own filter table still applies to what it prints.
+        const auto mpm = static_cast<MpmStatus>(older.mpm_status());
+        if (mpm == MpmStatus::NonLq || mpm == MpmStatus::Lq) converted.set_mpm_status(mpm);
+        return converted;
+    }
+    PrintDriver driver;
+    fill_from(driver.bytes(), *data);
+    return driver;
 }
 
 DriverResult convert_older_driver_file(std::string_view data_directory, std::string_view name,

@@ -163,6 +163,19 @@ private:
     Bytes bytes_{};
 };
 
+// The numbers the printer setup takes for a driver. A box line table holds
+// 16 lines; widths leave a box at least one character; a tab is one byte of
+// the dot-matrix tab list; a box character below 32 would be a printer
+// control (a form feed splits pages, a NUL cuts lines).
+struct DriverNumberRange {
+    int low, high;
+    bool holds(int value) const { return value >= low && value <= high; }
+};
+inline constexpr DriverNumberRange kBoxHeightRange{1, 16};
+inline constexpr DriverNumberRange kPrintWidthRange{15, 255};
+inline constexpr DriverNumberRange kTabPositionRange{0, 255};
+inline constexpr DriverNumberRange kBoxCharRange{32, 255};
+
 // The older layout, 316 bytes: five numbers (the third is the MPM status),
 // the description, eight control strings and the eleven box characters as
 // 16-bit numbers.
@@ -241,6 +254,13 @@ DriverResult load_driver(std::string_view data_directory, std::string_view name,
 DriverResult save_driver(std::string_view data_directory, std::string_view name,
                          const PrintDriver& driver);
 
+// Why the printer setup refuses to save a record, with the field named:
+// a byte 26 anywhere (the file would end there), a line feed in a control
+// string or, for a dot-matrix printer, a tab position of 10 (printing in
+// text mode puts a carriage return before every line feed). Nothing when it
+// can be saved.
+std::optional<DriverFailure> driver_save_refusal(const PrintDriver& driver);
+
 // Reads an older driver file and converts it into `converted`; on failure
 // `converted` keeps its contents.
 DriverResult convert_older_driver_file(std::string_view data_directory, std::string_view name,
@@ -249,6 +269,13 @@ DriverResult convert_older_driver_file(std::string_view data_directory, std::str
 // Reads an older driver file (the same text-mode reading); nothing when it
 // cannot be opened. Bytes the file does not reach are zero.
 std::optional<OlderPrintDriver> read_older_driver(const std::string& path);
+
+// Reads a driver file of either layout into a new record, the layouts told
+// apart by the length of the data: exactly the older layout's 316 bytes are
+// converted (keeping its MPM status when it names a filter table), anything
+// else is read as the current layout. Nothing when the
+// file cannot be read.
+std::optional<PrintDriver> read_driver_of_either_layout(const std::string& path);
 
 // The kinds of calendar and the driver each uses.
 enum class CalendarKind { Daily, Weekly, Monthly, Browse, Yearly };
