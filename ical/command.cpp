@@ -113,7 +113,7 @@ std::optional<DecodedEventsFile> load_events(const std::string& path, bool may_c
                                              std::ostream& err) {
     const auto bytes = platform::read_file(path);
     if (!bytes) {
-        if (platform::file_exists(path) || !may_create) {
+        if (platform::path_exists(path) || !may_create) {
             err << "qv5ics: cannot read the events file " << path << "\n";
             return std::nullopt;
         }

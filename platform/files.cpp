@@ -87,6 +87,11 @@ std::string resolve_path(const std::string& path) {
 
 bool file_exists(const std::string& path) { return is_regular(resolve_path(path)); }
 
+bool path_exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(resolve_path(path).c_str(), &st) == 0;
+}
+
 bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 std::string full_path(const std::string& path) {
