@@ -91,6 +91,10 @@ class Reader {
 };
 
 std::optional<std::string> Reader::stored(const Date& date, std::string& reason) const {
+    if (!is_valid_date(date)) {
+        reason = "its date " + iso_date(date) + " does not exist";
+        return std::nullopt;
+    }
     auto text = stored_date_text(date, settings_.century);
     if (!text)
         reason = "its date " + iso_date(date) + " lies outside " +

@@ -12,6 +12,8 @@ constexpr std::array<const char*, 7> kDayNames = {"SU", "MO", "TU", "WE", "TH", 
 constexpr const char* kWorkdays = "MO,TU,WE,TH,FR";
 constexpr std::uint8_t kMonthCodes[] = "!@#$%^&*()_+";
 constexpr std::uint8_t kAllWeekdays = 0xFF, kMondayToFriday = 0xBE;
+// Daily for a hundred years, the years an events file holds, is fewer.
+constexpr int kMostCounted = 40000;
 
 std::uint8_t weekday_bit(Weekday weekday) { return static_cast<std::uint8_t>(0x40 >> weekday); }
 
@@ -362,7 +364,8 @@ std::optional<MappedRule> map_rrule(const icalrecurrencetype& rule, const icalti
     } else if (rule.count > 0) {
         icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
         std::optional<JulianDay> last;
-        for (int i = 0; iterator != nullptr && i < rule.count; ++i) {
+        int found = 0;
+        for (; iterator != nullptr && found < rule.count && found < kMostCounted; ++found) {
             const icaltimetype next = icalrecur_iterator_next(iterator);
             if (icaltime_is_null_time(next)) break;
             last = to_day_number(date_of(next));
@@ -370,6 +373,10 @@ std::optional<MappedRule> map_rrule(const icalrecurrencetype& rule, const icalti
         if (iterator != nullptr) icalrecur_iterator_free(iterator);
         if (!last) {
             reason = "its rule gives no date";
+            return std::nullopt;
+        }
+        if (found == kMostCounted && rule.count > kMostCounted) {
+            reason = "a COUNT above " + std::to_string(kMostCounted) + " is more than a file holds";
             return std::nullopt;
         }
         mapped.expiry = *last + 1;
