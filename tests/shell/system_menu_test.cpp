@@ -147,7 +147,7 @@ TEST_F(SystemMenu, LanguageChangeRewritesYesNoAndRedrawsTheMainScreen) {
     EXPECT_EQ(p.field(Field::FirstDayOfWeek), "1   ");
     EXPECT_EQ(p.language(), Language::German);
     const auto& main = terminal_.screens_at_waits().back();
-    EXPECT_NE(chars(main, 1, 2, 25).find("Sonntag  15 M\x84rz 2026"), std::string::npos);
+    EXPECT_EQ(chars(main, 1, 2, 27), " Sonntag  15 M\x84rz 2026\xB1\xB1\xB1\xB1\xB1");
     EXPECT_EQ(chars(main, 4, 2, 28), "   M   D   M   D   F   S   S");
 }
 
@@ -252,6 +252,7 @@ TEST_F(SystemMenu, NewWindowColoursRedrawTheMainScreenAndReachTheFile) {
     EXPECT_EQ(main.at(24, 79).attr, 0x1F);
     EXPECT_EQ(main.at(1, 0).attr, 0x1F);  // the status line keeps its own colour from column 2
     EXPECT_EQ(main.at(1, 2).attr, 0x71);
+    EXPECT_EQ(chars(main, 1, 71, 7), "10:00am");  // the clock is drawn again
     EXPECT_EQ(parameters_on_disk().colour(slot::kBackground), 0x1F00);
 }
 
@@ -270,6 +271,33 @@ TEST_F(SystemMenu, ColourChangerInsideTheDefaultsScreenSavesOnlyTheColours) {
     EXPECT_EQ(p.field(Field::CalendarLanguage), "Eng");
     EXPECT_EQ(p.field(Field::AutoSortData), "yes");
     EXPECT_EQ(p.language(), Language::English);
+}
+
+TEST_F(SystemMenu, DefaultsFieldsWrapAndClicksActAsKeys) {
+    terminal_.push_key('x');
+    terminal_.push_key('5');
+    terminal_.push_click(10, 40);      // option 2 by the mouse
+    key(kUp);                          // from field 0 to 15
+    enter("6");                        // 15, then on to field 0
+    terminal_.push_click(9, 30);       // field 5
+    terminal_.push_text("1950");
+    terminal_.push_click(21, 45);      // F5 on the stored text, not the typed one
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const SystemParameters p = parameters_on_disk();
+    EXPECT_EQ(p.field(Field::FirstDayOfWeek), "6   ");
+    EXPECT_EQ(p.field(Field::CurrentCentury), "2000");
+    EXPECT_EQ(p.field(Field::DateFormat), "mdy");  // only visited
+    EXPECT_EQ(terminal_.bells(), 0);
+}
+
+TEST_F(SystemMenu, ClickOnTheMenuKeyLineQuits) {
+    terminal_.push_key('x');
+    terminal_.push_key('5');
+    terminal_.push_click(13, 40);  // "Esc -> Quit"
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(terminal_.screens_at_waits().back().text().find("Set Printer"), std::string::npos);
 }
 
 }  // namespace
