@@ -60,6 +60,10 @@ inline bool write_file_atomic(const std::string& path, const Bytes& bytes,
     return write_file_atomic(path, bytes.data(), bytes.size(), error);
 }
 
+// Removes what saves of the file killed midway left beside it: the new files
+// that never replaced it. Nothing else, and no new file a save is writing.
+void remove_save_leftovers(const std::string& path);
+
 // Removes a file; false when it cannot be removed.
 bool remove_file(const std::string& path);
 
