@@ -176,15 +176,16 @@ void Exporter::State::add_dates(icalcomponent* vevent, std::size_t index, const 
             *rrule + (rule.expiry ? until_part(*rule.expiry, times.start.has_value()) : "");
         // The RRULE is checked against the rule over a few years of the horizon,
         // from an occurrence on (the RRULE's later dates are the same from there).
-        const auto checked_from = next_selected_unlinked(rule, std::max(*first, first_day) - 1,
-                                                         kLastFollowedDay);
+        const auto checked_from =
+            next_selected_unlinked(rule, std::max(*first, first_day) - 1, kLastFollowedDay);
         const JulianDay checked_to = std::min(last_day, std::max(*first, first_day) + kCheckedDays);
         std::vector<JulianDay> expected, expanded;
         if (checked_from && *checked_from <= checked_to) {
             const LinkBase unlinked;
             for (DayFacts day = DayFacts::of(*checked_from); day.day <= checked_to; day.advance())
                 if (rule_selects(rule, day, unlinked)) expected.push_back(day.day);
-            expanded = expand_rrule(text, times.at(date_of_day(*checked_from)), checked_to, SIZE_MAX);
+            expanded =
+                expand_rrule(text, times.at(date_of_day(*checked_from)), checked_to, SIZE_MAX);
         }
         if (expanded == expected) {
             set_start(*first);
