@@ -26,7 +26,7 @@ std::vector<double> ends_on_edge(const std::vector<Stroke>& strokes, double edge
                                  bool vertical_edge) {
     std::vector<double> ends;
     for (const Stroke& s : strokes) {
-        for (const auto [x, y] : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
+        for (const auto& [x, y] : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
             if (std::abs((vertical_edge ? x : y) - edge) < 1e-9)
                 ends.push_back(vertical_edge ? y : x);
         }
