@@ -1,8 +1,11 @@
 #!/bin/bash
-# Whole-process timings of `quorvel /t` and of remind on the same events, for
-# events files of 1,000 to 30,000 events around today: the median wall time
-# of RUNS runs of each, in milliseconds. Both read today's date from the
-# system clock; quorvel finds its files in the current directory.
+# Quorvel against remind on the same events, in one run: for events files of
+# 1 to 30,000 events around today, the median wall time of `quorvel /t` and of
+# `remind -q -g` (runs taken in turns), both programs' peak memory, and the
+# start of the full-screen program up to its main screen (bench/qv_startup);
+# then an empty events file against the start of /bin/true. Both programs
+# read today's date from the system clock and give warnings 99 days ahead;
+# quorvel finds its files in the current directory.
 #
 #   bench/compare_remind.sh BUILD_DIR [RUNS]     (BUILD_DIR built with -DQV_BENCH=ON)
 set -euo pipefail
@@ -10,6 +13,8 @@ build=$(cd "${1:?build directory}" && pwd)
 runs=${2:-15}
 work=$(mktemp -d /tmp/qv-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+quorvel=("$build/shell/quorvel" /t)
+remind=(remind -q -g events.rem)
 
 # Microseconds of one run of a command, its output thrown away.
 run_us() {
@@ -22,16 +27,41 @@ median_ms() {
   sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] / 1000 }'
 }
 
-printf "%8s %12s %12s %8s\n" events "quorvel /t" remind ratio
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 > /dev/null < /dev/null | tail -1; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+# Two commands in turns, RUNS times each: "median-a median-b".
+interleaved() {
+  local -n first=$1 second=$2
+  local a=() b=() i
+  "${first[@]}" > /dev/null 2>&1 < /dev/null || true  # warm-up
+  "${second[@]}" > /dev/null 2>&1 < /dev/null || true
+  for i in $(seq "$runs"); do
+    a+=("$(run_us "${first[@]}")")
+    b+=("$(run_us "${second[@]}")")
+  done
+  echo "$(printf '%s\n' "${a[@]}" | median_ms) $(printf '%s\n' "${b[@]}" | median_ms)"
+}
+
+printf "%8s %11s %9s %7s %12s %12s %12s\n" events "quorvel /t" remind ratio \
+  "quorvel KB" "remind KB" "start-up ms"
 for count in 1000 3000 10000 30000; do
   dir="$work/$count"
   mkdir -p "$dir"
   "$build/bench/qv_make_events" --count "$count" --dir "$dir" --today "$(date +%F)"
   cd "$dir"
-  run_us "$build/shell/quorvel" /t > /dev/null  # warm-up
-  run_us remind -q events.rem > /dev/null
-  ours=$(for i in $(seq "$runs"); do run_us "$build/shell/quorvel" /t; done | median_ms)
-  theirs=$(for i in $(seq "$runs"); do run_us remind -q events.rem; done | median_ms)
-  printf "%8d %12s %12s %8s\n" "$count" "$ours" "$theirs" \
-    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"
+  read -r ours theirs < <(interleaved quorvel remind)
+  startup=$("$build/bench/qv_startup" "$dir" "$runs" | cut -d' ' -f1)
+  printf "%8d %11s %9s %7s %12s %12s %12s\n" "$count" "$ours" "$theirs" \
+    "$(ratio "$ours" "$theirs")" "$(peak_kb "${quorvel[@]}")" "$(peak_kb "${remind[@]}")" "$startup"
 done
+
+dir="$work/empty"
+mkdir -p "$dir"
+"$build/bench/qv_make_events" --count 1 --dir "$dir" --today "$(date +%F)"
+cd "$dir"
+true_command=(/bin/true)
+read -r ours trivial < <(interleaved quorvel true_command)
+printf "\n%-30s %8s ms\n%-30s %8s ms\n%-30s %8s\n" "quorvel /t, one event" "$ours" \
+  "/bin/true" "$trivial" "ratio" "$(ratio "$ours" "$trivial")"

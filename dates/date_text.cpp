@@ -4,6 +4,7 @@
 
 #include "dates/leading_number.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qv {
@@ -110,13 +111,12 @@ std::string date_display_text(std::string_view mmddyy, DateOrder order) {
     return std::string(mmddyy);
 }
 
-std::string list_date_text(std::string_view mmddyy, DateOrder order,
-                           std::string_view century_text) {
-    if (mmddyy.size() != 8) return std::string(mmddyy);
-    std::string cc(century_text.substr(0, 2));
-    cc.insert(0, 2 - cc.size(), '0');
+std::string list_date_text(std::string_view mmddyy, DateOrder order, int century) {
+    const auto yy = leading_number(mmddyy.substr(std::min<std::size_t>(6, mmddyy.size())));
+    if (mmddyy.size() != 8 || !yy || *yy < 0) return std::string(mmddyy);
+    std::string ccyy = std::to_string(century + *yy);
+    ccyy.insert(0, ccyy.size() < 4 ? 4 - ccyy.size() : 0, '0');
     const std::string mm(mmddyy.substr(0, 2)), dd(mmddyy.substr(3, 2));
-    const std::string ccyy = cc + std::string(mmddyy.substr(6, 2));
     switch (order) {
         case DateOrder::DayMonthYear: return dd + '/' + mm + '/' + ccyy;
         case DateOrder::YearMonthDay: return ccyy + '/' + mm + '/' + dd;

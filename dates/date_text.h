@@ -18,12 +18,10 @@ namespace qv {
 // long (such as a blank expiry) comes back unchanged.
 std::string date_display_text(std::string_view mmddyy, DateOrder order);
 
-// The same with a four-digit year, as the event list shows it: the first two
-// characters of the "Current Century" text go in front of the year
-// (mm/dd/ccyy, dd/mm/ccyy, ccyy/mm/dd); a century text shorter than two
-// characters ("0") is filled with '0' on the left.
-std::string list_date_text(std::string_view mmddyy, DateOrder order,
-                           std::string_view century_text);
+// The same with a four-digit year, as the event list shows it: the full
+// year is the century plus the stored two digits (mm/dd/ccyy, dd/mm/ccyy,
+// ccyy/mm/dd).
+std::string list_date_text(std::string_view mmddyy, DateOrder order, int century);
 
 // The date typed into a date field, or nothing when it is not a date that can
 // be stored. Accepted forms:

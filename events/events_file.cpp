@@ -26,31 +26,50 @@ DecodedEventsFile damaged(std::string problem) {
 
 }  // namespace
 
+EventsFileLayout events_file_layout(const EventsFileHeader& header, std::uint64_t file_size) {
+    EventsFileLayout layout;
+    if (header.version() != EventsFileHeader::kCurrentVersion) {
+        layout.status = DecodeStatus::Unconverted;
+        return layout;
+    }
+    const int events = header.event_count();
+    const int reschedules = header.reschedule_count();
+    if (events < 0 || reschedules < 0) {
+        layout.problem = "the header counts " + std::to_string(events) + " events and " +
+                         std::to_string(reschedules) + " reschedules";
+        return layout;
+    }
+    layout.event_count = events;
+    layout.reschedule_count = reschedules;
+    const std::uint64_t needed = layout.reschedules_offset() +
+                                 static_cast<std::uint64_t>(reschedules) * RescheduleRecord::kSize;
+    if (file_size < needed) {
+        layout.problem = "the header announces " + std::to_string(events) + " events and " +
+                         std::to_string(reschedules) + " reschedules (" + std::to_string(needed) +
+                         " bytes) but the file holds " + std::to_string(file_size) + " bytes";
+        return layout;
+    }
+    layout.status = DecodeStatus::Ok;
+    return layout;
+}
+
 DecodedEventsFile decode_events_file(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < EventsFileHeader::kSize)
-        return damaged("the file holds " + std::to_string(bytes.size()) +
-                       " bytes, fewer than its 71-byte header");
+    if (bytes.size() < EventsFileHeader::kSize) return damaged(too_short_for_header(bytes.size()));
     DecodedEventsFile file;
     file.header = EventsFileHeader::read(bytes.first<EventsFileHeader::kSize>());
-    if (file.header.version() != EventsFileHeader::kCurrentVersion) {
-        file.status = DecodeStatus::Unconverted;
-        return file;
-    }
-    const int events = file.header.event_count();
-    const int reschedules = file.header.reschedule_count();
-    if (events < 0 || reschedules < 0)
-        return damaged("the header counts " + std::to_string(events) + " events and " +
-                       std::to_string(reschedules) + " reschedules");
-    const std::size_t events_end = EventsFileHeader::kSize + events * EventRecord::kSize;
-    const std::size_t needed = events_end + reschedules * RescheduleRecord::kSize;
-    if (bytes.size() < needed)
-        return damaged("the header announces " + std::to_string(events) + " events and " +
-                       std::to_string(reschedules) + " reschedules (" + std::to_string(needed) +
-                       " bytes) but the file holds " + std::to_string(bytes.size()) + " bytes");
-    file.events = read_records<EventRecord>(bytes.subspan(EventsFileHeader::kSize), events);
-    file.reschedules = read_records<RescheduleRecord>(bytes.subspan(events_end), reschedules);
-    file.status = DecodeStatus::Ok;
+    const EventsFileLayout layout = events_file_layout(file.header, bytes.size());
+    file.status = layout.status;
+    file.problem = layout.problem;
+    if (layout.status != DecodeStatus::Ok) return file;
+    file.events = read_records<EventRecord>(bytes.subspan(layout.events_offset()),
+                                            layout.event_count);
+    file.reschedules = read_records<RescheduleRecord>(bytes.subspan(layout.reschedules_offset()),
+                                                      layout.reschedule_count);
     return file;
+}
+
+std::string too_short_for_header(std::uint64_t file_size) {
+    return "the file holds " + std::to_string(file_size) + " bytes, fewer than its 71-byte header";
 }
 
 platform::Bytes encode_events_file(const EventsFileHeader& header,

@@ -28,6 +28,23 @@ struct DecodedEventsFile {
     std::string problem;  // what is wrong, when the file is damaged
 };
 
+// Where the records announced by a header lie in a file of file_size bytes:
+// the event block right after the header, then the reschedule block.
+struct EventsFileLayout {
+    DecodeStatus status = DecodeStatus::Damaged;
+    int event_count = 0;
+    int reschedule_count = 0;
+    std::string problem;  // what is wrong, when the file is damaged
+
+    static constexpr std::size_t events_offset() { return EventsFileHeader::kSize; }
+    std::size_t reschedules_offset() const {
+        return events_offset() + static_cast<std::size_t>(event_count) * EventRecord::kSize;
+    }
+};
+EventsFileLayout events_file_layout(const EventsFileHeader& header, std::uint64_t file_size);
+// The problem of a file too short to hold a header.
+std::string too_short_for_header(std::uint64_t file_size);
+
 // Reads the header and, for a file of this release, the records it announces.
 // Bytes beyond them are not part of the file's data and are ignored.
 DecodedEventsFile decode_events_file(std::span<const std::uint8_t> bytes);

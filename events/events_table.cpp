@@ -1,7 +1,9 @@
 #include "events/events_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <type_traits>
 
 #include "dates/stored_date.h"
 #include "events/events_file.h"
@@ -77,6 +79,16 @@ bool never_expires(std::string_view expiry) {
     return expiry.front() == ' ' || expiry.front() == 'E' || expiry.front() == 'e';
 }
 
+// Reads count records into an emptied block that can hold capacity of them.
+template <typename Record>
+bool read_block(platform::InputFile& file, std::vector<Record>& block, int count, int capacity) {
+    static_assert(sizeof(Record) == Record::kSize && std::is_trivially_copyable_v<Record>);
+    block.clear();
+    block.reserve(static_cast<std::size_t>(std::max(count, capacity)));
+    block.resize(static_cast<std::size_t>(count));
+    return file.read_exact(block.data(), block.size() * Record::kSize);
+}
+
 std::int32_t serial_of(const Date& date) { return serial_day(date.day, date.month - 1, date.year); }
 
 }  // namespace
@@ -89,21 +101,28 @@ LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& option
     report(ProgressStep::Reading, "Reading Events file");
 
     if (!platform::file_exists(path_)) return {LoadStatus::NotFound, {}};
-    const auto bytes = platform::read_file(path_);
-    if (!bytes) return {LoadStatus::Unreadable, path_ + ": the file cannot be read"};
-    DecodedEventsFile file = decode_events_file(*bytes);
-    header_ = file.header;
-    if (file.status == DecodeStatus::Unconverted) return {LoadStatus::Unconverted, {}};
-    if (file.status == DecodeStatus::Damaged)
-        return {LoadStatus::Damaged, path_ + ": " + file.problem};
+    auto file = platform::InputFile::open(path_);
+    const LoadOutcome unreadable{LoadStatus::Unreadable, path_ + ": the file cannot be read"};
+    if (!file) return unreadable;
+    if (file->size() < EventsFileHeader::kSize)
+        return {LoadStatus::Damaged, path_ + ": " + too_short_for_header(file->size())};
+    std::array<std::uint8_t, EventsFileHeader::kSize> header_bytes;
+    if (!file->read_exact(header_bytes.data(), header_bytes.size())) return unreadable;
+    header_ = EventsFileHeader::read(header_bytes);
+    const EventsFileLayout layout = events_file_layout(header_, file->size());
+    if (layout.status == DecodeStatus::Unconverted) return {LoadStatus::Unconverted, {}};
+    if (layout.status == DecodeStatus::Damaged)
+        return {LoadStatus::Damaged, path_ + ": " + layout.problem};
 
-    events_ = std::move(file.events);
-    reschedules_ = std::move(file.reschedules);
-    event_capacity_ = event_capacity_for(event_count());
-    reschedule_capacity_ = reschedule_capacity_for(header_.reschedule_size_hint(),
-                                                   static_cast<int>(reschedules_.size()));
-    events_.reserve(static_cast<std::size_t>(event_capacity_));
-    reschedules_.reserve(static_cast<std::size_t>(reschedule_capacity_));
+    // Each block is read straight into its place, with its room to grow.
+    event_capacity_ = event_capacity_for(layout.event_count);
+    reschedule_capacity_ =
+        reschedule_capacity_for(header_.reschedule_size_hint(), layout.reschedule_count);
+    if (!read_block(*file, events_, layout.event_count, event_capacity_) ||
+        !read_block(*file, reschedules_, layout.reschedule_count, reschedule_capacity_)) {
+        release();
+        return unreadable;
+    }
     deleted_count_ = header_.deleted_count();
     special_repeaters_ = header_.special_repeater_count();
     // A table just loaded counts as changed once, so its first save always writes.
@@ -185,6 +204,12 @@ bool EventsTable::undelete_event(std::size_t index) {
         record.set_type(EventType::NonRepeating);
     } else if (record.type() == EventType::DeletedRepeating) {
         record.set_type(EventType::Repeating);
+        // A former Special Repeater's process letter would read as part of the count.
+        RepeatBlock block = record.repeat_block();
+        if (block.special_process() < '0' || block.special_process() > '9') {
+            block.set_special_process('0');
+            record.set_repeat_block(block);
+        }
     } else {
         return false;
     }

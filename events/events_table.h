@@ -128,7 +128,8 @@ class EventsTable {
     // Marks the event deleted (type 6 or 7) with its reschedule entries
     // removed. False for a Resched Repeater or a record that is not live.
     bool delete_event(std::size_t index);
-    // Makes a deleted event live again: 6 becomes 1, 7 becomes 3.
+    // Makes a deleted event live again: 6 becomes 1, 7 becomes 3 (a former
+    // Special Repeater's process letter becomes the count digit '0').
     bool undelete_event(std::size_t index);
     void sort_events(SortKey key);
     SortKey sort_key() const { return sort_key_; }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +80,11 @@ class EventsFileHeader : public RecordBytes<71> {
     // Stores a text as the 30-character field holds it, blank-padded, then
     // trims it so that one blank stays after the last other character.
     void set_file_text(std::string_view text);
+    // Stores the 31 bytes of the field (30 characters and their NUL) as they
+    // are, as a file of an earlier release holds them.
+    void set_file_text_field(std::span<const std::uint8_t, kFileTextLength + 1> field) {
+        std::memcpy(bytes_.data() + kFileText, field.data(), field.size());
+    }
 
   private:
     static constexpr std::size_t kEventCount = 0, kDeletedCount = 2, kSpecialRepeaters = 4,

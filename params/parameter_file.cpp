@@ -22,6 +22,13 @@ bool write_parameter_file(const std::string& path, const SystemParameters& param
     return platform::write_file_atomic(path, bytes.data(), bytes.size());
 }
 
+bool write_colour_table(const std::string& path, const SystemParameters& parameters) {
+    auto on_disk = read_parameter_file(path);
+    if (!on_disk) return write_parameter_file(path, parameters);
+    for (int s = 0; s < kColourSlots; ++s) on_disk->set_colour(s, parameters.colour(s));
+    return write_parameter_file(path, *on_disk);
+}
+
 std::optional<SystemParameters> load_parameters_at_startup(const std::string& path,
                                                            const std::function<int()>& run_setup,
                                                            bool monochrome, int today_year) {

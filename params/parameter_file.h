@@ -18,6 +18,11 @@ std::optional<SystemParameters> read_parameter_file(const std::string& path);
 // Replaces the file atomically; false when it cannot be written.
 bool write_parameter_file(const std::string& path, const SystemParameters& parameters);
 
+// Replaces only the colour table of the file as it stands on disk (the whole
+// file when there is none readable), so that settings changed in memory but
+// not yet confirmed stay out of it; false when it cannot be written.
+bool write_colour_table(const std::string& path, const SystemParameters& parameters);
+
 // Reads the file; when it is missing, runs the setup program (its exit
 // status is the result, -1 when it cannot start) and, when that fails or
 // leaves no file behind, writes the default file; then reads it. Nothing

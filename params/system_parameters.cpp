@@ -10,15 +10,25 @@ namespace qv {
 namespace {
 
 constexpr FieldInfo kFields[kFieldCount] = {
-    {"Date Format", "mdy"},       {"Auto Sort Data", "yes"},    {"Immediate Purge", "no"},
-    {"Julian Date", "no"},        {"Sort by time also", "no "}, {"Current Century", "1900"},
-    {"Start of workday", "8a"},   {"End of workday", "5p"},     {"Slots per hour", "2"},
-    {"Calendar Language", "Eng"}, {"Print Time Format", "1"},   {"Auto Save Number", "5"},
-    {"Lunar Cycle", "n"},         {"Compressed Print", "n"},    {"Early Warning", "99"},
-    {"1st Day of Week", "0"},     {"", "$??"},                  {"", "$??"},
-    {"", "$??"},                  {"", "$??"},                  {"", "$??"},
-    {"", "$??"},                  {"", "$??"},                  {"", "$??"},
-    {"", "$??"},
+    {"Date Format", "mdy", "Date format on displays", 40},
+    {"Auto Sort Data", "yes", "Sort Database when updated?", 41},
+    {"Immediate Purge", "no", "Auto purge obsolete events", 42},
+    {"Julian Date", "no", "Put Julian date on monthly calendar", 43},
+    {"Sort by time also", "no ", "Sort file by date AND time", 44},
+    {"Current Century", "1900", "Century assumed with 2 digit years", 45},
+    {"Start of workday", "8a", "Start hour of daily calendar", 46},
+    {"End of workday", "5p", "End hour of daily calendar", 47},
+    {"Slots per hour", "2", "Number of intervals on daily calendar", 48},
+    {"Calendar Language", "Eng", "English, Fran\x87" "ais, Deutsch, Espa\xA4" "ol", 49},
+    {"Print Time Format", "1", "1 - 4", 50},
+    {"Auto Save Number", "5", "# of changes before saving", 51},
+    {"Lunar Cycle", "n", "Print full/new moon? (G/L/N)", 52},
+    {"Compressed Print", "n", "Compressed Event Printing? (Y/N)", 53},
+    {"Early Warning", "99", "Override e-warn on daily print (0-99)", 54},
+    {"1st Day of Week", "0", "0=Sunday, 1=Monday . . . 6=Saturday", 60},
+    {"", "$??", "", 0}, {"", "$??", "", 0}, {"", "$??", "", 0},
+    {"", "$??", "", 0}, {"", "$??", "", 0}, {"", "$??", "", 0},
+    {"", "$??", "", 0}, {"", "$??", "", 0}, {"", "$??", "", 0},
 };
 
 constexpr std::string_view kYes[kLanguageCount] = {"yes ", "oui ", "si  ", "ja  "};
@@ -45,6 +55,21 @@ constexpr char kDefaultControlStrings[] = {0x0E, 0x14, 0x0F, 0x12, 0x0C};
 }  // namespace
 
 const FieldInfo& field_info(Field field) { return kFields[static_cast<int>(field)]; }
+
+std::optional<Language> language_named(std::string_view text) {
+    if (text.size() < 3) return std::nullopt;
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    };
+    for (int i = 0; i < kLanguageCount; ++i) {
+        const std::string_view name = kLanguageNames[i];
+        if (std::equal(name.begin(), name.end(), text.begin(), same)) {
+            return static_cast<Language>(i);
+        }
+    }
+    return std::nullopt;
+}
 
 std::string_view yes_word(Language language) { return kYes[index_of(language)]; }
 std::string_view no_word(Language language) { return kNo[index_of(language)]; }
@@ -141,17 +166,7 @@ void SystemParameters::set_driver_name(int entry, std::string_view name) {
 }
 
 void SystemParameters::select_language() {
-    const std::string name = field(Field::CalendarLanguage);
-    language_ = Language::English;
-    for (int i = 0; i < kLanguageCount; ++i) {
-        const std::string_view want = kLanguageNames[i];
-        const bool same = name.size() >= 3 && std::equal(want.begin(), want.end(), name.begin(),
-                                                         [](char a, char b) {
-                                                             return std::tolower(a) ==
-                                                                    std::tolower(b);
-                                                         });
-        if (same) language_ = static_cast<Language>(i);
-    }
+    language_ = language_named(field(Field::CalendarLanguage)).value_or(Language::English);
 }
 
 void SystemParameters::change_language(Language language) {
@@ -160,7 +175,8 @@ void SystemParameters::change_language(Language language) {
         const bool no = !text.empty() && text[0] == 'n';
         set_field(f, (no ? no_word(language) : yes_word(language)).substr(0, 4));
     }
-    set_field(Field::CalendarLanguage, kLanguageNames[index_of(language)]);
+    select_language();
+    if (language_ != language) set_field(Field::CalendarLanguage, kLanguageNames[index_of(language)]);
     language_ = language;
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,10 +56,18 @@ enum class DriverUse : int { DailyAndWeekly = 0, Monthly = 1, Yearly = 2 };
 
 // One row of the table of default fields.
 struct FieldInfo {
-    const char* name;           // the prompt on the system defaults screen
+    const char* name;           // the label on the system defaults screen
     const char* default_value;  // at most four characters
+    const char* description;    // what the system defaults screen says of it
+    int help_topic;
 };
 const FieldInfo& field_info(Field field);
+// Fields 0-15 are the ones the system defaults screen edits.
+inline constexpr int kScreenFieldCount = 16;
+
+// The language a "Calendar Language" text names: its first three characters
+// compared with "Eng", "Fra", "Esp", "Deu" without regard to case.
+std::optional<Language> language_named(std::string_view text);
 
 // Yes and no words of a language, five bytes with trailing blanks.
 std::string_view yes_word(Language language);
@@ -113,7 +122,8 @@ public:
     Language language() const { return language_; }
     // Re-derives the language after field 9 changed.
     void select_language();
-    // Rewrites the yes/no fields in the words of a new language and selects it.
+    // Rewrites the yes/no fields in the words of a new language and selects
+    // it; "Calendar Language" keeps its text when it already names it.
     void change_language(Language language);
 
 private:

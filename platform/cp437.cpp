@@ -63,15 +63,20 @@ void append_utf8(std::string& out, char32_t cp) {
 
 std::string cp437_to_utf8(std::string_view cp437, bool keep_controls) {
     std::string out;
-    out.reserve(cp437.size());
-    for (const char c : cp437) {
-        const auto byte = static_cast<std::uint8_t>(c);
+    out.reserve(cp437.size() + cp437.size() / 8);
+    const auto plain = [keep_controls](std::uint8_t byte) {
         const bool control = byte == '\n' || byte == '\r' || byte == '\t' || byte == '\f';
-        if (keep_controls && control) {
-            out += c;
-        } else {
-            append_utf8(out, cp437_to_unicode(byte));
-        }
+        return (byte >= 0x20 && byte < 0x7F) || (keep_controls && control);
+    };
+    std::size_t i = 0;
+    while (i < cp437.size()) {
+        // Runs of bytes that stand for themselves are copied at once.
+        std::size_t end = i;
+        while (end < cp437.size() && plain(static_cast<std::uint8_t>(cp437[end]))) ++end;
+        out.append(cp437, i, end - i);
+        if (end == cp437.size()) break;
+        append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(cp437[end])));
+        i = end + 1;
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
@@ -86,22 +87,38 @@ std::string resolve_path(const std::string& path) {
 bool file_exists(const std::string& path) { return is_regular(resolve_path(path)); }
 
 std::optional<Bytes> read_file(const std::string& path) {
+    auto file = InputFile::open(path);
+    if (!file) return std::nullopt;
+    Bytes bytes(file->size());
+    if (!file->read_exact(bytes.data(), bytes.size())) return std::nullopt;
+    return bytes;
+}
+
+std::optional<InputFile> InputFile::open(const std::string& path) {
     const int fd = ::open(resolve_path(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    Bytes bytes;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
     }
-    ::close(fd);
-    return bytes;
+    return InputFile(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool InputFile::read_exact(void* into, std::size_t size) {
+    auto* p = static_cast<std::uint8_t*>(into);
+    while (size > 0) {
+        const ssize_t n = ::read(fd_, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 bool write_file_atomic(const std::string& given, const void* data, std::size_t size,
@@ -163,6 +180,20 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
     const std::string p = lower(pattern), s = lower(name);
     if (p == "*.*" || p == "*") return true;
     return glob_match(p, s);
+}
+
+bool is_dos_file_name(std::string_view name) {
+    const auto allowed = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+    };
+    const std::size_t dot = name.find('.');
+    const std::string_view stem = name.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    return !stem.empty() && stem.size() <= 8 && extension.size() <= 3 &&
+           std::all_of(stem.begin(), stem.end(), allowed) &&
+           std::all_of(extension.begin(), extension.end(), allowed);
 }
 
 std::vector<std::string> find_files(const std::string& directory, std::string_view pattern) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv::platform {
@@ -22,6 +23,26 @@ bool file_exists(const std::string& path);
 
 // The whole file (resolved as above), or nothing when it cannot be read.
 std::optional<Bytes> read_file(const std::string& path);
+
+// A file opened for reading (resolved as above), read piece by piece straight
+// into the caller's memory, so that large files are not copied twice.
+class InputFile {
+  public:
+    static std::optional<InputFile> open(const std::string& path);
+    InputFile(InputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+    InputFile& operator=(InputFile&&) = delete;
+    ~InputFile();
+
+    std::uint64_t size() const { return size_; }
+    // Reads exactly size bytes from the current position; false when the file
+    // ends first or cannot be read.
+    bool read_exact(void* into, std::size_t size);
+
+  private:
+    InputFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    int fd_;
+    std::uint64_t size_;
+};
 
 // Writes a new file beside the old one, flushes it and renames it over the
 // old one, so a failed save leaves the previous file intact. On failure
@@ -41,6 +62,10 @@ std::string dos_text_decode(std::string_view bytes);
 // DOS wildcard match ('*' and '?', the name and extension matched apart when
 // the pattern has a dot), without regard to case.
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);
+
+// A DOS file name: one to eight characters, optionally a dot and up to three
+// more, letters, digits and !#$%&'()-@^_`{}~ only: no directory part.
+bool is_dos_file_name(std::string_view name);
 
 // Names of the ordinary files of a directory ("" is the current one) that
 // match a DOS pattern, in name order.

@@ -102,7 +102,9 @@ public:
 
     ~NcursesTerminal() override {
         if (!screen_) return;
-        leave();
+        // Leaving twice would put the cursor back where the program started,
+        // and the shell would write over text printed after the first leave.
+        if (!suspended_) leave();
         delscreen(screen_);
     }
 

@@ -214,7 +214,8 @@ std::string driver_path(std::string_view data_directory, std::string_view name) 
 DriverResult load_driver(std::string_view data_directory, std::string_view name,
                          PrintDriver& buffer) {
     const std::string path = driver_path(data_directory, name);
-    const auto data = read_text_mode(path);
+    // No name (a calendar without a chosen driver) is no file, not the directory.
+    const auto data = name.empty() ? std::nullopt : read_text_mode(path);
     if (!data) return failed(open_failure(path, "r"));
     fill_from(buffer.bytes(), *data);
     return {};
@@ -239,6 +240,23 @@ std::optional<OlderPrintDriver> read_older_driver(const std::string& path) {
     OlderPrintDriver older;
     fill_from(older.bytes(), *data);
     return older;
+}
+
+std::optional<PrintDriver> read_driver_of_either_layout(const std::string& path) {
+    const auto data = read_text_mode(path);
+    if (!data) return std::nullopt;
+    if (data->size() == OlderPrintDriver::kSize) {
+        OlderPrintDriver older;
+        fill_from(older.bytes(), *data);
+        PrintDriver converted = convert_older_driver(older);
+        // The older file's own filter table still applies to what it prints.
+        const auto mpm = static_cast<MpmStatus>(older.mpm_status());
+        if (mpm == MpmStatus::NonLq || mpm == MpmStatus::Lq) converted.set_mpm_status(mpm);
+        return converted;
+    }
+    PrintDriver driver;
+    fill_from(driver.bytes(), *data);
+    return driver;
 }
 
 DriverResult convert_older_driver_file(std::string_view data_directory, std::string_view name,

@@ -250,6 +250,13 @@ DriverResult convert_older_driver_file(std::string_view data_directory, std::str
 // cannot be opened. Bytes the file does not reach are zero.
 std::optional<OlderPrintDriver> read_older_driver(const std::string& path);
 
+// Reads a driver file of either layout into a new record, the layouts told
+// apart by the length of the data: exactly the older layout's 316 bytes are
+// converted (keeping its MPM status when it names a filter table), anything
+// else is read as the current layout. Nothing when the
+// file cannot be read.
+std::optional<PrintDriver> read_driver_of_either_layout(const std::string& path);
+
 // The kinds of calendar and the driver each uses.
 enum class CalendarKind { Daily, Weekly, Monthly, Browse, Yearly };
 

@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::size_t kNumberBits = 1 << 14;
 
+// Numbers below this length are indexed by a table: room for every number
+// given out so far in a file whose events were numbered one after the other,
+// deletes and purges included, at four bytes each.
+std::size_t dense_table_length(std::size_t events) { return 2 * events + 1024; }
+
 std::size_t number_bit(std::int32_t number) {
     return static_cast<std::uint32_t>(number) % kNumberBits;
 }
@@ -40,21 +45,36 @@ void OccurrenceSources::index_events() {
                                       });
     if (unchanged) return;
     indexed_numbers_.clear();
-    by_number_.clear();
+    by_number_.assign(dense_table_length(events_.size()), 0);
+    sparse_numbers_.clear();
     for (std::size_t i = 0; i < events_.size(); ++i) {
-        indexed_numbers_.push_back(events_[i].event_number());
-        by_number_.emplace_back(events_[i].event_number(), i);
+        const std::int32_t number = events_[i].event_number();
+        indexed_numbers_.push_back(number);
+        const auto index = static_cast<std::uint32_t>(i);
+        if (number >= 0 && static_cast<std::size_t>(number) < by_number_.size()) {
+            // The first event of the block with a number is the one found.
+            if (by_number_[static_cast<std::size_t>(number)] == 0)
+                by_number_[static_cast<std::size_t>(number)] = index + 1;
+        } else {
+            sparse_numbers_.emplace_back(number, index);
+        }
     }
-    std::sort(by_number_.begin(), by_number_.end());
+    // Equal numbers keep block order, so the first is found first.
+    std::stable_sort(sparse_numbers_.begin(), sparse_numbers_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 EventRecord* OccurrenceSources::find_event(std::int32_t number) {
     if (!events_indexed_) index_events();
     const std::int64_t magnitude = std::llabs(std::int64_t{number});
-    const auto at = std::lower_bound(by_number_.begin(), by_number_.end(), magnitude,
-                                     [](const std::pair<std::int32_t, std::size_t>& entry,
-                                        std::int64_t wanted) { return entry.first < wanted; });
-    if (at == by_number_.end() || at->first != magnitude) return nullptr;
+    if (static_cast<std::uint64_t>(magnitude) < by_number_.size()) {
+        const std::uint32_t at = by_number_[static_cast<std::size_t>(magnitude)];
+        return at == 0 ? nullptr : &events_[at - 1];
+    }
+    const auto at = std::lower_bound(
+        sparse_numbers_.begin(), sparse_numbers_.end(), magnitude,
+        [](const auto& entry, std::int64_t wanted) { return entry.first < wanted; });
+    if (at == sparse_numbers_.end() || at->first != magnitude) return nullptr;
     return &events_[at->second];
 }
 

@@ -114,10 +114,13 @@ class OccurrenceSources {
     int century_ = 1900;
 
     // The number index is kept from pass to pass while the block holds the
-    // same numbers in the same places.
+    // same numbers in the same places. Numbers are given out one after the
+    // other, so they are dense: a table by number finds each at once.
+    // Numbers beyond its end (or below 0) are found in a sorted list.
     bool events_indexed_ = false;
-    std::vector<std::int32_t> indexed_numbers_;                    // in block order
-    std::vector<std::pair<std::int32_t, std::size_t>> by_number_;  // number, block index
+    std::vector<std::int32_t> indexed_numbers_;  // in block order
+    std::vector<std::uint32_t> by_number_;       // block index + 1 by number; 0 for none
+    std::vector<std::pair<std::int32_t, std::uint32_t>> sparse_numbers_;  // sorted
     bool reschedules_indexed_ = false;
     std::vector<Entry> by_event_;  // by number, block order
     // A bit for each number that may have entries, to pass the others by quickly.

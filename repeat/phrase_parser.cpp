@@ -94,16 +94,35 @@ int weekday_word(const Parse& parse, std::string_view word) {
     return weekday_of_code(kEntryCodes[entry]);
 }
 
-// A phrase made of weekday names only becomes a weekday set; true when it did.
+bool is_every_word(const Parse& parse, std::string_view word) {
+    const ComparedWord& every = parse.vocabulary.connector(Connector::Every);
+    return word_matches(word, every.word, every.compared);
+}
+
+bool is_and_word(const Parse& parse, std::string_view word) {
+    const std::string_view and_word = parse.vocabulary.and_word;
+    return !and_word.empty() && word.size() == and_word.size() &&
+           starts_with_folded(word, and_word);
+}
+
+// A phrase of weekday names becomes a weekday set, also after "every" and
+// with the weekdays joined by "and" ("every tuesday and thursday"); true
+// when it did.
 bool take_weekday_set(Parse& parse) {
     std::uint8_t set = kWeekdaySetMark;
     std::vector<int> days;
-    for (const std::string& word : parse.words) {
+    for (std::size_t i = 0; i < parse.words.size(); ++i) {
+        const std::string& word = parse.words[i];
         const int day = weekday_word(parse, word);
-        if (day < 0) return false;
-        set |= weekday_bit(day);
-        days.push_back(day);
+        if (day >= 0) {
+            set |= weekday_bit(day);
+            days.push_back(day);
+        } else if (!(i == 0 && is_every_word(parse, word)) &&
+                   !(!days.empty() && is_and_word(parse, word))) {
+            return false;
+        }
     }
+    if (days.empty()) return false;
     if (parse.range && days.size() == 2)
         for (int day = days[0]; day != days[1]; day = (day + 1) % 7) set |= weekday_bit(day);
 

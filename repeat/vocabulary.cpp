@@ -17,6 +17,7 @@ struct LanguageWords {
     std::array<std::string_view, 4> ordinal_suffixes;
     std::string_view month_unit_shown;  // empty: the unit word itself
     std::string_view every_period_suffix;
+    std::string_view and_word;
 };
 
 constexpr LanguageWords kWords[kLanguageCount] = {
@@ -26,7 +27,7 @@ constexpr LanguageWords kWords[kLanguageCount] = {
         {"llast ", "1first", "2second", "3third", "4fourth", "5fifth"},
         {{{"every", 5}, {"of ", 2}, {"the", 3}, {"in", 2}}},
         {"st ", "nd ", "rd ", "th "},
-        "", "ly",
+        "", "ly", "and",
     },
     {  // French
         {"journee", "travail", "toutjour", "hebdo", "mois", "annuel", "annuel", "bimensuel"},
@@ -34,7 +35,7 @@ constexpr LanguageWords kWords[kLanguageCount] = {
         {"dderniere ", "1premiere", "2deuxieme", "3troisieme", "4quatrieme", "5cinquieme"},
         {{{"chaqu", 5}, {"du ", 2}, {"le", 3}, {"en", 2}}},
         {"e ", "e ", "e ", "e "},
-        "mensuel", "",
+        "mensuel", "", "et",
     },
     {  // Spanish
         {"dia", "workday", "diario", "semanal", "month", "anual", "anual", "fortnight"},
@@ -42,7 +43,7 @@ constexpr LanguageWords kWords[kLanguageCount] = {
         {"uultimo ", "1primero", "2segundo", "3tercero", "4cuarto", "5quinto"},
         {{{"todos", 5}, {"de ", 2}, {"el", 3}, {"de", 2}}},
         {"o ", "o ", "o ", "o "},
-        "", "",
+        "", "", "y",
     },
     {  // German
         {"Tage", "Arbeitsta", "t\x84glich", "wochent", "Monat", "j\x84hrlich", "j\x84hrlich",
@@ -51,7 +52,7 @@ constexpr LanguageWords kWords[kLanguageCount] = {
         {"llezte ", "1erste", "2zweite", "3dritte", "4vierte", "5funfte"},
         {{{"jede", 5}, {"im ", 2}, {"der", 3}, {"in", 2}}},
         {".er ", ".er ", ".er ", ".er "},
-        "", "lich",
+        "", "lich", "und",
     },
 };
 
@@ -93,6 +94,7 @@ RepeatVocabulary repeat_vocabulary(const DateNames& names) {
                                       ? vocabulary.rendering[kMonthUnitEntry]
                                       : std::string(words.month_unit_shown);
     vocabulary.every_period_suffix = words.every_period_suffix;
+    vocabulary.and_word = words.and_word;
     return vocabulary;
 }
 

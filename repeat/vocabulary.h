@@ -84,6 +84,8 @@ struct RepeatVocabulary {
     // month unit without count and ordinal gains ("ly", "lich").
     std::string month_unit_shown;
     std::string_view every_period_suffix;
+    // The word that joins weekdays ("every tuesday and thursday"), matched whole.
+    std::string_view and_word;
 
     std::uint8_t ordinal_code(std::size_t index) const {
         return index == kLastOrdinal ? 'l' : static_cast<std::uint8_t>(ordinals[index][0]);

@@ -20,17 +20,6 @@ std::string events_file_name(const std::string& word) {
 
 }  // namespace
 
-std::string data_directory_from(const std::vector<std::string>& environment) {
-    std::string directory;
-    for (const std::string& entry : environment) {
-        if (entry.compare(0, 6, "QUORV5") != 0) continue;
-        const auto equals = entry.find('=');
-        if (equals == std::string::npos) continue;
-        directory = entry.substr(equals + 1) + "/";
-    }
-    return directory;
-}
-
 void read_command_line(const std::vector<std::string>& arguments, StartupOptions& options) {
     for (const std::string& word : arguments) {
         if (word.empty()) continue;

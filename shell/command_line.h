@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "params/data_directory.h"
+
 namespace qv {
 
 inline constexpr const char* kDefaultEventsFile = "calevent.qv5";
@@ -23,10 +25,6 @@ struct StartupOptions {
     std::string help_path() const { return data_directory + kHelpFileName; }
     std::string parameter_path() const { return data_directory + "calparm.cp5"; }
 };
-
-// Every entry whose first six characters are "QUORV5" sets the data directory
-// to the text after its '='; the last one wins.
-std::string data_directory_from(const std::vector<std::string>& environment);
 
 // Reads the arguments (program name excluded) into the options: a word not
 // starting with '/' names the events file. The name, given or default, is

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,21 @@ private:
     EventsTableOptions table_options() const;
     bool save_failed(const SaveOutcome& outcome);
     void read_today();
+    void read_clock();
+    void redraw_in_new_colours();
     void draw_main_screen();
     void redraw_panel();
     void main_loop();
     Next act_on(int command);
     int command_from_click(int row, int col);
+    bool events_list_manager(bool look);
     void dos_shell();
+    Next system_menu();
+    void choose_events_file();
+    bool offer_new_events_file(const std::string& name, const std::string& path);
+    void show_problem(std::string_view title, const std::vector<std::string>& lines);
+    bool write_parameters();
+    void read_parameters_back(const SystemParameters& before);
     void quit();
     void fail(const std::string& message, int status);
     void today_report();
@@ -63,7 +73,7 @@ private:
     SystemParameters parameters_;
     Ui ui_;
     EventsTable events_;
-    HelpText help_;
+    std::optional<HelpText> help_;  // read when help is first asked for
     GatherDay gather_{events_, parameters_};
     PromptWindows prompts_{ui_};
     Today today_;

@@ -126,11 +126,16 @@ std::string_view DayLine::description_text() const {
     return up_to_nul(description.data(), description.size());
 }
 
-void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts) {
+void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts,
+                       std::size_t upcoming_kept) {
     day_list_.clear();
     upcoming_list_.clear();
     upcoming_ordered_ = false;
     first_upcoming_.clear();
+    upcoming_kept_ = upcoming_kept;
+    upcoming_seen_ = 0;
+    kept_keys_.clear();
+    sort_length_ = parameters_.yes(Field::SortByTimeAlso) ? kSortLengthWithTime : kSortLength;
     day_ = day;
     day_number_ = to_day_number(day);
     day_facts_ = DayFacts::of(day_number_);
@@ -147,7 +152,7 @@ void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherP
     for (std::size_t i = 0; i < events_.events().size(); ++i)
         visit(i, mode, look_ahead_days, prompts);
     repairs_.prompts = nullptr;
-    sort_length_ = parameters_.yes(Field::SortByTimeAlso) ? kSortLengthWithTime : kSortLength;
+    if (upcoming_kept_ != kAllUpcoming) order_kept_upcoming();
     order(day_list_, day_list_.size(), day_scratch_);
     day_list_.swap(day_scratch_);
     if (mode == GatherMode::WeeklyCalendar || mode == GatherMode::MonthlyCalendar ||
@@ -226,9 +231,14 @@ void GatherDay::add_entry(std::size_t index, int hour, int minute) {
 }
 
 void GatherDay::add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days) {
-    // An event without an early warning is never upcoming.
-    if (rule.rule().early_warning == 0) return;
-    const auto found = rule.look_ahead(day_number_, look_ahead_days);
+    // An event without an early warning is never upcoming, nor one listed nowhere.
+    if (rule.rule().early_warning == 0 || event.display_on() == kNoCalendar) return;
+    int days = look_ahead_days;  // 0: the event's own warning
+    if (const auto horizon = kept_upcoming_horizon()) {
+        // An occurrence further ahead than every kept entry cannot be kept.
+        days = std::min(days > 0 ? days : rule.rule().early_warning, *horizon);
+    }
+    const auto found = rule.look_ahead(day_number_, days);
     if (!found) return;
     UpcomingEntry entry;
     put_two_digits(entry.text.data(), std::min(found->days_ahead, kMostDaysAhead));
@@ -236,7 +246,46 @@ void GatherDay::add_upcoming(const EventRecord& event, EventRule& rule, int look
              event.start_time_text());
     put_text(entry.text, UpcomingEntry::kDaysLength + UpcomingEntry::kTimeLength,
              UpcomingEntry::kDescriptionLength, event.description());
-    upcoming_list_.push_back(entry);
+    if (upcoming_kept_ == kAllUpcoming) {
+        upcoming_list_.push_back(entry);
+    } else {
+        keep_upcoming(entry);
+    }
+}
+
+// Keeps the entry while it is among the first upcoming_kept_ of the order;
+// the gathering sequence breaks ties, as the stable order of the whole list.
+void GatherDay::keep_upcoming(const UpcomingEntry& entry) {
+    const SortKey key{sort_key(entry.text.data(), sort_length_), upcoming_seen_++};
+    const auto greater_on_top = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (kept_keys_.size() < upcoming_kept_) {
+        kept_keys_.emplace_back(key, upcoming_list_.size());
+        upcoming_list_.push_back(entry);
+        std::push_heap(kept_keys_.begin(), kept_keys_.end(), greater_on_top);
+        return;
+    }
+    if (upcoming_kept_ == 0 || !(key < kept_keys_.front().first)) return;
+    std::pop_heap(kept_keys_.begin(), kept_keys_.end(), greater_on_top);
+    const std::size_t place = kept_keys_.back().second;
+    upcoming_list_[place] = entry;
+    kept_keys_.back() = {key, place};
+    std::push_heap(kept_keys_.begin(), kept_keys_.end(), greater_on_top);
+}
+
+std::optional<int> GatherDay::kept_upcoming_horizon() const {
+    if (upcoming_kept_ == kAllUpcoming || kept_keys_.size() < upcoming_kept_ ||
+        kept_keys_.empty())
+        return std::nullopt;
+    return upcoming_list_[kept_keys_.front().second].days_ahead();
+}
+
+void GatherDay::order_kept_upcoming() {
+    std::sort(kept_keys_.begin(), kept_keys_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    upcoming_scratch_.clear();
+    for (const auto& kept : kept_keys_) upcoming_scratch_.push_back(upcoming_list_[kept.second]);
+    upcoming_list_.swap(upcoming_scratch_);
+    upcoming_ordered_ = true;
 }
 
 template <typename List>

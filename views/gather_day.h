@@ -18,6 +18,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,9 @@ enum class GatherMode : int {
 // n days (each event's own early warning when n is 0). Below 100 no
 // upcoming list is gathered: its only readers ask with 100 + n.
 inline constexpr int kLookAheadFromDay = 100;
+
+// Keeps every upcoming entry (see GatherDay::gather).
+inline constexpr std::size_t kAllUpcoming = SIZE_MAX;
 
 // At most this many entries are made for one event's time slots.
 inline constexpr int kMaxSlotEntries = 51;
@@ -107,11 +112,15 @@ class GatherDay {
           repairs_(events),
           sources_({}, {}, 1900, repairs_) {}
 
-    // Gathers the events of a day (full year) for a mode.
-    void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts);
+    // Gathers the events of a day (full year) for a mode. Of the upcoming
+    // list only the first upcoming_kept entries of its order are kept, for
+    // readers that show no more.
+    void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts,
+                std::size_t upcoming_kept = kAllUpcoming);
 
     const DayList& day_list() const { return day_list_; }
-    // The upcoming list in its order, by days ahead, time and description.
+    // The upcoming list in its order, by days ahead, time and description
+    // (its first entries when fewer were kept).
     const UpcomingList& upcoming_list() const;
     // The first entries of that order (fewer when the list is shorter). Only
     // these are put in order, which is all the report and the window show.
@@ -144,6 +153,11 @@ class GatherDay {
                     GatherPrompts& prompts);
     void add_entry(std::size_t index, int hour, int minute);
     void add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days);
+    void keep_upcoming(const UpcomingEntry& entry);
+    // While the kept entries are as many as may be kept: the days ahead of
+    // the last of them in the order.
+    std::optional<int> kept_upcoming_horizon() const;
+    void order_kept_upcoming();
     // Puts the first `count` entries of the list in order, ties in gathering
     // order, into `ordered` (the whole list when count is its size).
     template <typename List>
@@ -177,6 +191,11 @@ class GatherDay {
         }
     };
     mutable std::vector<SortKey> keys_;
+    // While only the first entries are kept: the kept ones' keys, the greatest
+    // on top, each with the place of its entry in upcoming_list_.
+    std::size_t upcoming_kept_ = kAllUpcoming;
+    std::size_t upcoming_seen_ = 0;
+    std::vector<std::pair<SortKey, std::size_t>> kept_keys_;
     DayList day_scratch_;
     mutable UpcomingList upcoming_scratch_;
 };

@@ -48,7 +48,8 @@ std::string upcoming_line(const UpcomingEntry& entry, JulianDay gathered_day,
 std::string today_report_text(GatherDay& gather, const Date& day,
                               const SystemParameters& parameters, GatherPrompts& prompts) {
     const int warning = parameters.number(Field::EarlyWarning);
-    gather.gather(day, GatherMode::TextReport, kLookAheadFromDay + warning, prompts);
+    gather.gather(day, GatherMode::TextReport, kLookAheadFromDay + warning, prompts,
+                  kUpcomingLinesShown);
     const DateNames names = date_names(parameters.language());
     const std::string month = owned(names.months[static_cast<std::size_t>(day.month - 1)]);
 

@@ -7,7 +7,10 @@
 int main(int argc, char** argv) {
     std::unique_ptr<qv::platform::Terminal> terminal = qv::platform::make_ncurses_terminal();
     if (!terminal) terminal = qv::platform::make_stream_terminal(STDIN_FILENO);
-    qv::QuorvelApp app(*terminal, qv::system_context(argc, argv));
+    qv::ProgramContext context = qv::system_context(argc, argv);
+    // Nobody could answer the setup program's questions: the defaults are written.
+    if (!terminal->interactive()) context.run_setup = [] { return -1; };
+    qv::QuorvelApp app(*terminal, std::move(context));
     const int status = app.run();
     terminal.reset();  // restores the terminal before the process ends
     return status;

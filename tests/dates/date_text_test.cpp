@@ -21,11 +21,13 @@ TEST(DateDisplay, StoredDateInEachOrder) {
 }
 
 TEST(DateDisplay, EventListWidensTheYear) {
-    EXPECT_EQ(list_date_text("12/05/95", DateOrder::MonthDayYear, "1900"), "12/05/1995");
-    EXPECT_EQ(list_date_text("12/05/95", DateOrder::DayMonthYear, "1900"), "05/12/1995");
-    EXPECT_EQ(list_date_text("12/05/95", DateOrder::YearMonthDay, "1900"), "1995/12/05");
-    EXPECT_EQ(list_date_text("03/01/26", DateOrder::MonthDayYear, "2000"), "03/01/2026");
-    EXPECT_EQ(list_date_text("03/01/26", DateOrder::YearMonthDay, "0"), "0026/03/01");
+    EXPECT_EQ(list_date_text("12/05/95", DateOrder::MonthDayYear, 1900), "12/05/1995");
+    EXPECT_EQ(list_date_text("12/05/95", DateOrder::DayMonthYear, 1900), "05/12/1995");
+    EXPECT_EQ(list_date_text("12/05/95", DateOrder::YearMonthDay, 1900), "1995/12/05");
+    EXPECT_EQ(list_date_text("03/01/26", DateOrder::MonthDayYear, 2000), "03/01/2026");
+    EXPECT_EQ(list_date_text("03/01/26", DateOrder::YearMonthDay, 0), "0026/03/01");
+    // The century is a number: 100 + 26 is the year 126.
+    EXPECT_EQ(list_date_text("03/01/26", DateOrder::MonthDayYear, 100), "03/01/0126");
 }
 
 struct TypedDateCase {

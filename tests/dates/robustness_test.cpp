@@ -49,7 +49,7 @@ void check_every_reader(std::string_view text) {
     for (DateOrder order : {DateOrder::MonthDayYear, DateOrder::DayMonthYear,
                             DateOrder::YearMonthDay}) {
         date_display_text(text, order);
-        list_date_text(text, order, text);
+        list_date_text(text, order, 1900);
         for (int language = 0; language < kLanguageCount; ++language) {
             for (int century : {0, 1900, 2000}) {
                 const auto date = read_typed_date(text, order, century,

@@ -3,6 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+leave_setup
 wait_for "Please press 'Y' to create it or any other key to exit."
 keys n
 status=$(wait_exit)

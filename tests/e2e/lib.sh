@@ -8,10 +8,14 @@ E2E_SOCKET="qv-e2e-$$-$RANDOM"
 E2E_DIR=$(mktemp -d /tmp/qv-e2e-XXXXXX)
 trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; rm -rf "$E2E_DIR"' EXIT
 
-# start_pane <command...>: runs the command in the data directory; its exit
-# status lands in $E2E_DIR/status.
+# What the pane's shell prints when the program has ended, as an interactive
+# shell prints its prompt: whatever the program left must stay above it.
+E2E_PROMPT='qv-e2e$'
+
+# start_pane <command...>: runs the command in the data directory, then prints
+# $E2E_PROMPT; its exit status lands in $E2E_DIR/status.
 start_pane() {
-  local command="cd '$E2E_DIR/data' && QUORV5='$E2E_DIR/data' $*; echo \$? > '$E2E_DIR/status'; sleep 600"
+  local command="cd '$E2E_DIR/data' && QUORV5='$E2E_DIR/data' $*; s=\$?; printf '%s' '$E2E_PROMPT'; echo \$s > '$E2E_DIR/status'; sleep 600"
   mkdir -p "$E2E_DIR/data"
   tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 "$command"
   tmux -L "$E2E_SOCKET" set-option -t e2e status off >/dev/null
@@ -45,4 +49,11 @@ wait_exit() {
 same_screen() {
   if [ -n "${QV_UPDATE_EXPECTED:-}" ]; then screen > "$QV_EXPECTED/$1"; return; fi
   if ! diff -u "$QV_EXPECTED/$1" <(screen); then echo "screen differs from $1"; exit 1; fi
+}
+
+# leave_setup: without a parameter file quorvel starts qv5setup first; Esc on
+# its first screen leaves it, and quorvel writes the default parameters.
+leave_setup() {
+  wait_for "Please press ESC to quit or any other key to continue."
+  keys Escape
 }

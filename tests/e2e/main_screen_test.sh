@@ -3,6 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+leave_setup
 wait_for "Quorvel cannot locate the data file - CALEVENT.QV5"
 keys y
 wait_for "Hit any key to continue..."

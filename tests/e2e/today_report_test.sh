@@ -1,5 +1,6 @@
 # quorvel /t on the demo events: into a file only the report is written,
-# byte for byte as stored; on a terminal it stays after the program ends.
+# byte for byte as stored; on a terminal the whole report stays above the
+# shell's next prompt after the program ends.
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$E2E_DIR/data"
@@ -17,8 +18,15 @@ done
 
 start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel' /t"
 wait_for "Press any key to continue"
-wait_for "Events for March  2, 2026"
 keys x
 [ "$(wait_exit)" = 0 ] || exit 1
-wait_for "Mother's birthday"
+wait_for "$E2E_PROMPT"
+# The pane keeps no trailing blanks; $(...) drops the empty rows below.
+expected=$(sed 's/ *$//' "$QV_EXPECTED/report-2026-03-02.txt"
+           printf '\n\nPress any key to continue\n%s\n' "$E2E_PROMPT")
+if [ "$(screen)" != "$expected" ]; then
+  echo "the report did not stay above the prompt"
+  diff <(echo "$expected") <(screen)
+  exit 1
+fi
 echo ok

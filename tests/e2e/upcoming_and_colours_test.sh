@@ -5,6 +5,7 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$E2E_DIR/data"
 cp "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/data/"
 start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+leave_setup
 wait_for "Hit any key"
 keys x
 wait_for "March 2,2026"

@@ -148,6 +148,18 @@ TEST_F(EventsTableTest, UndeletedSpecialRepeaterBecomesARepeatingEvent) {
     EXPECT_EQ(table_.special_repeater_count(), 0);
 }
 
+// Its process letter shares the count's first byte; as a repeating event the
+// count must read "005", not "n05".
+TEST_F(EventsTableTest, UndeletedSpecialRepeaterLosesItsProcessLetter) {
+    load(file_of({{.type = 2, .number = 1}}, {}, {.special = 1}));
+    RepeatBlock block = table_.events()[0].repeat_block();
+    block.set_count_text("n05");
+    table_.events()[0].set_repeat_block(block);
+    ASSERT_TRUE(table_.delete_event(0));
+    ASSERT_TRUE(table_.undelete_event(0));
+    EXPECT_EQ(table_.events()[0].repeat_block().count_text(), "005");
+}
+
 TEST_F(EventsTableTest, DeleteAndUndeleteRefuseRecordsOfTheWrongKind) {
     load(file_of({{.type = 1}, {.type = 6}, {.type = 7}, {.type = 3}, {.type = 9}}));
     auto& resched_repeater = table_.events()[3];

@@ -82,3 +82,19 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
 
 }  // namespace
 }  // namespace qv::platform
+
+namespace qv::platform {
+namespace {
+
+TEST(DosFileName, EightAndThreeCharactersAndNoDirectory) {
+    for (const char* name : {"EPSON.PD5", "calevent.qv5", "A", "WORK.", "MY_FILE1.X", "~$%&.{}"}) {
+        EXPECT_TRUE(is_dos_file_name(name)) << name;
+    }
+    for (const char* name : {"", ".pd5", "NINECHARS.PD5", "A.PD55", "../X.PD5", "DIR/X.PD5",
+                             "A B.PD5", "A.B.C", "..", "A\\\\B", "caf\xC3\xA9.qv5"}) {
+        EXPECT_FALSE(is_dos_file_name(name)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace qv::platform

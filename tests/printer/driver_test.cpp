@@ -297,6 +297,26 @@ TEST_F(DriverFiles, OlderDriverReadsItsNumbersAndStopsAtCtrlZ) {
     EXPECT_EQ(older->box_char(0), 0) << "the data ended before the box characters";
 }
 
+TEST_F(DriverFiles, EitherLayoutIsReadByItsOwnLength) {
+    write("OLD.PD5", text_mode(older_driver_bytes()));
+    const auto older = read_driver_of_either_layout(dir_ + "OLD.PD5");
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->string(DriverString::InitString2), "\x1b\n");
+    EXPECT_EQ(older->mpm_status(), MpmStatus::NonLq) << "the older file's filter table stays";
+
+    PrintDriver current = filled_with(0);
+    current.set_mpm_status(MpmStatus::Lq);
+    current.set_tab_position(1, 10);
+    ASSERT_TRUE(save_driver(dir_, "NEW.PD5", current).ok());
+    EXPECT_EQ(read_driver_of_either_layout(dir_ + "NEW.PD5"), current);
+    EXPECT_FALSE(read_driver_of_either_layout(dir_ + "NONE.PD5"));
+}
+
+TEST_F(DriverFiles, NoNameIsNoFile) {
+    PrintDriver buffer;
+    EXPECT_EQ(load_driver(dir_, "", buffer).code, kDriverFailed);
+}
+
 TEST(CalendarDrivers, EachCalendarUsesItsEntry) {
     const CalendarDriverNames names{"DAY.PD5", "MONTH.PD5", "YEAR.PD5"};
     const std::pair<CalendarKind, const char*> cases[] = {

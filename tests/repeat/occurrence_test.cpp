@@ -279,5 +279,32 @@ TEST_P(Rescheduled, CountsOnTheseDays) {
 INSTANTIATE_TEST_SUITE_P(Entries, Rescheduled, ::testing::ValuesIn(kReschedules),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// Numbers are found in small and in large files, dense or far apart, and the
+// first of two events with one number is the one found.
+TEST(FindEvent, FindsEveryNumberAndTheFirstOfEqualNumbers) {
+    const std::vector<std::int32_t> numbers = {5, 1, 3, 5, 2'000'000, -7, 0, 1030, 1031, 2'000'000};
+    std::vector<EventRecord> events;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        EventFields fields;
+        fields.number = numbers[i];
+        fields.description = "Event " + std::to_string(i);
+        events.push_back(make_event(fields));
+    }
+    RecordingObserver observer;
+    OccurrenceSources sources(events, {}, kCentury, observer);
+    const struct {
+        std::int32_t asked;
+        int found;  // index in the block, -1 for none
+    } cases[] = {{5, 0},  {-5, 0},   {1, 1},          {3, 2},        {2'000'000, 4},
+                 {0, 6},  {1030, 7}, {-1031, 8},      {7, -1},       {4, -1},
+                 {-7, -1}, {1029, -1}, {2'000'001, -1}, {INT32_MIN, -1}};
+    for (const auto& c : cases) {
+        const EventRecord* found = sources.find_event(c.asked);
+        const int at = found == nullptr ? -1 : static_cast<int>(found - events.data());
+        EXPECT_EQ(at, c.found) << c.asked;
+    }
+}
+
 }  // namespace
 }  // namespace qv

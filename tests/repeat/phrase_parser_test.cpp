@@ -96,6 +96,29 @@ TEST(ParsePhrase, CommonPhrases) {
     for (const Case& c : cases) expect_parse(c);
 }
 
+// "every" and "and" around weekdays still give the weekday set, which the
+// occurrence test selects; without the set such a phrase would never occur.
+TEST(ParsePhrase, EveryWeekdayIsAWeekdaySet) {
+    const Case cases[] = {
+        {En, "every monday", Parsed, "\xA0 000000"},
+        {En, "Every Tuesday and Thursday", Parsed, "\x94 000000"},
+        {En, "every mon, wed and fri", Parsed, "\xAA 000000"},
+        {En, "every monday-friday", Parsed, "k 001000"},
+        {Fr, "chaque lundi", Parsed, "\xA0 000000"},
+        {Fr, "chaque mardi et jeudi", Parsed, "\x94 000000"},
+        {Es, "todos lunes", Parsed, "\xA0 000000"},
+        {Es, "todos martes y jueves", Parsed, "\x94 000000"},
+        {De, "jede Montag", Parsed, "\xA0 000000"},
+        {De, "jede Dienstag und Donnerstag", Parsed, "\x94 000000"},
+        // Everything else keeps its old reading.
+        {En, "every 2 mondays", Parsed, "1 002000"},
+        {En, "and monday", Unknown, "1 000000", 0, "and"},
+        {En, "monday every", Parsed, "1h000000"},
+        {En, "every", Parsed, "  000000"},
+    };
+    for (const Case& c : cases) expect_parse(c);
+}
+
 TEST(ParsePhrase, EdgeCases) {
     const Case cases[] = {
         // Two characters must match: "da" is days (before daily), "d" nothing.

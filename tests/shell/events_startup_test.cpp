@@ -58,6 +58,15 @@ TEST_F(EventsStartup, UnconvertedFileShowsConversionRequired) {
     EXPECT_NE(last.find("Conversion Required"), std::string::npos);
     EXPECT_NE(last.find("version 5.0 format. Then restart Quorvel!"), std::string::npos);
     EXPECT_EQ(terminal_.shown().cursor.row, 23);
+    // The window goes as the program ends; its words stay as text.
+    EXPECT_TRUE(terminal_.suspended());
+    EXPECT_EQ(terminal_.plain_output(),
+              "0*0*0*0*400*\n\nConversion Required\n"
+              "It appears to me that you are running Quorvel\n"
+              "with an unconverted events file. Please\n"
+              "run the SETUP program on the Quorvel\n"
+              "distribution disk to convert the events file to\n"
+              "version 5.0 format. Then restart Quorvel!\n");
     EXPECT_EQ(*platform::read_file(events_path()), bytes);  // the file is left alone
 }
 

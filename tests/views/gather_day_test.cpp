@@ -203,6 +203,14 @@ TEST_F(Gather, DisplayChoicesSelectTheCalendars) {
               (std::vector<std::string>{"0000 Daily only", "0000 Monthly only"}));
     run(events_fields, "2026-03-15", GatherMode::MonthlyCalendar);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Monthly only"}));
+    // Seen from the day before, 'x' is not upcoming either: not in the report,
+    // the window or the daily calendar.
+    for (const GatherMode mode :
+         {GatherMode::TextReport, GatherMode::UpcomingWindow, GatherMode::DayAgenda}) {
+        run(events_fields, "2026-03-14", mode);
+        EXPECT_EQ(upcoming_texts(gather),
+                  (std::vector<std::string>{"01 0000 Daily only", "01 0000 Monthly only"}));
+    }
 }
 
 TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
@@ -326,6 +334,17 @@ TEST_F(Gather, TheFirstUpcomingEntriesComeInTheWholeListsOrder) {
     ASSERT_EQ(first.size(), 19u);
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(all[i].substr(8), first[i]);
     EXPECT_EQ(gather.first_upcoming(200).size(), 90u);
+
+    // Keeping only the first entries while gathering gives the same entries.
+    for (const std::size_t kept : {std::size_t{0}, std::size_t{1}, std::size_t{19},
+                                   std::size_t{89}, std::size_t{90}, std::size_t{500}}) {
+        gather.gather(date("2026-03-15"), GatherMode::TextReport, 199, prompts, kept);
+        const auto kept_texts = upcoming_texts(gather);
+        EXPECT_EQ(kept_texts, std::vector<std::string>(
+                                  all.begin(), all.begin() + std::min(kept, all.size())))
+            << kept;
+        EXPECT_EQ(gather.first_upcoming(19).size(), std::min<std::size_t>(19, kept)) << kept;
+    }
 }
 
 TEST_F(Gather, DayLinesCarryTheEntriesAndTheEventsPrintLetters) {

@@ -1,0 +1,281 @@
+#include "views/event_form.h"
+
+#include <array>
+#include <string>
+
+#include "repeat/event_link.h"
+#include "repeat/phrase_renderer.h"
+#include "screen/field_editor.h"
+#include "views/event_draft.h"
+#include "views/phrase_screens.h"
+
+namespace qv {
+namespace {
+
+namespace scan = platform::scan;
+namespace ch = platform::ch;
+
+constexpr int kFormSlot = 5;
+constexpr int kLabelColumn = 1, kValueColumn = 14;
+constexpr int kKeyLineRow = 11, kKeyLineColumn = 2;
+constexpr int kScreenRowOfRow0 = 8;  // the window's interior starts on screen row 8
+constexpr int kKeyLineScreenRow = kScreenRowOfRow0 + kKeyLineRow;
+constexpr int kFirstRowColumn = 17, kLastRowColumn = 61;
+constexpr int kDateHelpTopic = 11, kSpecialPrintHelpTopic = 37;
+
+struct RowLayout {
+    const char* label;
+    int width;
+};
+
+constexpr std::array<RowLayout, form_row::kLast + 1> kRows = {{
+    {"", 0},
+    {"Enter date : ", 8},
+    {"Enter time : ", 12},
+    {"Description: ", 32},
+    {"Daily Cal  : ", 1},
+    {"Repeat?    : ", 1},
+    {"Early warn : ", 2},
+    {"Special Prt: ", 3},
+    {"Frequency  : ", 32},
+    {"End date   : ", 8},
+    {"Spec. Proc : ", 1},
+}};
+
+const char* title_of(FormMode mode) {
+    switch (mode) {
+        case FormMode::Modify: return "Modify an Event";
+        case FormMode::Clone: return "Clone an Event!";
+        case FormMode::Define: break;
+    }
+    return "Define an Event";
+}
+
+int help_topic(int row) {
+    if (row <= form_row::kEarlyWarning) return 15 + row;
+    if (row == form_row::kSpecialPrint) return kSpecialPrintHelpTopic;
+    return 14 + row;
+}
+
+std::string padded(std::string text, int width) {
+    text.resize(static_cast<std::size_t>(width), ' ');
+    return text;
+}
+
+// What a click in the form stands for.
+enum class ClickMeaning { None, Cancel, Save, Help, Enter, GoToRow };
+
+class Form {
+  public:
+    Form(EventScreens& screens, FormMode mode, std::optional<std::size_t> current,
+         EventDraft draft)
+        : s_(screens), mode_(mode), current_(current), draft_(std::move(draft)) {}
+
+    FormResult run();
+
+  private:
+    void draw_rows();
+    void draw_value(int row);
+    RowCheck check(int row, const std::string& text);
+    RowCheck check_phrase(const std::string& text);
+    void expiry_warning();
+    ClickMeaning click_meaning(int& row_clicked) const;
+    FormResult save();
+
+    EventScreens& s_;
+    FormMode mode_;
+    std::optional<std::size_t> current_;
+    EventDraft draft_;
+};
+
+void Form::draw_value(int row) {
+    s_.ui.windows.write(row, kValueColumn, padded(draft_.shown(row), kRows[row].width));
+}
+
+void Form::draw_rows() {
+    WindowStack& w = s_.ui.windows;
+    for (int row = 1; row <= form_row::kLast; ++row) {
+        w.write(row, 0, std::string(49, ' '));
+        if (!draft_.row_shown(row)) continue;
+        w.write(row, kLabelColumn, kRows[row].label);
+        draw_value(row);
+    }
+}
+
+void Form::expiry_warning() {
+    WindowStack& w = s_.ui.windows;
+    w.open(15, 40, 20, 60, "Warning!", slot::kWarning);
+    w.write(0, 1, "Expiry date lower");
+    w.write(1, 1, "than start date! ");
+    w.write(3, 1, "Hit any key...   ");
+    w.hide_cursor();
+    s_.ui.input.read_key();
+    w.close();
+}
+
+RowCheck Form::check_phrase(const std::string& text) {
+    if (draft_.phrase_unchanged(text)) return RowCheck::Passed;
+    const std::string phrase = draft_.phrase_to_parse(text);
+    const auto parsed =
+        read_repeat_phrase(s_.ui, phrase, s_.vocabulary, draft_.previous_phrase(), s_.events);
+    if (!parsed) {
+        // "Acceptable words" has said what was wrong; a number too large only rings.
+        const bool window_shown =
+            parse_phrase(phrase, s_.vocabulary).outcome == ParseOutcome::UnknownWord;
+        return window_shown ? RowCheck::Explained : RowCheck::Failed;
+    }
+    std::optional<std::string> linked;
+    if (parsed->link != 0) {
+        if (auto target = s_.events.find_event_by_number(parsed->link, {}))
+            linked = target->description;
+    }
+    return draft_.store_phrase(*parsed, phrase, linked);
+}
+
+RowCheck Form::check(int row, const std::string& text) {
+    if (row == form_row::kFrequency) return check_phrase(text);
+    return draft_.store(row, text);
+}
+
+ClickMeaning Form::click_meaning(int& row_clicked) const {
+    const int row = s_.ui.input.last_char, col = s_.ui.input.last_ext;
+    if (row == kKeyLineScreenRow) {
+        if (col >= 17 && col <= 29) return ClickMeaning::Cancel;
+        if (col >= 32 && col <= 41) return ClickMeaning::Save;
+        if (col >= 44 && col <= 53) return ClickMeaning::Help;
+    }
+    if (col < kFirstRowColumn || col > kLastRowColumn) return ClickMeaning::None;
+    const int form_row = row - kScreenRowOfRow0;
+    if (draft_.row_shown(form_row)) {
+        row_clicked = form_row;
+        return ClickMeaning::GoToRow;
+    }
+    return ClickMeaning::Enter;
+}
+
+FormResult Form::save() {
+    s_.ui.windows.close();
+    const EventRecord record = draft_.finished();
+    EventsTable& events = s_.events;
+    if (mode_ == FormMode::Modify) {
+        events.replace_event(*current_, record);
+        events.count_change();
+        return FormResult::Saved;
+    }
+    if (!events.append(record)) {
+        run_file_maintenance(s_);
+        if (s_.failed_save || !events.append(record)) {
+            s_.ui.bell();
+            return FormResult::Cancelled;
+        }
+    }
+    if (events.free_slots() <= 0) run_file_maintenance(s_);
+    return FormResult::Saved;
+}
+
+FormResult Form::run() {
+    WindowStack& w = s_.ui.windows;
+    w.open(7, 14, 20, 64, title_of(mode_), kFormSlot);
+    w.write(kKeyLineRow, kKeyLineColumn, "Esc -> Cancel  F5 -> Save  F1 -> Help");
+    draw_rows();
+
+    int row = form_row::kDate;
+    std::string text = draft_.shown(row);
+    for (;;) {
+        const FieldExit exit = calget(s_.ui, text, kRows[row].width, row, kValueColumn - 1);
+        int key = exit.key;
+        if (exit.clicked) {
+            int clicked_row = 0;
+            switch (click_meaning(clicked_row)) {
+                case ClickMeaning::None: continue;
+                case ClickMeaning::Cancel: key = ch::kEsc; break;
+                case ClickMeaning::Save: key = scan::kF5; break;
+                case ClickMeaning::Help: key = scan::kF1; break;
+                case ClickMeaning::Enter: key = ch::kEnter; break;
+                case ClickMeaning::GoToRow:
+                    // The text typed in the row left is neither checked nor kept.
+                    draw_value(row);
+                    row = clicked_row;
+                    text = draft_.shown(row);
+                    continue;
+            }
+        }
+        if (key == ch::kEsc) {
+            w.close();
+            return FormResult::Cancelled;
+        }
+        if (key == scan::kF1) {
+            s_.ui.show_help(help_topic(row));
+            continue;
+        }
+
+        const RowCheck result = check(row, text);
+        if (result != RowCheck::Passed) {
+            if (result == RowCheck::DateHelp) {
+                s_.ui.show_help(kDateHelpTopic);
+            } else if (result != RowCheck::Explained) {
+                s_.ui.bell();
+                if (result == RowCheck::ExpiryBeforeStart) expiry_warning();
+            }
+            continue;
+        }
+        if (row == form_row::kRepeat) draw_rows();
+        draw_value(row);
+
+        if (key == scan::kF5) {
+            if (const auto missing = draft_.row_to_complete()) {
+                s_.ui.bell();
+                row = *missing;
+                text = draft_.shown(row);
+                continue;
+            }
+            return save();
+        }
+        const int last = draft_.visitable_rows();
+        if (key == scan::kUp) {
+            row = row <= 1 ? last : row - 1;
+        } else {
+            row = row >= last ? 1 : row + 1;
+        }
+        text = draft_.shown(row);
+    }
+}
+
+}  // namespace
+
+void run_file_maintenance(EventScreens& screens) {
+    WindowStack& w = screens.ui.windows;
+    w.open(5, 20, 15, 60, "File Maintenance", slot::kGeneralInfo);
+    w.hide_cursor();
+    screens.ui.present();
+    const MaintenanceOutcome outcome = screens.events.file_maintenance();
+    if (outcome.saved.status == SaveStatus::Failed) screens.failed_save = outcome.saved;
+    w.close();
+}
+
+FormResult event_form(EventScreens& screens, FormMode mode, std::optional<std::size_t> current,
+                      const TimeOfDay& at, const Date& star_date) {
+    EventsTable& events = screens.events;
+    if (mode != FormMode::Define && (!current || *current >= events.events().size()))
+        return FormResult::Cancelled;
+
+    DraftSettings settings{screens.date_order(), screens.parameters.century(), &screens.names,
+                           &screens.vocabulary, star_date, events.special_repeater_count()};
+    if (mode == FormMode::Define)
+        return Form(screens, mode, current,
+                    EventDraft::new_event(settings, events.next_event_number(), at))
+            .run();
+
+    const EventRecord& record = events.events()[*current];
+    if (mode == FormMode::Modify && record.type() == EventType::SpecialRepeater)
+        --settings.other_special_repeaters;
+    RenderedPhrase phrase;
+    if (record.is_repeating())
+        phrase = render_phrase(record, screens.vocabulary, event_lookup(events));
+    EventDraft draft =
+        EventDraft::of_record(settings, record, std::move(phrase.text), phrase.dangling_link);
+    if (mode == FormMode::Clone) draft.renumber(events.take_event_number());
+    return Form(screens, mode, current, std::move(draft)).run();
+}
+
+}  // namespace qv
