@@ -29,6 +29,7 @@ std::optional<int> read_time_part(std::string_view part) {
         }
     }
     const int number = leading_number(part.substr(0, end)).value_or(0);
+    if (number < 0) return std::nullopt;
     int value = number <= 23 ? number * 100 : number;
     if (value < 100 && (part.empty() || part.front() != '0')) return std::nullopt;
     if (minutes_at != std::string_view::npos) {

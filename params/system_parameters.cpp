@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 namespace qv {
 namespace {
@@ -94,7 +93,7 @@ SystemParameters SystemParameters::defaults(bool monochrome, int today_year) {
 
 SystemParameters SystemParameters::from_bytes(const std::uint8_t* data, std::size_t size) {
     SystemParameters p;
-    std::memcpy(p.bytes_.data(), data, std::min(size, kFileSize));
+    std::copy_n(data, std::min(size, kFileSize), p.bytes_.begin());  // an empty file has no data
     p.select_language();
     return p;
 }
@@ -146,7 +145,30 @@ void SystemParameters::set_field_text(int index, std::string_view text) {
     put_text(kFieldsAt + index * kFieldSize, kFieldSize, text);
 }
 
-int SystemParameters::number(Field f) const { return leading_number(field(f)).value_or(0); }
+namespace {
+
+// The values a numeric field may hold; "Auto Save Number" takes any (0 or
+// less saves never).
+bool allowed_value(Field field, int value) {
+    switch (field) {
+        case Field::CurrentCentury: return value >= 0 && value % 100 == 0;
+        case Field::StartOfWorkday:
+        case Field::EndOfWorkday: return value >= 0 && value <= 12;
+        case Field::SlotsPerHour: return value == 0 || value == 1 || value == 2 || value == 4;
+        case Field::PrintTimeFormat: return value >= 1 && value <= 4;
+        case Field::EarlyWarning: return value >= 0 && value <= 99;
+        case Field::FirstDayOfWeek: return value >= 0 && value <= 6;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+int SystemParameters::number(Field f) const {
+    const int value = leading_number(field(f)).value_or(0);
+    if (allowed_value(f, value)) return value;
+    return leading_number(field_info(f).default_value).value_or(0);
+}
 
 bool SystemParameters::yes(Field f) const {
     const std::string text = field(f);

@@ -106,7 +106,9 @@ public:
     }
     void set_field_text(int index, std::string_view text);
 
-    // The decimal number at the start of a field (blanks and a sign allowed); 0 when none.
+    // The decimal number at the start of a field (blanks and a sign allowed),
+    // 0 when none; a number the field may not hold (a first day of the week
+    // of -3, a century of 1950) reads as the field's default.
     int number(Field field) const;
     // A yes/no field is yes when its first character is that of the language's yes word.
     bool yes(Field field) const;

@@ -1,6 +1,6 @@
 #include "platform/keys.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -77,23 +77,29 @@ std::optional<Key> tilde_function_key(int number, Mod mod) {
     return std::nullopt;
 }
 
+// Parameters stop growing here: no key or screen position comes near it.
+constexpr int kLargestParam = 99'999;
+
+// The numbers between ';'; digits only ('<' and the like read as nothing).
 std::vector<int> split_params(std::string_view params) {
-    std::vector<int> values;
-    std::size_t start = 0;
-    while (start <= params.size()) {
-        const std::size_t end = std::min(params.find(';', start), params.size());
-        values.push_back(std::atoi(std::string(params.substr(start, end - start)).c_str()));
-        start = end + 1;
+    std::vector<int> values(1, 0);
+    for (const char c : params) {
+        if (c == ';') {
+            values.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            values.back() = std::min(values.back() * 10 + (c - '0'), kLargestParam);
+        }
     }
     return values;
 }
 
-// ESC [ < b ; x ; y M — a press of a button (releases, motion and wheel are ignored).
+// ESC [ < b ; x ; y M — a press of a button (releases, motion and wheel are
+// ignored, and so is a position before the first row or column).
 std::vector<Input> sgr_mouse(std::string_view params, char final) {
     const auto v = split_params(params);
     if (final != 'M' || v.size() != 3) return {};
     const int button = v[0];
-    if ((button & (32 | 64)) || (button & 3) == 3) return {};
+    if ((button & (32 | 64)) || (button & 3) == 3 || v[1] < 1 || v[2] < 1) return {};
     return {Click{v[2] - 1, v[1] - 1}};
 }
 

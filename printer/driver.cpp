@@ -82,6 +82,14 @@ DriverFailure ctrl_z_refusal(std::string_view label) {
              "Please change it; the file is left as it was."}};
 }
 
+DriverFailure line_feed_refusal(std::string_view label) {
+    return {"",
+            "Oooops",
+            {"This print driver cannot be saved! The byte 10",
+             "(line feed) in \"" + std::string(label) + "\" reaches the printer",
+             "with a carriage return before it. Please change it."}};
+}
+
 DriverResult failed(DriverFailure failure) { return {kDriverFailed, std::move(failure)}; }
 
 // The record's fields with their screen labels, for naming where a byte is.
@@ -232,6 +240,23 @@ DriverResult save_driver(std::string_view data_directory, std::string_view name,
         return failed(open_failure(path, "w"));
     }
     return {};
+}
+
+std::optional<DriverFailure> driver_save_refusal(const PrintDriver& driver) {
+    if (const auto label = driver.field_with_ctrl_z()) return ctrl_z_refusal(*label);
+    constexpr char kLineFeed = 10;
+    for (int i = 0; i < kDriverStrings; ++i) {
+        const auto which = static_cast<DriverString>(i);
+        if (driver.string(which).find(kLineFeed) != std::string::npos) {
+            return line_feed_refusal(driver_string_label(which));
+        }
+    }
+    if (driver.tab_logic() == TabLogic::DotMatrix) {
+        for (int i = 0; i < PrintDriver::kTabPositions; ++i) {
+            if (driver.tab_position(i) == kLineFeed) return line_feed_refusal("Tab Positions");
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<OlderPrintDriver> read_older_driver(const std::string& path) {

@@ -163,6 +163,19 @@ private:
     Bytes bytes_{};
 };
 
+// The numbers the printer setup takes for a driver. A box line table holds
+// 16 lines; widths leave a box at least one character; a tab is one byte of
+// the dot-matrix tab list; a box character below 32 would be a printer
+// control (a form feed splits pages, a NUL cuts lines).
+struct DriverNumberRange {
+    int low, high;
+    bool holds(int value) const { return value >= low && value <= high; }
+};
+inline constexpr DriverNumberRange kBoxHeightRange{1, 16};
+inline constexpr DriverNumberRange kPrintWidthRange{15, 255};
+inline constexpr DriverNumberRange kTabPositionRange{0, 255};
+inline constexpr DriverNumberRange kBoxCharRange{32, 255};
+
 // The older layout, 316 bytes: five numbers (the third is the MPM status),
 // the description, eight control strings and the eleven box characters as
 // 16-bit numbers.
@@ -240,6 +253,13 @@ DriverResult load_driver(std::string_view data_directory, std::string_view name,
 // file is left as it was.
 DriverResult save_driver(std::string_view data_directory, std::string_view name,
                          const PrintDriver& driver);
+
+// Why the printer setup refuses to save a record, with the field named:
+// a byte 26 anywhere (the file would end there), a line feed in a control
+// string or, for a dot-matrix printer, a tab position of 10 (printing in
+// text mode puts a carriage return before every line feed). Nothing when it
+// can be saved.
+std::optional<DriverFailure> driver_save_refusal(const PrintDriver& driver);
 
 // Reads an older driver file and converts it into `converted`; on failure
 // `converted` keeps its contents.

@@ -190,8 +190,13 @@ bool can_select(const RepeatRule& rule) {
     }
 }
 
+// October 1582 went from the 4th to the 15th: the days between do not exist.
+bool is_switch_month(const Date& month) { return month.year == 1582 && month.month == 10; }
+
 // Searches month by month (only the bound month, when there is one), asking
 // `candidates` for the days of each month worth testing, in ascending order.
+// The candidates assume a month without gaps, so the month of the switch to
+// the Gregorian calendar is tested on each day it has.
 template <typename Candidates>
 std::optional<JulianDay> search_months(const RepeatRule& rule, JulianDay from, JulianDay upper,
                                        int bound_month, Candidates candidates) {
@@ -206,14 +211,21 @@ std::optional<JulianDay> search_months(const RepeatRule& rule, JulianDay from, J
             continue;
         }
         const int length = days_in_month(month.month, month.year);
+        const bool with_gap = is_switch_month(month);
         std::optional<JulianDay> found;
-        candidates(month, length, [&](int day_of_month) {
+        const auto test = [&](int day_of_month) {
             if (found || day_of_month < 1 || day_of_month > length) return;
             const Date date{month.month, day_of_month, month.year};
             const JulianDay day = to_day_number(date);
+            if (with_gap && date_of_day(day) != date) return;  // a day the switch left out
             if (day >= from && day <= upper && rule_selects(rule, facts_of(date, day), unlinked))
                 found = day;
-        });
+        };
+        if (with_gap) {
+            for (int d = 1; d <= length; ++d) test(d);
+        } else {
+            candidates(month, length, test);
+        }
         if (found) return found;
         if (++month.month > 12) {
             month.month = 1;

@@ -53,11 +53,10 @@ enum class HelpEmphasis : std::uint8_t {
     Inverse,   // between two '@'
 };
 
-// The attribute byte the window may give each kind of text: grey on black,
-// bright green on black, the same blinking, black on grey. The title and the
-// instruction take kHelpTitleAttribute.
+// The attribute byte of each kind of span: bright green on black, the same
+// blinking, black on grey. Text outside the spans (and the title and the
+// instruction) takes the window's colour; Normal gives grey on black.
 std::uint8_t help_attribute(HelpEmphasis emphasis);
-inline constexpr std::uint8_t kHelpTitleAttribute = 0x0A;
 
 // A piece of a shown line: its text starts at a column of the interior.
 struct HelpRun {

@@ -20,14 +20,19 @@ void show_help_topic(Ui& ui, const HelpText& help, int topic) {
                       kHelpColourSlot)) {
         return;
     }
+    // All text is in the window's colour; only the spans have attributes of their own.
     const int instruction_row = bottom - 3;
-    write_in(windows, 0, kHelpTitleColumn, kHelpTitle, kHelpTitleAttribute);
-    write_in(windows, instruction_row, 0, kHelpInstruction, kHelpTitleAttribute);
+    windows.write(0, kHelpTitleColumn, kHelpTitle);
+    windows.write(instruction_row, 0, kHelpInstruction);
     const std::vector<HelpLine> lines = help.shown_lines(topic);
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
         for (const HelpRun& run : lines[i]) {
-            write_in(windows, static_cast<int>(i) + 1, run.column, run.text,
-                     help_attribute(run.emphasis));
+            if (run.emphasis == HelpEmphasis::Normal) {
+                windows.write(row, run.column, run.text);
+            } else {
+                write_in(windows, row, run.column, run.text, help_attribute(run.emphasis));
+            }
         }
     }
     windows.hide_cursor();

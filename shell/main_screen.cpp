@@ -107,7 +107,7 @@ void MonthPanel::draw(WindowStack& windows, const Date& selected,
     const int d = selected.day;
     const DateNames names = date_names(parameters.language());
 
-    const int first_day = parameters.number(Field::FirstDayOfWeek) % 7;
+    const int first_day = parameters.number(Field::FirstDayOfWeek);
     std::string header(names.weekday_initials_narrow);
     const int shift = (4 * first_day) % static_cast<int>(header.size());
     header = header.substr(shift) + header.substr(0, shift);

@@ -8,7 +8,9 @@
 #include "screen/colour_changer.h"
 #include "screen/colour_screen.h"
 #include "screen/file_picker.h"
+#include "screen/message_window.h"
 #include "settings/defaults_screen.h"
+#include "settings/printer_setup.h"
 #include "settings/system_menu.h"
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
@@ -396,12 +398,15 @@ QuorvelApp::Next QuorvelApp::system_menu() {
             }
             break;
         }
+        case SystemOption::Printer:
+            saved = printer_setup(ui_, parameters_, options_.data_directory);
+            break;
         case SystemOption::Colours:
             saved = window_colours_screen(ui_, parameters_);
             if (saved) redraw_in_new_colours();
             break;
         case SystemOption::EventsFile: choose_events_file(); break;
-        default: break;
+        case SystemOption::None: break;
     }
     if (saved) {
         if (!write_parameters()) return Next::Quit;
@@ -431,7 +436,7 @@ void QuorvelApp::choose_events_file() {
     const SaveOutcome saved = events_.save(SaveMode::Keep);
     if (saved.status == SaveStatus::Failed) {
         windows.close();
-        show_problem("Events file not saved", {saved.message, saved.reason,
+        show_message(ui_, "Events file not saved", {saved.message, saved.reason,
                                                "The events file stays " + options_.events_file});
         return;
     }
@@ -455,7 +460,7 @@ void QuorvelApp::choose_events_file() {
             loaded.problem = path + " is of an earlier release: it needs converting by qv5setup";
         }
         if (!loaded.problem.empty()) {
-            show_problem("Events file not opened",
+            show_message(ui_, "Events file not opened",
                          {loaded.problem, "The events file stays " + options_.events_file});
         }
         return;
@@ -474,29 +479,8 @@ bool QuorvelApp::offer_new_events_file(const std::string& name, const std::strin
     if (key.ch != 'Y' && key.ch != 'y') return false;
     const SaveOutcome created = create_empty_events_file(path);
     if (created.status != SaveStatus::Failed) return true;
-    show_problem("Events file not created", {created.message, created.reason});
+    show_message(ui_, "Events file not created", {created.message, created.reason});
     return false;
-}
-
-// A failure the user can go on from: a window in the error colours until a key.
-void QuorvelApp::show_problem(std::string_view title, const std::vector<std::string>& lines) {
-    constexpr std::size_t kWidth = 72;
-    std::vector<std::string_view> shown;
-    for (const std::string& line : lines) {
-        for (std::size_t at = 0; at <= line.size();) {
-            const std::size_t end = std::min(line.find('\n', at), line.size());
-            shown.push_back(std::string_view(line).substr(at, std::min(end - at, kWidth)));
-            at = end + 1;
-        }
-    }
-    WindowStack& windows = ui_.windows;
-    const int rows = static_cast<int>(shown.size());
-    if (!windows.open(8, 2, 8 + rows + 3, 77, title, slot::kError)) return;
-    ui_.bell();
-    for (int i = 0; i < rows; ++i) windows.write(i, 1, shown[i]);
-    windows.write(rows + 1, 1, "Press any key to continue.");
-    ui_.input.wait();
-    windows.close();
 }
 
 // False, with the program ending, when the file cannot be written.

@@ -60,7 +60,6 @@ private:
     Next system_menu();
     void choose_events_file();
     bool offer_new_events_file(const std::string& name, const std::string& path);
-    void show_problem(std::string_view title, const std::vector<std::string>& lines);
     bool write_parameters();
     void read_parameters_back(const SystemParameters& before);
     void quit();

@@ -68,6 +68,8 @@ TEST(TypedTime, Ranges) {
         {"9-9:75", std::nullopt},
         {"9-10:-5", std::nullopt},
         {"9--9", std::nullopt},
+        {"0--30000000", std::nullopt},  // no number of hours below 0
+        {"0--999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(read_typed_time(c.text), c.times) << c.text;
 }

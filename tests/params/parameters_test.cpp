@@ -81,6 +81,41 @@ TEST(SystemParameters, ShortOrDamagedFilesReadAsFarAsTheyGo) {
     EXPECT_EQ(q.language(), Language::English);
 }
 
+TEST(SystemParameters, NumericFieldsReadIntoTheirRangeOrTheirDefault) {
+    const struct {
+        Field field;
+        const char* text;
+        int value;
+    } table[] = {
+        {Field::FirstDayOfWeek, "6", 6},      {Field::FirstDayOfWeek, "-3", 0},
+        {Field::FirstDayOfWeek, "7", 0},      {Field::FirstDayOfWeek, "", 0},
+        {Field::EarlyWarning, "0", 0},        {Field::EarlyWarning, "-1", 99},
+        {Field::EarlyWarning, "100", 99},     {Field::EarlyWarning, "x", 0},
+        {Field::CurrentCentury, "2000", 2000}, {Field::CurrentCentury, "0", 0},
+        {Field::CurrentCentury, "-100", 1900}, {Field::CurrentCentury, "1950", 1900},
+        {Field::SlotsPerHour, "4", 4},        {Field::SlotsPerHour, "3", 2},
+        {Field::SlotsPerHour, "-2", 2},       {Field::SlotsPerHour, "", 0},
+        {Field::PrintTimeFormat, "4", 4},     {Field::PrintTimeFormat, "0", 1},
+        {Field::PrintTimeFormat, "5", 1},     {Field::StartOfWorkday, "12p", 12},
+        {Field::StartOfWorkday, "13", 8},     {Field::EndOfWorkday, "-5p", 5},
+        {Field::AutoSaveNumber, "N/A", 0},    {Field::AutoSaveNumber, "-999", -999},
+        {Field::AutoSaveNumber, "9999", 9999},
+    };
+    SystemParameters p = SystemParameters::defaults(false, 2026);
+    for (const auto& row : table) {
+        p.set_field(row.field, row.text);
+        EXPECT_EQ(p.number(row.field), row.value)
+            << field_info(row.field).name << " \"" << row.text << '"';
+    }
+}
+
+TEST(SystemParameters, AnEmptyFileReadsAsAllZero) {
+    const platform::Bytes none;
+    const SystemParameters p = SystemParameters::from_bytes(none.data(), none.size());
+    EXPECT_EQ(p.bytes(), (std::array<std::uint8_t, SystemParameters::kFileSize>{}));
+    EXPECT_EQ(p.number(Field::FirstDayOfWeek), 0);
+}
+
 class ParameterFile : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -74,6 +74,20 @@ TEST(KeyDecoder, MousePressesAreClicksReleasesAreNot) {
     EXPECT_EQ(std::get<Click>(inputs[0]), (Click{0, 0}));
 }
 
+TEST(KeyDecoder, MouseCoordinatesOfAnySizeStayNumbers) {
+    const struct {
+        const char* bytes;
+        std::vector<Input> inputs;
+    } table[] = {
+        {"\x1b[<0;2147483648;5M", {Click{4, 99998}}},
+        {"\x1b[<0;5;99999999999999999999M", {Click{99998, 4}}},
+        {"\x1b[<2147483648;5;5M", {}},  // no button of a press
+        {"\x1b[<0;0;7M", {}},           // before the first column
+        {"\x1b[<0;7;0M", {}},
+    };
+    for (const auto& row : table) EXPECT_EQ(decode_all(row.bytes), row.inputs) << row.bytes + 1;
+}
+
 TEST(KeyDecoder, GarbageNeverCrashes) {
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {

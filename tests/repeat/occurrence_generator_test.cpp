@@ -128,3 +128,26 @@ TEST(PageDraw, PagesListEverySelectedDayInTurn) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// The days 5 to 14 October 1582 do not exist: no page lists them.
+TEST(Page, October1582ListsOnlyDaysItHas) {
+    RecordingObserver observer;
+    const auto page = [&](const char* codes) {
+        return iso_dates(occurrence_page(make_event(testing::EventFields{
+                                             .start = "01/01/82", .codes = codes}),
+                                         0, date("1582-09-20"), 1500, observer));
+    };
+    EXPECT_EQ(page("dh000010"),
+              (std::vector<std::string>{"1582-08-10", "1582-09-10", "1582-11-10", "1582-12-10",
+                                        "1583-01-10", "1583-02-10", "1583-03-10", "1583-04-10",
+                                        "1583-05-10", "1583-06-10"}));
+    const std::vector<std::string> third_fridays = page("5h000003");
+    EXPECT_EQ(std::vector<std::string>(third_fridays.begin(), third_fridays.begin() + 3),
+              (std::vector<std::string>{"1582-08-17", "1582-09-21", "1582-10-15"}));
+}
+
+}  // namespace
+}  // namespace qv

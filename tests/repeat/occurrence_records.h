@@ -95,13 +95,14 @@ class RecordingObserver : public OccurrenceObserver {
 // counts, ordinals, expiries and Special Repeater processes.
 class RuleDraw {
   public:
-    explicit RuleDraw(unsigned seed) : random_(seed) {}
+    // Start dates lie in the eight years from first_year, expiries in the ten after it.
+    explicit RuleDraw(unsigned seed, int first_year = 2020) : random_(seed), first_year_(first_year) {}
 
     EventRecord next() {
         EventFields fields;
         const bool special = pick(4) == 0;
         fields.type = special ? EventType::SpecialRepeater : EventType::Repeating;
-        fields.start = stored(2020 + pick(8), 1 + pick(12), 1 + pick(31));
+        fields.start = stored(first_year_ + pick(8), 1 + pick(12), 1 + pick(31));
         std::string codes;
         codes += unit();
         codes += second();
@@ -117,7 +118,7 @@ class RuleDraw {
                                                 "005", "00l", "015", "029", "031"};
         codes += kOrdinals[pick(10)];
         fields.codes = codes;
-        if (pick(3) == 0) fields.expiry = stored(2021 + pick(10), 1 + pick(12), 1 + pick(28));
+        if (pick(3) == 0) fields.expiry = stored(first_year_ + 1 + pick(10), 1 + pick(12), 1 + pick(28));
         return make_event(fields);
     }
 
@@ -141,6 +142,7 @@ class RuleDraw {
     }
 
     std::mt19937 random_;
+    int first_year_;
 };
 
 }  // namespace qv::testing

@@ -39,6 +39,32 @@ TEST(OccurrenceSearch, FindsWhatTheDayByDayWalkFinds) {
     }
 }
 
+// October 1582 has no days 5 to 14: a search there finds what the day-by-day
+// walk finds, never a date that does not exist.
+TEST(OccurrenceSearch, October1582IsSearchedOnTheDaysItHas) {
+    constexpr int kSixteenthCentury = 1500;
+    const JulianDay october = to_day_number(Date{10, 1, 1582});
+    RuleDraw draw(1582, 1578);
+    for (int i = 0; i < 3000; ++i) {
+        const RepeatRule rule = RepeatRule::of(draw.next(), kSixteenthCentury);
+        const JulianDay after = october - 1 - draw.pick(70);
+        const JulianDay limit = october + 30 + draw.pick(400);
+        const auto fast = rule.special() ? first_occurrence_after(rule, after, limit)
+                                         : next_selected_unlinked(rule, after, limit);
+        ASSERT_EQ(fast, walk_selected(rule, after, limit))
+            << "rule " << i << " unit " << int(rule.unit) << " second " << rule.second
+            << " count " << rule.count << " ordinal " << rule.ordinal << " after " << after;
+    }
+    const auto next = [&](const char* codes) {
+        const RepeatRule rule = RepeatRule::of(
+            testing::make_event({.start = "01/01/82", .codes = codes}), kSixteenthCentury);
+        return from_day_number(*next_selected_unlinked(rule, october - 1, october + 400));
+    };
+    EXPECT_EQ(next("dh000010"), (Date{11, 10, 1582}));  // the 10th of the month
+    EXPECT_EQ(next("5h000003"), (Date{10, 15, 1582}));  // the third Friday
+    EXPECT_EQ(next("5h00000l"), (Date{10, 29, 1582}));  // the last Friday
+}
+
 TEST(DayFacts, AdvanceAgreesWithTheDayNumbersAcrossMonthsYearsAndThe1582Switch) {
     for (const JulianDay first :
          {to_day_number(Date{10, 1, 1582}), to_day_number(Date{2, 20, 2028}),

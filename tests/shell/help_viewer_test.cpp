@@ -33,7 +33,13 @@ TEST_F(HelpViewer, F1ShowsTopicZeroInAWindowOfItsHeight) {
     EXPECT_EQ(chars(help, 2, 26, 24), "Quorvel Help Information");
     EXPECT_EQ(chars(help, 3, 6, 11), " First line");
     EXPECT_EQ(chars(help, 4, 6, 17), " Press F5 to save");
-    EXPECT_EQ(help.at(4, 13).attr, 0x0A);  // the span in bright green
+    // Everything inside is in the window's colour (slot 16, brown), but the span in bright green.
+    for (int row = 2; row <= 7; ++row) {
+        for (int col = 6; col <= 74; ++col) {
+            const bool span = row == 4 && (col == 13 || col == 14);
+            EXPECT_EQ(help.at(row, col).attr, span ? 0x0A : 0x67) << row << "," << col;
+        }
+    }
     EXPECT_EQ(chars(help, 7, 6, 61),
               "Hit any key (or click on this line) to return to the program.");
     EXPECT_EQ(wait_screen(3), main);
