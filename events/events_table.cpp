@@ -100,7 +100,9 @@ LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& option
     sort_key_length_ = options.sort_by_time ? kDateTimeKeyLength : kDateKeyLength;
     report(ProgressStep::Reading, "Reading Events file");
 
-    if (!platform::file_exists(path_)) return {LoadStatus::NotFound, {}};
+    // Something that is there but no file (a directory) is unreadable, not
+    // missing: creating a file in its place could only fail.
+    if (!platform::path_exists(path_)) return {LoadStatus::NotFound, {}};
     auto file = platform::InputFile::open(path_);
     const LoadOutcome unreadable{LoadStatus::Unreadable, path_ + ": the file cannot be read"};
     if (!file) return unreadable;

@@ -86,6 +86,11 @@ std::string resolve_path(const std::string& path) {
 
 bool file_exists(const std::string& path) { return is_regular(resolve_path(path)); }
 
+bool path_exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(resolve_path(path).c_str(), &st) == 0;
+}
+
 std::optional<Bytes> read_file(const std::string& path) {
     auto file = InputFile::open(path);
     if (!file) return std::nullopt;

@@ -19,7 +19,10 @@ using Bytes = std::vector<std::uint8_t>;
 // spelling of the program).
 std::string resolve_path(const std::string& path);
 
+// Whether an ordinary file is at the path (resolved as above).
 bool file_exists(const std::string& path);
+// Whether anything is at the path: a file, a directory, a device...
+bool path_exists(const std::string& path);
 
 // The whole file (resolved as above), or nothing when it cannot be read.
 std::optional<Bytes> read_file(const std::string& path);

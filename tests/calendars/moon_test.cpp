@@ -95,6 +95,42 @@ TEST(MoonPhases, MonthsOfNoteMatchTheAlmanac) {
     for (const MonthCase& c : cases) expect_month(c);
 }
 
+// Eclipses from published records (UT dates, Julian before 1582): a solar
+// eclipse falls on a new moon, a lunar one on a full moon. The eclipses
+// chosen have their greatest phase well away from midnight.
+TEST(MoonPhases, EclipsesFallOnNewAndFullMoons) {
+    struct Eclipse {
+        int year, month, day;
+    };
+    // clang-format off
+    const Eclipse solar[] = {
+        {1560, 8, 21},   // seen by Tycho Brahe in Copenhagen
+        {1652, 4, 8},    // Mirk Monday in Scotland
+        {1715, 5, 3},    // Halley's eclipse over England
+        {1806, 6, 16},   {1842, 7, 8},    {1851, 7, 28},   {1860, 7, 18},
+        {1868, 8, 18},   // helium found in the Sun's spectrum
+        {1900, 5, 28},   {1919, 5, 29},   // Eddington's test of relativity
+        {1925, 1, 24},   {1927, 6, 29},   {1961, 2, 15},   {1973, 6, 30},
+        {1991, 7, 11},   {1999, 8, 11},   {2006, 3, 29},   {2015, 3, 20},
+        {2017, 8, 21},   {2024, 4, 8},    {2026, 8, 12},   {2027, 8, 2},
+        {2045, 8, 12},
+    };
+    const Eclipse lunar[] = {
+        {1982, 7, 6},    {2000, 1, 21},   {2010, 12, 21},  {2011, 6, 15},
+        {2014, 4, 15},   {2018, 7, 27},   {2019, 1, 21},   {2022, 11, 8},
+        {2025, 3, 14},   {2025, 9, 7},    {2026, 3, 3},
+    };
+    // clang-format on
+    for (const Eclipse& e : solar) {
+        EXPECT_TRUE(MoonPhasesOfMonth(e.month, e.year).newMoonDays.contains(e.day))
+            << "new moon " << e.month << "/" << e.day << "/" << e.year;
+    }
+    for (const Eclipse& e : lunar) {
+        EXPECT_TRUE(MoonPhasesOfMonth(e.month, e.year).fullMoonDays.contains(e.day))
+            << "full moon " << e.month << "/" << e.day << "/" << e.year;
+    }
+}
+
 TEST(MoonPhases, JanuaryStartsFromTheLunationAtOrBeforeTheYear) {
     // The count of lunations is negative before 1900; rounding it down starts
     // at the new moon of mid-December, whose full moon is on 1 January.

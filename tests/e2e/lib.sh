@@ -44,6 +44,15 @@ wait_exit() {
   echo "did not end"; screen; exit 1
 }
 
+# text_at <row> <column> <text>: the pane shows the text there (0-based).
+text_at() {
+  local line
+  line=$(screen | sed -n "$(($1 + 1))p")
+  if [ "${line:$2:${#3}}" != "$3" ]; then
+    echo "row $1 column $2: expected '$3', found '${line:$2:${#3}}'"; screen; exit 1
+  fi
+}
+
 # same_screen <expected file>: the pane equals the stored screen
 # (QV_UPDATE_EXPECTED=1 stores the pane instead).
 same_screen() {

@@ -11,13 +11,26 @@ wait_for "Quorvel 5.0c"
 keys x
 wait_for "March 15,2026"
 same_screen main_2026_03_15.txt
+text_at 1 2 "  Sunday  March 15,2026"
+text_at 1 29 "  Quorvel 5.0c "
+text_at 1 55 "26.074"
+text_at 1 71 "10:00am"
+text_at 3 2 "           March 2026"
+text_at 5 2 "   1   2   3   4   5   6   7"
+text_at 10 15 "◄  ►  ↓  ↑  ◘  F1"
+text_at 18 7 "1) Events for today"
+text_at 21 46 "9) Quit"
+text_at 23 6 "F1-> Help     F2 -> Upcoming Events     F3 -> Lunar Cycles"
 
 keys Right
 wait_for "April 2026"
-keys PageDown
-wait_for "April 2026"
+# Sixteen days on from April 15 is May 1.
+keys PageDown PageDown PageDown PageDown PageDown PageDown PageDown PageDown \
+  PageDown PageDown PageDown PageDown PageDown PageDown PageDown PageDown
+wait_for "May 2026"
+text_at 5 2 "                       1   2"
 keys Up
-wait_for "April 2027"
+wait_for "May 2027"
 keys Home
 wait_for "March 2026"
 keys Left Left

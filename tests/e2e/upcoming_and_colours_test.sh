@@ -12,6 +12,11 @@ wait_for "March 2,2026"
 keys F2
 wait_for "Upcoming Events"
 same_screen upcoming_2026_03_02.txt
+# Six events of the demo list fall in the next 99 days: rows 2 to 6 + 4.
+text_at 3 33 "Upcoming events for the next 99 days"
+text_at 4 33 "Mar 08 [06] Piano recital, town hall"
+text_at 6 33 "Mar 31 [29] Hand in the timesheet"
+text_at 10 32 "╚"
 keys Escape
 wait_for "1) Events for today"
 keys C-e

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "events/events_file.h"
+#include "platform/files.h"
 #include "support/event_bytes.h"
 
 namespace qv {
@@ -392,29 +393,32 @@ TEST_F(EventsTableTest, FailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(table_.loaded());
 }
 
-TEST_F(EventsTableTest, ReadOnlyDirectoryFailsTheSaveAndKeepsTheFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+// A directory in the file's place: the new file is written beside it but
+// cannot replace it, and is not left behind.
+TEST_F(EventsTableTest, DirectoryInTheFilesPlaceFailsTheSave) {
     const std::string file = file_of(numbered_events(2));
     load(file, options(/*auto_sort=*/false));
-    const std::string dir = path().substr(0, path().rfind('/'));
-    ::chmod(dir.c_str(), 0555);
+    ASSERT_EQ(std::rename(path().c_str(), dir_.path("aside").c_str()), 0);
+    ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
     const SaveOutcome outcome = table_.save(SaveMode::Keep);
-    ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(outcome.status, SaveStatus::Failed);
     EXPECT_EQ(outcome.message, "Oops - **" + path() + "**\n****");
+    EXPECT_FALSE(outcome.reason.empty());
+    EXPECT_EQ(platform::find_files(dir_.path(""), "*"), std::vector<std::string>{"aside"});
+
+    ASSERT_EQ(::rmdir(path().c_str()), 0);
+    EXPECT_EQ(save(), SaveStatus::Written);  // tried again
     EXPECT_EQ(on_disk(), file);
 }
 
-TEST_F(EventsTableTest, UnreadableFileIsNeitherUsedNorReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-    dir_.write("calevent.qv5", test::header_bytes({}));
-    ::chmod(path().c_str(), 0);
+TEST_F(EventsTableTest, DirectoryInTheFilesPlaceIsNeitherUsedNorReplaced) {
+    ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
     const LoadOutcome outcome = table_.load(path(), options());
     EXPECT_EQ(outcome.status, LoadStatus::Unreadable);
     EXPECT_EQ(outcome.problem, path() + ": the file cannot be read");
     EXPECT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Unchanged);
-    ::chmod(path().c_str(), 0644);
-    EXPECT_EQ(on_disk(), test::header_bytes({}));
+    struct stat st{};
+    EXPECT_TRUE(::stat(path().c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 TEST_F(EventsTableTest, CreatingInAMissingDirectoryFails) {

@@ -35,6 +35,14 @@ TEST_F(TempDir, NamesAreFoundWithoutRegardToCase) {
     EXPECT_FALSE(read_file(dir_ + "missing"));
 }
 
+TEST_F(TempDir, ADirectoryExistsButIsNoFileAndCannotBeRead) {
+    ::mkdir((dir_ + "Events").c_str(), 0755);
+    EXPECT_TRUE(path_exists(dir_ + "events"));
+    EXPECT_FALSE(file_exists(dir_ + "events"));
+    EXPECT_FALSE(read_file(dir_ + "events"));
+    EXPECT_FALSE(path_exists(dir_ + "missing"));
+}
+
 TEST_F(TempDir, AtomicSaveReplacesTheFileTheWayItIsSpelled) {
     write("CALPARM.CP5", "old");
     ASSERT_TRUE(write_file_atomic(dir_ + "calparm.cp5", Bytes{'n', 'e', 'w'}));
@@ -47,11 +55,14 @@ TEST_F(TempDir, FailedSaveKeepsTheOldFileAndSaysWhy) {
     std::string error;
     EXPECT_FALSE(write_file_atomic(dir_ + "nodir/keep", Bytes{1}, &error));
     EXPECT_FALSE(error.empty());
-    if (::geteuid() != 0) {
-        ::chmod(dir_.c_str(), 0555);
-        EXPECT_FALSE(write_file_atomic(dir_ + "keep", Bytes{1}, &error));
-        ::chmod(dir_.c_str(), 0755);
-    }
+    error.clear();
+    EXPECT_FALSE(write_file_atomic(dir_ + "keep/new", Bytes{1}, &error));  // through a file
+    EXPECT_FALSE(error.empty());
+    ::mkdir((dir_ + "dir").c_str(), 0755);
+    error.clear();
+    EXPECT_FALSE(write_file_atomic(dir_ + "dir", Bytes{1}, &error));  // a directory in the way
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(find_files(dir_, "*"), std::vector<std::string>{"keep"});  // nothing left behind
     EXPECT_EQ(*read_file(dir_ + "keep"), (Bytes{'o', 'l', 'd'}));
 }
 

@@ -131,14 +131,21 @@ TEST(FilterLineEnd, GraphicsLogKeepsSixtyFourCommands) {
     EXPECT_EQ(count, 64);
 }
 
+// Each text character is one log entry. A stroke that is entry 511 leaves
+// room for the line end and is replayed; as entry 512 it fills the log, the
+// line end is not logged, and the pass, which leaves out the last entry and
+// the blanks before it, draws nothing; as entry 513 it is not logged at all
+// and no pass is made.
 TEST(FilterLineEnd, LineLogKeepsFiveHundredTwelveEntries) {
-    const std::string x500 = times(500, "78");
-    EXPECT_EQ(filtered(0, "\x1b" "3\x30" + std::string(500, 'x') + "\xb3\n"),
-              kSpacing48 + " " + x500 + " " + kBarDrawn + " " +
-                  at48("00 " + times(500, "20") + " " + kBarDrawn));
-    // The stroke of the 521st entry is drawn but not logged: no passes.
-    EXPECT_EQ(filtered(0, "\x1b" "3\x30" + std::string(520, 'x') + "\xb3\n"),
-              kSpacing48 + " " + times(520, "78") + " " + kBarDrawn + " 0A");
+    const auto line = [](int text) {
+        return filtered(0, "\x1b" "3\x30" + std::string(text, 'x') + "\xb3\n");
+    };
+    const auto sent = [](int text) {
+        return kSpacing48 + " " + times(text, "78") + " " + kBarDrawn;
+    };
+    EXPECT_EQ(line(510), sent(510) + " " + at48("00 " + times(510, "20") + " " + kBarDrawn));
+    EXPECT_EQ(line(511), sent(511) + " " + at48("00"));
+    EXPECT_EQ(line(512), sent(512) + " 0A");
 }
 
 // An ESC that found the log full was never logged, so its command takes no

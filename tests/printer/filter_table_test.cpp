@@ -1,92 +1,87 @@
-// The two printer tables of the printer filter.
+// What the two printer tables make the filter do: which bytes are text,
+// glyphs or controls, and how many parameter bytes each ESC command takes.
 #include "printer/filter_table.h"
 
 #include <gtest/gtest.h>
 
-#include "support/hex.h"
-
-#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
-#include <vector>
+
+#include "support/filtered.h"
+#include "support/hex.h"
 
 namespace qv {
 namespace {
 
+using testing::filtered;
 using testing::hex;
 
-TEST(PrinterTable, Headers) {
-    EXPECT_EQ(hex(std::span(printer_table(0).bytes()).first(9)), "01 18 19 15 24 24 03 FF 00");
-    EXPECT_EQ(hex(std::span(printer_table(1).bytes()).first(9)), "02 14 16 11 1E 1E 03 FF 03");
+std::string hex(const std::string& bytes) {
+    return hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-TEST(PrinterTable, CharacterClasses) {
-    for (int which : {0, 1}) {
-        const auto classes = std::span(printer_table(which).bytes()).subspan(PrinterTable::kCharClasses);
-        EXPECT_EQ(hex(classes.first(33)),
-                  "00 01 01 01 01 01 01 02 02 02 0E 04 0E 10 06 08 01 02 0A 02 04 01 01 01 02 01 01 "
-                  "0C 01 01 01 01 01");
-        EXPECT_EQ(hex(classes.subspan(33, 94)), hex(std::vector<std::uint8_t>(94, 0)));
-        EXPECT_EQ(hex(classes.subspan(127, 128)), hex(std::vector<std::uint8_t>(128, 1)));
-        EXPECT_EQ(classes[255], 0);
+bool drawn_at(const std::string& output, std::size_t at) {
+    // A bit-image command of the pitch in force: ESC Y, Z, L, K or *.
+    static const std::set<std::string> commands = {"1B 59", "1B 5A", "1B 4C", "1B 4B", "1B 2A"};
+    return commands.contains(output.substr(at, 5));
+}
+
+// Text (33-126, 0 and 255) and controls pass as they are; every other byte
+// is drawn as a glyph in pica, 12 columns; a lone blank is text.
+TEST(PrinterTables, EachByteIsTextAControlOrAGlyph) {
+    const std::set<int> controls = {7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 24};
+    for (int table : {0, 1}) {
+        for (int c = 0; c < 256; ++c) {
+            if (c == 27) continue;  // ESC starts a command
+            const std::string input = std::string(1, static_cast<char>(c)) + "x";
+            const std::string output = filtered(table, input);
+            const bool text = c == 0 || c == 32 || (c >= 33 && c <= 126) || c == 255;
+            if (text || controls.contains(c)) {
+                EXPECT_EQ(output, hex(input)) << "byte " << c << " table " << table;
+            } else {
+                EXPECT_EQ(output.substr(0, 11), "1B 59 0C 00")
+                    << "byte " << c << " table " << table;
+                EXPECT_EQ(output.size(), (4 + 12 + 1) * 3 - 1u)
+                    << "byte " << c << " table " << table;
+            }
+        }
     }
 }
 
-TEST(PrinterTable, EscDescriptors) {
-    struct Case {
-        std::uint8_t command;
-        std::uint16_t table0;
-        std::uint16_t table1;
+// ESC, the command byte and its parameters pass untouched (given here as │,
+// which would otherwise be drawn), and the │ after them is drawn. Commands
+// whose length depends on their bytes (bit images, downloads, tab lists,
+// density) have their own tests; all others not listed take no parameters.
+TEST(PrinterTables, ParameterBytesOfEveryEscCommand) {
+    const std::set<int> variable = {'&', '*', '?', 'B', 'D', 'K', 'L', 'Y', 'Z', '^', 'b'};
+    // ESC C takes a page length in lines; only a 0 would be followed by one in inches.
+    const std::map<int, int> common = {
+        {25, 1},  {'!', 1}, {'%', 1}, {'-', 1}, {'/', 1}, {'3', 1}, {':', 3},
+        {'A', 1}, {'C', 1}, {'J', 1}, {'N', 1}, {'Q', 1}, {'R', 1}, {'S', 1},
+        {'U', 1}, {'W', 1}, {'l', 1}, {'p', 1}, {'s', 1},
     };
-    const Case cases[] = {
-        {14, 0x0000, 0x8800}, {15, 0x0000, 0x8A00}, {18, 0x0000, 0x9200}, {20, 0x0000, 0x9400},
-        {25, 0x0001, 0x0001}, {' ', 0x0000, 0x0001}, {'!', 0x1400, 0x1400}, {'$', 0x0000, 0x0002},
-        {'&', 0x1000, 0x1C00}, {'*', 0x0A00, 0x0A00}, {'-', 0x1A00, 0x1A00}, {'0', 0x8000, 0x8000},
-        {'1', 0x8200, 0x0000}, {'2', 0x8400, 0x8400}, {'3', 0x1600, 0x1600}, {':', 0x0003, 0x0003},
-        {'?', 0x2800, 0x2800}, {'@', 0x8600, 0x8600}, {'A', 0x1800, 0x1800}, {'B', 0x0E00, 0x0E00},
-        {'C', 0x0C00, 0x0C00}, {'D', 0x0E00, 0x0E00}, {'E', 0x8C00, 0x8C00}, {'F', 0x9000, 0x9000},
-        {'G', 0x8E00, 0x8E00}, {'H', 0x9600, 0x9600}, {'I', 0x0001, 0x0000}, {'J', 0x0001, 0x0001},
-        {'K', 0x0600, 0x0600}, {'M', 0x9A00, 0x9A00}, {'P', 0x9800, 0x9800}, {'W', 0x1200, 0x1200},
-        {'\\', 0x0000, 0x0002}, {'^', 0x0800, 0x0000}, {'a', 0x0000, 0x2000}, {'b', 0x2200, 0x2200},
-        {'g', 0x0000, 0x9C00}, {'i', 0x0001, 0x0000}, {'k', 0x0000, 0x0001}, {'p', 0x2400, 0x2400},
-        {'s', 0x0001, 0x0001}, {'x', 0x0000, 0x2600}, {'c', 0, 0},
-        {127, 0, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(printer_table(0).esc_descriptor(c.command).word, c.table0) << c.command;
-        EXPECT_EQ(printer_table(1).esc_descriptor(c.command).word, c.table1) << c.command;
-    }
-}
+    std::map<int, int> counts[2] = {common, common};
+    for (int c : {'I', 'i', 'j'}) counts[0][c] = 1;
+    for (int c : {' ', 'a', 'k', 'r', 't', 'w', 'x'}) counts[1][c] = 1;
+    for (int c : {'$', '\\'}) counts[1][c] = 2;
 
-TEST(PrinterTable, AttributeIndexes) {
-    using namespace attribute;
-    struct Case {
-        std::uint16_t attributes;
-        int table0;
-        int table1;
-    };
-    const Case cases[] = {
-        {0, 0, 0},
-        {kElite, 1, 1},
-        {kCondensed, 2, 2},
-        {kEmphasized, 4, 4},
-        {kDoubleWidth, 8, 8},
-        {kOneLineDoubleWidth, 8, 8},
-        {kFifteenCpi, 0, 16},
-        {kFifteenCpi | kElite | kCondensed | kEmphasized | kDoubleWidth, 15, 31},
-        {kProportional | kDoubleStrike | kUnderline | kLetterQuality, 0, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(printer_table(0).attribute_index(c.attributes), c.table0) << c.attributes;
-        EXPECT_EQ(printer_table(1).attribute_index(c.attributes), c.table1) << c.attributes;
+    for (int table : {0, 1}) {
+        for (int command = 0; command < 256; ++command) {
+            if (variable.contains(command)) continue;
+            const auto found = counts[table].find(command);
+            const int parameters = found == counts[table].end() ? 0 : found->second;
+            const std::string sent = "\x1b" + std::string(1, static_cast<char>(command)) +
+                                     std::string(parameters, '\xb3');
+            const std::string output = filtered(table, sent + "\xb3x");
+            const std::string prefix = hex(sent) + " ";
+            EXPECT_EQ(output.substr(0, prefix.size()), prefix)
+                << "ESC " << command << " table " << table;
+            EXPECT_TRUE(drawn_at(output, prefix.size())) << "ESC " << command << " table " << table;
+            EXPECT_EQ(output.substr(output.size() - 3), " 78")
+                << "ESC " << command << " table " << table;
+        }
     }
-}
-
-TEST(PrinterTable, GraphicsCommands) {
-    EXPECT_EQ(hex(graphics_command_bytes(GraphicsCode::esc_y)), "1B 59");
-    EXPECT_EQ(hex(graphics_command_bytes(GraphicsCode::esc_z)), "1B 5A");
-    EXPECT_EQ(hex(graphics_command_bytes(GraphicsCode::esc_l)), "1B 4C");
-    EXPECT_EQ(hex(graphics_command_bytes(GraphicsCode::esc_k)), "1B 4B");
-    EXPECT_EQ(hex(graphics_command_bytes(GraphicsCode::esc_star_6)), "1B 2A 06");
 }
 
 }  // namespace

@@ -72,9 +72,14 @@ TEST_F(MainScreen, StoredScreensOfFixedDates) {
     const struct {
         platform::LocalTime clock;
         const char* name;
+        const char* status;  // date, date stamp and clock of row 1
+        const char* first_week;
+        int day_row, day_col;  // where the selected day is highlighted
     } dates[] = {
-        {{2026, 8, 31, 23, 59, 0, 243, 1}, "main_2026_08_31.txt"},
-        {{2024, 2, 29, 0, 30, 0, 60, 4}, "main_2024_02_29.txt"},
+        {{2026, 8, 31, 23, 59, 0, 243, 1}, "main_2026_08_31.txt",
+         "  Monday  August 31,2026 26.243 11:59pm", "                           1   ", 10, 8},
+        {{2024, 2, 29, 0, 30, 0, 60, 4}, "main_2024_02_29.txt",
+         " Thursday February 29,2024 24.060  0:30am", "                   1   2   3   ", 9, 20},
     };
     for (const auto& d : dates) {
         platform::OffscreenTerminal terminal;
@@ -86,8 +91,24 @@ TEST_F(MainScreen, StoredScreensOfFixedDates) {
         context.run_setup = [] { return -1; };
         context.run_shell = [] { return 0; };
         QuorvelApp(terminal, std::move(context)).run();
-        const std::string actual = dump(terminal.screens_at_waits().at(1));
+        const platform::CellScreen& screen = terminal.screens_at_waits().at(1);
+        const std::string actual = dump(screen);
         EXPECT_EQ(actual, golden(d.name, actual)) << d.name;
+
+        // Row 1: the background with the date at column 2, the name at 29,
+        // the date stamp at 55 and the clock at 71.
+        const std::string status = d.status;
+        const std::size_t date_end = status.find(' ', status.find(',') + 1);
+        std::string row(80, '\xB1');
+        row.replace(2, date_end, status.substr(0, date_end));
+        row.replace(29, 15, "  Quorvel 5.0c ");
+        row.replace(55, 6, status.substr(date_end + 1, 6));
+        row.replace(71, 7, status.substr(date_end + 8));
+        EXPECT_EQ(chars(screen, 1, 0, 80), row) << d.name;
+        EXPECT_EQ(chars(screen, 5, 2, 31), d.first_week) << d.name;
+        EXPECT_EQ(chars(screen, 10, 15, 1), "\x11") << d.name;  // the strip's left arrow
+        for (int col : {d.day_col, d.day_col + 1})
+            EXPECT_EQ(screen.at(d.day_row, col).attr, 0x1F) << d.name << " column " << col;
     }
 }
 
@@ -182,6 +203,115 @@ TEST_F(MainScreen, ClicksSelectDaysAndRunCommands) {
     EXPECT_EQ(chars(main_screen(3), 3, 2, 31).find("March 2024"), 11u);
     EXPECT_EQ(chars(main_screen(3), 7, 4, 2), "10");  // today's day number again
     EXPECT_EQ(main_screen(3).at(7, 4).attr, 0x1F);
+}
+
+// Whether any row of a screen holds the text.
+bool shows(const platform::CellScreen& s, std::string_view text) {
+    for (int row = 0; row < platform::kRows; ++row)
+        if (s.row_text(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+// One click on the main screen of March 15, 2026, and what the next wait shows:
+// a month title in the panel, a window's text, or nothing changed (a click
+// that quitted would leave no wait after it).
+TEST_F(MainScreen, ClicksOnTheStripAndTheKeyLine) {
+    const struct {
+        int row, col;
+        const char* shown;  // nullptr: the screen stays as it was
+    } clicks[] = {
+        {10, 15, "February 2026"}, {10, 18, "April 2026"},
+        {10, 21, "March 2025"},    {10, 24, "March 2027"},
+        {10, 30, "Quorvel Help Information"}, {10, 31, "Quorvel Help Information"},
+        {10, 16, nullptr},         {10, 29, nullptr},
+        {23, 6, "Quorvel Help Information"},  {23, 14, "Quorvel Help Information"},
+        {23, 20, "Upcoming events for"},       {23, 40, "Upcoming events for"},
+        {23, 46, "Lunar Predictions"},        {23, 63, "Lunar Predictions"},
+        {23, 15, nullptr},         {23, 19, nullptr},   {23, 41, nullptr},
+        {23, 45, nullptr},         {23, 64, nullptr},
+        {19, 6, "Events File Stats"},         {19, 43, "Events File Stats"},
+        {19, 44, nullptr},         {19, 45, nullptr},   {22, 46, nullptr},
+        {21, 70, nullptr},         {21, 4, nullptr},
+    };
+    for (const auto& c : clicks) {
+        platform::OffscreenTerminal terminal;
+        terminal.push_key('x');
+        terminal.push_click(c.row, c.col);
+        terminal.push_key(27);
+        terminal.push_key('q');
+        ProgramContext context;
+        context.environment = {"QUORV5=" + dir_};
+        context.clock = [&] { return clock_; };
+        context.run_setup = [] { return -1; };
+        context.run_shell = [] { return 0; };
+        QuorvelApp(terminal, std::move(context)).run();
+        const auto& waits = terminal.screens_at_waits();
+        ASSERT_GE(waits.size(), 3u) << c.row << "," << c.col;
+        if (c.shown) {
+            EXPECT_FALSE(shows(waits[1], c.shown)) << c.row << "," << c.col;
+            EXPECT_TRUE(shows(waits[2], c.shown)) << c.row << "," << c.col << " " << c.shown;
+        } else {
+            EXPECT_EQ(waits[2], waits[1]) << c.row << "," << c.col;
+        }
+    }
+}
+
+// Home on the strip goes back to today's month after a move.
+TEST_F(MainScreen, StripHomeReturnsToToday) {
+    terminal_.push_key('x');
+    terminal_.push_key(0, kIns);
+    terminal_.push_click(10, 27);
+    terminal_.push_key('q');
+    run();
+    EXPECT_TRUE(shows(main_screen(1), "March 2126"));
+    EXPECT_TRUE(shows(main_screen(2), "March 2026"));
+}
+
+// A cell after March 31 selects today's day again and does nothing else: the
+// panel stays as it was until the next move.
+TEST_F(MainScreen, ClickAfterTheLastDaySelectsTodaysDay) {
+    terminal_.push_key('x');
+    terminal_.push_key(0, kPgDn);   // March 16
+    terminal_.push_key(0, kPgDn);   // March 17
+    terminal_.push_click(9, 16);    // the cell after the 31st
+    terminal_.push_key(0, kPgDn);   // March 16
+    terminal_.push_key('q');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(chars(main_screen(2), 9, 2, 31), "  29  30  31                   ");
+    EXPECT_EQ(main_screen(3), main_screen(2));
+    EXPECT_EQ(main_screen(4).at(7, 8).attr, 0x1F);  // the 16th
+    EXPECT_EQ(chars(main_screen(4), 7, 8, 2), "16");
+}
+
+// The right-hand column of options: 6 runs the shell, 9 quits.
+TEST_F(MainScreen, RightHandOptionsByClick) {
+    terminal_.push_key('x');
+    terminal_.push_click(18, 46);  // 6) Dos Shell
+    terminal_.push_click(18, 69);
+    terminal_.push_click(21, 69);  // 9) Quit
+    terminal_.push_key('6');       // never read
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(shell_runs_, 2);
+    EXPECT_TRUE(platform::file_exists(dir_ + "/calparm.cp5"));
+    EXPECT_FALSE(terminal_.input_ended());
+}
+
+// The letters of the options act as their numbers, in either case.
+TEST_F(MainScreen, OptionLettersDAndF) {
+    terminal_.push_key('x');
+    terminal_.push_key('D');
+    terminal_.push_key('d');
+    terminal_.push_key('F');
+    terminal_.push_key(27);
+    terminal_.push_key('f');
+    terminal_.push_key(27);
+    terminal_.push_key('q');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(shell_runs_, 2);
+    EXPECT_FALSE(shows(main_screen(2), "Events File Stats"));
+    EXPECT_TRUE(shows(main_screen(3), "Events File Stats"));
+    EXPECT_FALSE(shows(main_screen(4), "Events File Stats"));
+    EXPECT_TRUE(shows(main_screen(5), "Events File Stats"));
 }
 
 TEST_F(MainScreen, GermanPanelAndStatusLine) {
