@@ -47,11 +47,14 @@ int main(int argc, char** argv) {
     if (table.load(dir + "/CALEVENT.QV5", options).status != qv::LoadStatus::Loaded) return 1;
     qv::GatherDay gather(table, *parameters);
     qv::GatherPrompts quiet;
-    const std::string report = qv::today_report_text(gather, day, *parameters, quiet);
     if (lists) {
+        // The report keeps only the upcoming entries it shows; here all of them.
+        gather.gather(day, qv::GatherMode::TextReport,
+                      qv::kLookAheadFromDay + parameters->number(qv::Field::EarlyWarning), quiet);
         print_lists(gather);
-    } else {
-        std::fputs(qv::platform::cp437_to_utf8(report, true).c_str(), stdout);
+        return 0;
     }
+    const std::string report = qv::today_report_text(gather, day, *parameters, quiet);
+    std::fputs(qv::platform::cp437_to_utf8(report, true).c_str(), stdout);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 
 namespace qv::platform {
@@ -82,6 +83,12 @@ std::string resolve_path(const std::string& path) {
     }
     ::closedir(d);
     return found;
+}
+
+std::string absolute_path(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
 }
 
 bool file_exists(const std::string& path) { return is_regular(resolve_path(path)); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "params/system_parameters.h"
@@ -39,6 +40,9 @@ public:
 
     // A key straight from the keyboard: no clock, clicks ignored.
     platform::Key read_key();
+    // The key already typed, without waiting; nothing when none is (a click
+    // waiting is passed over). Once the input has ended no key is waiting.
+    std::optional<platform::Key> key_waiting();
 
     // Shows the cells now (waits do it themselves).
     void present() { terminal_.present(cells_); }

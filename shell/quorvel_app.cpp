@@ -1,9 +1,11 @@
 #include "shell/quorvel_app.h"
 
 #include "calendars/lunar_predictions.h"
+#include "calendars/print_dialog.h"
 #include "events/events_file.h"
 #include "params/parameter_file.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "screen/colour_changer.h"
 #include "screen/colour_screen.h"
@@ -352,10 +354,28 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             break;
         case '5': case 'S': case 's': return system_menu();
         case '6': case 'D': case 'd': dos_shell(); break;
+        case '7': case 'P': case 'p': print_calendar(); break;
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
     }
     return Next::Continue;
+}
+
+CalendarContext QuorvelApp::calendar_context() {
+    CalendarContext context{ui_, parameters_, events_, gather_, prompts_, options_.data_directory,
+                            PrinterChoice{options_.printer_device, options_.printer_port,
+                                          options_.ignore_printer_status},
+                            [this] { return today_.date; }, {}, {}};
+    context.browse = [this](const std::string& file) {
+        show_message(ui_, "Calendar Written",
+                     {"The calendar is in the file " + platform::absolute_path(file) + "."});
+    };
+    return context;
+}
+
+void QuorvelApp::print_calendar() {
+    CalendarContext context = calendar_context();
+    PrintCalendarDialog(context);
 }
 
 // Option 3 looks at, changes and deletes events in the list; option 4 adds

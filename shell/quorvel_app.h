@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calendars/print_dialog.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
 #include "platform/terminal.h"
@@ -55,6 +56,8 @@ private:
     void main_loop();
     Next act_on(int command);
     int command_from_click(int row, int col);
+    CalendarContext calendar_context();
+    void print_calendar();
     bool events_list_manager(bool look);
     void dos_shell();
     Next system_menu();

@@ -1,0 +1,65 @@
+// The print screens of the main menu: the "Print Calendar" dialog (option 7)
+// and the generation of monthly calendars it starts, with the windows shown
+// while pages print ("Calendar Generation", "Abort Printing?" and
+// "Too many events scheduled!").
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "calendars/calendar_output.h"
+#include "calendars/day_boxes.h"
+#include "calendars/print_range.h"
+#include "events/events_table.h"
+#include "params/system_parameters.h"
+#include "screen/ui.h"
+#include "views/gather_day.h"
+
+namespace qv {
+
+// What the print screens work with, for the whole run of the program.
+struct CalendarContext {
+    Ui& ui;
+    const SystemParameters& parameters;
+    EventsTable& events;
+    GatherDay& gather;
+    GatherPrompts& prompts;
+    std::string data_directory;
+    PrinterChoice printer;
+    std::function<Date()> today;
+    // Shows a calendar file on the screen (the console destination).
+    std::function<void(const std::string& file)> browse;
+    // Prints the year page of a year to the printer or to the calendar file.
+    std::function<void(int year, CalendarDestination destination)> year_page;
+};
+
+// Option 7: asks where to, which months and, for a whole year, year or month
+// pages; then prints.
+void PrintCalendarDialog(CalendarContext& context);
+
+// Prints one page per month of a range to a destination. kPrintAbandoned
+// when the printer wait was given up, else 0.
+int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
+                             CalendarDestination destination);
+
+// The "Too many events scheduled!" window.
+class OverfullDayWindow final : public OverfullDayPrompt {
+public:
+    OverfullDayWindow(Ui& ui, int time_format) : ui_(ui), time_format_(time_format) {}
+    void too_many_events(const Date& day, DayFit& fit) override;
+
+private:
+    Ui& ui_;
+    int time_format_;
+};
+
+// "Abort Printing?" when a key was hit while printing: true when the user
+// chose to stop.
+bool CheckAbortPrinting(Ui& ui);
+
+// The text of the print dialog's month field for a month (1-12) of a year:
+// the month's first three letters and the two-digit year, or the full year
+// outside the century.
+std::string default_range_text(int month, int year, int century, const DateNames& names);
+
+}  // namespace qv

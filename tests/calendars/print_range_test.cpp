@@ -1,0 +1,118 @@
+#include "calendars/print_range.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+RangeContext context_1995(Language language = Language::English) {
+    return RangeContext{1900, 1995, date_names(language)};
+}
+
+TEST(ParsePrintRange, ReadsEveryFormOfTheDialog) {
+    const struct {
+        const char* text;
+        PrintRange range;
+    } cases[] = {
+        {"3", {3, 1995, 3, 1995}},
+        {"12", {12, 1995, 12, 1995}},
+        {"Mar95-Jun95", {3, 1995, 6, 1995}},
+        {"3/95-6/95", {3, 1995, 6, 1995}},
+        {"MAR 1995 - 6/95", {3, 1995, 6, 1995}},
+        {"nov95-feb96", {11, 1995, 2, 1996}},
+        {"12/95-3/96", {12, 1995, 3, 1996}},
+        {"*", {1, 1995, 12, 1995}},
+        {"*96", {1, 1996, 12, 1996}},
+        {"*1996", {1, 1996, 12, 1996}},
+        {"0396", {3, 1996, 3, 1996}},
+        {"1295", {12, 1995, 12, 1995}},
+        {"011995", {1, 1995, 1, 1995}},
+        {"195", {1, 1995, 1, 1995}},
+        {"105", {1, 1905, 1, 1905}},
+        {"Jan95", {1, 1995, 1, 1995}},
+        {"Jan 1995", {1, 1995, 1, 1995}},
+        {"mar1996", {3, 1996, 3, 1996}},
+        {"3/2031", {3, 2031, 3, 2031}},
+        {"Mar95-Jun95         trailing", {3, 1995, 6, 1995}},  // only 20 characters count
+        {"3        ", {3, 1995, 3, 1995}},                   // the field's padding
+        // Without years: the current year.
+        {"Jan", {1, 1995, 1, 1995}},
+        {"3-6", {3, 1995, 6, 1995}},
+        {"Mar-Jun", {3, 1995, 6, 1995}},
+    };
+    for (const auto& c : cases) {
+        const RangeResult result = ParsePrintRange(c.text, context_1995());
+        EXPECT_TRUE(result.valid()) << c.text;
+        EXPECT_EQ(result.range, c.range) << c.text;
+        EXPECT_FALSE(result.bell) << c.text;
+    }
+}
+
+TEST(ParsePrintRange, RefusesRangesThatEndBeforeTheyStartAndBadMonths) {
+    const struct {
+        const char* text;
+        bool bell;
+    } cases[] = {
+        {"12-3", false},  // a two-character part is no month
+        {"5-3", false},   // the same year: March before May
+        {"mar96-2/96", false},
+        {"nov96-feb95", false},
+        {"13/95", false},
+        {"0", false},
+        {"x", false},
+        {"", false},
+        {"07", true},   // one-digit months are typed as one character
+        {"abc", true},
+        {"*99999", false},  // no such year to print
+        {"Foo95", false},
+    };
+    for (const auto& c : cases) {
+        const RangeResult result = ParsePrintRange(c.text, context_1995());
+        EXPECT_EQ(result.code, kRangeInvalid) << c.text;
+        EXPECT_EQ(result.bell, c.bell) << c.text;
+    }
+}
+
+// The dialog offers the month's name as its default text; the parser must take it.
+TEST(ParsePrintRange, TakesTheMonthNamesTheDialogShows) {
+    const struct {
+        Language language;
+        const char* text;
+        int month;
+    } cases[] = {
+        {Language::German, "Okt95", 10},  {Language::German, "OCK95", 10},
+        {Language::German, "M\x84r95", 3}, {Language::German, "M\x8eR95", 3},
+        {Language::German, "Dez95", 12},  {Language::French, "Aou95", 8},
+        {Language::French, "A\x93u95", 8}, {Language::French, "F\x82v95", 0},
+        {Language::Spanish, "Ene95", 1},  {Language::Spanish, "ago95", 8},
+        {Language::French, "Jui95", 0},  // Juin or Juillet: neither
+    };
+    for (const auto& c : cases) {
+        const RangeResult result = ParsePrintRange(c.text, context_1995(c.language));
+        if (c.month == 0) {
+            EXPECT_FALSE(result.valid()) << c.text;
+            continue;
+        }
+        EXPECT_TRUE(result.valid()) << c.text;
+        EXPECT_EQ(result.range, (PrintRange{c.month, 1995, c.month, 1995})) << c.text;
+    }
+}
+
+TEST(ParsePrintRange, TwoDigitYearsTakeTheCentury) {
+    const RangeContext context{2000, 2026, date_names(Language::English)};
+    EXPECT_EQ(ParsePrintRange("Dec26-Jan27", context).range, (PrintRange{12, 2026, 1, 2027}));
+    EXPECT_EQ(ParsePrintRange("*", context).range, (PrintRange{1, 2026, 12, 2026}));
+    EXPECT_EQ(ParsePrintRange("2/1992", context).range, (PrintRange{2, 1992, 2, 1992}));
+    // A 1900 file in 2026: the current year is still 2026, not 126.
+    const RangeContext old_file{1900, 2026, date_names(Language::English)};
+    EXPECT_EQ(ParsePrintRange("5", old_file).range, (PrintRange{5, 2026, 5, 2026}));
+    EXPECT_EQ(ParsePrintRange("Jan2026", old_file).range, (PrintRange{1, 2026, 1, 2026}));
+}
+
+TEST(PrintRange, CountsTheMonthsAcrossYears) {
+    EXPECT_EQ((PrintRange{11, 1995, 2, 1996}).months(), 4);
+    EXPECT_EQ((PrintRange{1, 1995, 12, 1995}).months(), 12);
+}
+
+}  // namespace
+}  // namespace qv

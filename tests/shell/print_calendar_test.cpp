@@ -1,0 +1,192 @@
+// Option 7 of the main menu: the print dialog's steps and keys, and the
+// calendar it writes to disk, to the console's file or to the printer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "printer/driver.h"
+#include "support/app_fixture.h"
+
+namespace qv {
+namespace {
+
+using platform::ch::kEnter;
+using platform::ch::kEsc;
+
+class PrintCalendar : public testing::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        PrintDriver driver;
+        driver.set_box_height(4);
+        driver.set_normal_width(78);
+        driver.set_compressed_width(127);
+        for (int i = 0; i < 8; ++i) driver.set_tab_position(i, static_cast<std::int16_t>(11 * i));
+        driver.set_tab_logic(TabLogic::DotMatrix);
+        driver.set_box_chars(kNormalBoxChars);
+        driver.set_string(DriverString::InitString1, "\x1b@");
+        driver.set_string(DriverString::FormFeed, "\x0c");
+        driver.set_string(DriverString::TabAdvance, "\x1b" "D");
+        ASSERT_TRUE(save_driver(dir_ + "/", "EPSON.PD5", driver).ok());
+        previous_dir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);  // the calendar file lies in the current directory
+        ::unsetenv("QUORV5_LPT1");
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_dir_);
+        ::unsetenv("QUORV5_LPT1");
+        AppFixture::TearDown();
+    }
+
+    // Starts, opens the dialog and types the answers; the field editor ends each with Enter.
+    void answer(std::initializer_list<std::string> answers) {
+        terminal_.push_key('x');  // "Hit any key"
+        terminal_.push_key('7');
+        for (const std::string& text : answers) {
+            terminal_.push_text(text);
+            terminal_.push_key(kEnter);
+        }
+    }
+    std::string calendar() const {
+        const auto bytes = platform::read_file(dir_ + "/calprint.prt");
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "";
+    }
+    static int pages(const std::string& bytes) {
+        return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\x0c'));
+    }
+    // The first screen a program wait showed the text (code page 437) on.
+    const platform::CellScreen* screen_with(std::string_view text) const {
+        for (const auto& screen : terminal_.screens_at_waits()) {
+            for (int row = 0; row < platform::kRows; ++row) {
+                if (chars(screen, row, 0, platform::kCols).find(text) != std::string::npos) {
+                    return &screen;
+                }
+            }
+        }
+        return nullptr;
+    }
+    bool shown(std::string_view text) const { return screen_with(text) != nullptr; }
+
+    std::filesystem::path previous_dir_;
+};
+
+TEST_F(PrintCalendar, DiskWritesTheMonthOfTheDefaultText) {
+    answer({"d", ""});  // Mar26, the month of today
+    EXPECT_EQ(run(), 0);
+    const std::string bytes = calendar();
+    EXPECT_EQ(pages(bytes), 1);
+    EXPECT_EQ(bytes.substr(0, 12), std::string("\x1b@\x1b" "D\x0b\x16!,7BM\0", 12));
+    EXPECT_NE(bytes.find("March 2026\r\n\r"), std::string::npos);
+    EXPECT_EQ(bytes.back(), '\x0c');
+    const platform::CellScreen* dialog = screen_with("Print Calendar");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(chars(*dialog, 12, 14, 51),
+              "\xc9" + std::string(17, '\xcd') + "Print Calendar" + std::string(18, '\xcd') + "\xbb");
+    EXPECT_EQ(chars(*dialog, 13, 15, 33), " Printer,Console,Disk? (P/C/D):[ ");
+    EXPECT_EQ(chars(*dialog, 17, 20, 24), "F1 -> Help   Esc -> Quit");
+    const platform::CellScreen* range = screen_with("Enter month and year:");
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(chars(*range, 14, 15, 49), " Enter month and year: [Mar26               ] \x11 \x10");
+}
+
+TEST_F(PrintCalendar, WholeYearOneMonthPerPageAndRangesAcrossTheYearEnd) {
+    answer({"D", "*", "m"});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(pages(calendar()), 12);
+    EXPECT_NE(calendar().find("December 2026"), std::string::npos);
+}
+
+TEST_F(PrintCalendar, RangeAcrossTheYearEnd) {
+    answer({"d", "nov26-feb27"});
+    EXPECT_EQ(run(), 0);
+    const std::string bytes = calendar();
+    EXPECT_EQ(pages(bytes), 4);
+    EXPECT_LT(bytes.find("November 2026"), bytes.find("February 2027"));
+}
+
+TEST_F(PrintCalendar, BadLettersAndRangesRingAndAskAgain) {
+    answer({"x", "d"});
+    for (int i = 0; i < 5; ++i) terminal_.push_key(0, platform::scan::kDel);  // "Mar26" goes
+    terminal_.push_text("07");  // one-digit months are typed as one character
+    terminal_.push_key(kEnter);
+    terminal_.push_key(kEsc);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(terminal_.bells(), 2);
+    EXPECT_FALSE(platform::file_exists(dir_ + "/calprint.prt"));
+}
+
+TEST_F(PrintCalendar, UpGoesBackToTheDestination) {
+    answer({"p"});
+    terminal_.push_key(0, platform::scan::kUp);
+    terminal_.push_text("d");
+    terminal_.push_key(kEnter);
+    terminal_.push_text("5");
+    terminal_.push_key(kEnter);
+    EXPECT_EQ(run(), 0);
+    EXPECT_NE(calendar().find("May 2026"), std::string::npos);
+}
+
+TEST_F(PrintCalendar, ConsoleWritesTheFileAndSaysWhere) {
+    answer({"c", "Apr26"});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(pages(calendar()), 1);
+    EXPECT_TRUE(shown("The calendar is in the file"));
+}
+
+TEST_F(PrintCalendar, PrinterGetsThePagesThroughItsPort) {
+    ::setenv("QUORV5_LPT1", (dir_ + "/lpt1").c_str(), 1);
+    answer({"p", "Apr26"});
+    EXPECT_EQ(run(), 0);
+    const auto printed = platform::read_file(dir_ + "/lpt1");
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(pages(std::string(printed->begin(), printed->end())), 1);
+    EXPECT_FALSE(platform::file_exists(dir_ + "/calprint.prt"));
+}
+
+TEST_F(PrintCalendar, EscInThePrinterProblemWritesNothing) {
+    ::setenv("QUORV5_LPT1", (dir_ + "/no/such/dir/lpt1").c_str(), 1);
+    answer({"p", "Apr26"});
+    terminal_.push_key(kEsc);  // in "Printer Problem?"
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown("There appears to be a problem with the Printer"));
+    EXPECT_TRUE(shown("on LPT1. Please ready the printer and hit any "));
+    EXPECT_FALSE(platform::file_exists(dir_ + "/calprint.prt"));
+}
+
+TEST_F(PrintCalendar, IgnoredPrinterStatusNeverAsks) {
+    ::setenv("QUORV5_LPT1", (dir_ + "/lpt1").c_str(), 1);
+    answer({"p", "Apr26"});
+    EXPECT_EQ(run({"/n"}), 0);
+    EXPECT_FALSE(shown("Printer Problem?"));
+    EXPECT_TRUE(platform::file_exists(dir_ + "/lpt1"));
+}
+
+// A calendar that cannot be written leaves no file behind and says so.
+TEST_F(PrintCalendar, FailedWriteLeavesNoHalfFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+    ::mkdir((dir_ + "/ro").c_str(), 0500);
+    std::filesystem::current_path(dir_ + "/ro");
+    answer({"d", "Apr26"});
+    EXPECT_EQ(run(), 0);
+    std::filesystem::current_path(dir_);
+    EXPECT_TRUE(shown("The calendar could not be written to calprint.prt:"));
+    EXPECT_FALSE(platform::file_exists(dir_ + "/ro/calprint.prt"));
+}
+
+TEST_F(PrintCalendar, KeyWhilePrintingOffersToAbort) {
+    answer({"d", "4/26-5/26"});
+    terminal_.push_key('x');   // hit while printing
+    terminal_.push_key(kEsc);  // "Abort Printing?": stop this calendar
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown("A key has been hit. If you want to stop printing"));
+    const std::string bytes = calendar();
+    EXPECT_EQ(pages(bytes), 2);  // April is cut off and ended, May printed whole
+    EXPECT_LT(bytes.find('\x0c'), bytes.find("May 2026\r\n\r"));  // the title, not the small calendar
+}
+
+}  // namespace
+}  // namespace qv
