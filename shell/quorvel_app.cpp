@@ -245,6 +245,7 @@ void QuorvelApp::redraw_in_new_colours() {
     panel_.forget();
     read_clock();
     draw_main_screen();
+    ui_.input.redraw_clock();
 }
 
 void QuorvelApp::draw_main_screen() {
@@ -435,6 +436,10 @@ QuorvelApp::Next QuorvelApp::system_menu() {
     }
     events_.set_options(table_options());
     if (redraw) {
+        // The date in another language may be shorter: the shade comes back first.
+        constexpr int kStatusRow = 1, kDateFrom = 2, kDateTo = 28;
+        const std::uint8_t shade = ui_.windows.slot_attribute(slot::kBackground);
+        for (int col = kDateFrom; col <= kDateTo; ++col) ui_.cells.put(kStatusRow, col, 0xB1, shade);
         draw_status_line(ui_.windows, today_, date_names(parameters_.language()));
         redraw_panel();
     }

@@ -147,7 +147,7 @@ TEST_F(SystemMenu, LanguageChangeRewritesYesNoAndRedrawsTheMainScreen) {
     EXPECT_EQ(p.field(Field::FirstDayOfWeek), "1   ");
     EXPECT_EQ(p.language(), Language::German);
     const auto& main = terminal_.screens_at_waits().back();
-    EXPECT_NE(chars(main, 1, 2, 25).find("Sonntag  15 M\x84rz 2026"), std::string::npos);
+    EXPECT_EQ(chars(main, 1, 2, 27), " Sonntag  15 M\x84rz 2026\xB1\xB1\xB1\xB1\xB1");
     EXPECT_EQ(chars(main, 4, 2, 28), "   M   D   M   D   F   S   S");
 }
 
@@ -252,6 +252,7 @@ TEST_F(SystemMenu, NewWindowColoursRedrawTheMainScreenAndReachTheFile) {
     EXPECT_EQ(main.at(24, 79).attr, 0x1F);
     EXPECT_EQ(main.at(1, 0).attr, 0x1F);  // the status line keeps its own colour from column 2
     EXPECT_EQ(main.at(1, 2).attr, 0x71);
+    EXPECT_EQ(chars(main, 1, 71, 7), "10:00am");  // the clock is drawn again
     EXPECT_EQ(parameters_on_disk().colour(slot::kBackground), 0x1F00);
 }
 
