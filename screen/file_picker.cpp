@@ -69,6 +69,10 @@ std::optional<FilePick> Picker::on_key(int folded) {
         ui_.show_help(request_.help_topic);
         return std::nullopt;
     }
+    if (folded == ch::kCtrlE) {
+        ui_.change_colours();
+        return std::nullopt;
+    }
     if (count == 0) return std::nullopt;
     switch (folded) {
         case kExtended + scan::kUp:

@@ -17,6 +17,7 @@
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 #include "shell/help_viewer.h"
+#include "views/day_agenda.h"
 #include "views/event_form.h"
 #include "views/event_list.h"
 #include "views/today_report.h"
@@ -329,12 +330,16 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + kIns: move(DateMove::NextCentury); break;
         case kExtended + kDel: move(DateMove::PreviousCentury); break;
         case kExtended + kHome: move(DateMove::Today); break;
-        case '1': case 'E': case 'e':
+        case '1': case 'E': case 'e': {
+            EventScreens screens(ui_, events_, parameters_, today_.date);
+            day_agenda(screens, gather_, selected_);
             if (picked_by_mouse_) {
                 selected_.day = today_.date.day;
                 picked_by_mouse_ = false;
             }
+            if (screens.failed_save && save_failed(*screens.failed_save)) return Next::Quit;
             break;
+        }
         case '2': case 'F': case 'f':
             file_statistics(ui_, events_, options_.events_file);
             break;

@@ -273,5 +273,32 @@ TEST_F(SystemMenu, ColourChangerInsideTheDefaultsScreenSavesOnlyTheColours) {
     EXPECT_EQ(p.language(), Language::English);
 }
 
+TEST_F(SystemMenu, DefaultsFieldsWrapAndClicksActAsKeys) {
+    terminal_.push_key('x');
+    terminal_.push_key('5');
+    terminal_.push_click(10, 40);      // option 2 by the mouse
+    key(kUp);                          // from field 0 to 15
+    enter("6");                        // 15, then on to field 0
+    terminal_.push_click(9, 30);       // field 5
+    terminal_.push_text("1950");
+    terminal_.push_click(21, 45);      // F5 on the stored text, not the typed one
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const SystemParameters p = parameters_on_disk();
+    EXPECT_EQ(p.field(Field::FirstDayOfWeek), "6   ");
+    EXPECT_EQ(p.field(Field::CurrentCentury), "2000");
+    EXPECT_EQ(p.field(Field::DateFormat), "mdy");  // only visited
+    EXPECT_EQ(terminal_.bells(), 0);
+}
+
+TEST_F(SystemMenu, ClickOnTheMenuKeyLineQuits) {
+    terminal_.push_key('x');
+    terminal_.push_key('5');
+    terminal_.push_click(13, 40);  // "Esc -> Quit"
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(terminal_.screens_at_waits().back().text().find("Set Printer"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qv
