@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/printer_port.h"
+#include "platform/shipped_files.h"
 #include "printer/driver.h"
 #include "printer/test_page.h"
 #include "screen/field_editor.h"
@@ -100,7 +101,8 @@ bool DriverStep::wait_for_printer() {
 std::optional<SetupEnd> DriverStep::test() {
     if (!wait_for_printer()) return std::nullopt;
     const std::string name = kTypes[chosen_ - 1].monthly_driver;
-    const auto driver = read_driver_of_either_layout(data_directory_ + name);
+    const auto driver =
+        read_driver_of_either_layout(platform::data_or_shipped_file(data_directory_, name));
     if (!driver) {
         message_window(ui_, 10, 15, 16, 65, "Have you read READ.ME yet?", 0, 1,
                        {"I cannot find the print driver " + name + ". It",

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "params/parameter_file.h"
+#include "platform/shipped_files.h"
 #include "screen/field_editor.h"
 #include "setup/driver_installation.h"
 #include "setup/events_conversion.h"
@@ -136,6 +137,8 @@ int SetupProgram::run() {
     title += '\0';
     ui_.windows.write_at(title, static_cast<int>(title.size()), 1, 21, kTitleAttribute);
 
+    // A new data directory gets the help file and drivers; the user's own stay.
+    platform::copy_missing_shipped_files(data_directory_);
     if (!introduction()) return end_with({kSetupNothingWritten, ""});
 
     ConversionSummary converted;
