@@ -178,6 +178,9 @@ bool QuorvelApp::start_up() {
     options_.data_directory = data_directory_from(context_.environment);
     read_command_line(context_.arguments, options_);
     for (int i = 0; i < options_.bells; ++i) ui_.bell();
+    // A save that was killed midway left its new file beside the old one.
+    platform::remove_save_leftovers(options_.events_path());
+    platform::remove_save_leftovers(options_.parameter_path());
 
     const platform::LocalTime now = context_.clock();
     auto parameters = load_parameters_at_startup(options_.parameter_path(), [&] {
@@ -217,6 +220,11 @@ void QuorvelApp::today_report() {
     terminal_.write_plain(platform::cp437_to_utf8(report, true));
     if (!write_parameter_file(options_.parameter_path(), parameters_)) {
         fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
+        return;
+    }
+    if (const std::string error = terminal_.output_error(); !error.empty()) {
+        terminal_.write_error("quorvel: the report could not be written: " + error + "\n");
+        exit_status_ = kFileFailure;
         return;
     }
     if (terminal_.interactive()) {
