@@ -1,5 +1,7 @@
 #include "shell/quorvel_app.h"
 
+#include <cctype>
+
 #include "calendars/lunar_predictions.h"
 #include "calendars/print_dialog.h"
 #include "events/events_file.h"
@@ -9,6 +11,7 @@
 #include "platform/process.h"
 #include "screen/colour_changer.h"
 #include "screen/colour_screen.h"
+#include "screen/field_editor.h"
 #include "screen/file_picker.h"
 #include "screen/message_window.h"
 #include "settings/defaults_screen.h"
@@ -463,9 +466,15 @@ QuorvelApp::Next QuorvelApp::system_menu() {
 // chosen one is loaded. When either fails the current one stays in use, so
 // nothing unsaved is ever lost.
 void QuorvelApp::choose_events_file() {
-    const FilePick pick = pick_file(
-        ui_, {options_.data_directory, "*.qv5", options_.events_file, 33, "Pick a file"});
-    if (!pick.chosen()) return;
+    FilePick pick = pick_file(
+        ui_, {options_.data_directory, "*.qv5", options_.events_file, 33, "Pick a file", true});
+    if (pick.end == FilePick::End::NewFile) {
+        const auto name = new_events_file_name();
+        if (!name) return;
+        pick.name = *name;
+    } else if (!pick.chosen()) {
+        return;
+    }
     WindowStack& windows = ui_.windows;
     windows.open(10, 10, 15, 45, "Get another file ", slot::kGeneralInfo);
     const std::string closing = "Closing    " + options_.events_file;
@@ -507,7 +516,34 @@ void QuorvelApp::choose_events_file() {
     options_.events_file = pick.name;
 }
 
-// A chosen file that has gone meanwhile is offered for creation, as at start-up.
+// The name of an events file that is not listed yet: up to eight characters,
+// stored upper case with ".QV5" as a name from the command line is.
+std::optional<std::string> QuorvelApp::new_events_file_name() {
+    WindowStack& windows = ui_.windows;
+    if (!windows.open(10, 10, 14, 55, "New events file", slot::kGeneralInfo)) return std::nullopt;
+    windows.write(1, 1, "Name of the file:");
+    std::optional<std::string> name;
+    for (;;) {
+        std::string typed;
+        const FieldExit exit = calget(ui_, typed, 8, 1, 19);
+        if (exit.clicked) continue;
+        if (exit.key == platform::ch::kEsc) break;
+        std::string stem = typed.substr(0, typed.find_first_of(" ."));
+        for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (platform::is_dos_file_name(stem + ".QV5")) {
+            name = stem + ".QV5";
+            break;
+        }
+        show_message(ui_, "Not an events file name",
+                     {"An events file lies in the data directory: its name has one to eight",
+                      "letters, digits or !#$%&'()-@^_`{}~, and \".QV5\" is added."});
+    }
+    windows.close();
+    return name;
+}
+
+// A chosen file that does not exist (new, or gone meanwhile) is offered for
+// creation, as at start-up.
 bool QuorvelApp::offer_new_events_file(const std::string& name, const std::string& path) {
     ui_.windows.open(9, 5, 14, 75, "", slot::kWarning);
     ui_.windows.write(1, 2, std::string(kCannotLocateFile) + name);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ private:
     void dos_shell();
     Next system_menu();
     void choose_events_file();
+    std::optional<std::string> new_events_file_name();
     bool offer_new_events_file(const std::string& name, const std::string& path);
     bool write_parameters();
     void read_parameters_back(const SystemParameters& before);

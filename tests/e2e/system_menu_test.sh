@@ -1,9 +1,9 @@
 # The system menu as a user meets it: every default field with good and bad
 # values, the new language and first weekday on the main screen, new window
 # colours, a driver chosen for the monthly calendar, a driver edited, and
-# another events file opened. The parameter file after quitting must hold
+# another events file opened and a new one created. The parameter file after quitting must hold
 # exactly the bytes its layout gives for those settings, and the edited
-# driver the bytes typed.
+# driver the bytes typed; the new events file is an empty one of this release.
 source "$(dirname "$0")/lib.sh"
 
 data="$E2E_DIR/data"
@@ -109,6 +109,20 @@ wait_for "1) Events for today"
 keys 2
 wait_for "File Name => WORK.QV5"
 keys Escape
+
+keys 5
+wait_for "4) Select Events File"
+keys 4
+wait_for "Ins New file"
+keys IC
+wait_for "Name of the file:"
+keys -l diary; keys Enter
+wait_for "cannot locate the data file - DIARY.QV5"
+keys y
+wait_for "1) Events for today"
+keys 2
+wait_for "File Name => DIARY.QV5"
+keys Escape
 keys 9
 [ "$(wait_exit)" = 0 ] || exit 1
 
@@ -151,5 +165,11 @@ want = shipped[:108] + b"\x1bE" + bytes(29) + shipped[139:]
 if len(edited) != 586 or edited != want:
     print("EPSON.PD5 differs:", len(edited), [i for i in range(min(len(edited), 586)) if edited[i] != want[i]])
     sys.exit(1)
+PY
+/usr/bin/python3 - "$data/DIARY.QV5" <<'PY' || exit 1
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+version = struct.unpack_from("<h", data, 8)[0]
+if version != 500: print("DIARY.QV5 version", version, len(data)); sys.exit(1)
 PY
 echo ok

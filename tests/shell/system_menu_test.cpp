@@ -199,7 +199,8 @@ TEST_F(SystemMenu, AnotherEventsFileIsOpenedAfterTheCurrentOneIsSaved) {
     EXPECT_EQ(picker.at(4, 37).attr, highlighted_attribute(0x6E));
     EXPECT_EQ(chars(picker, 5, 32, 13), "     work.qv5");
     EXPECT_EQ(chars(picker, 6, 31, 17), "F1 Help  Esc Quit");
-    EXPECT_EQ(chars(picker, 7, 30, 1), "\xC8");
+    EXPECT_EQ(chars(picker, 7, 31, 12), "Ins New file");
+    EXPECT_EQ(chars(picker, 8, 30, 1), "\xC8");
     const auto& screens = terminal_.screens_at_waits();
     const auto last_stats = std::find_if(screens.rbegin(), screens.rend(), [](const auto& s) {
         return s.text().find("Events File Stats") != std::string::npos;
@@ -298,6 +299,34 @@ TEST_F(SystemMenu, ClickOnTheMenuKeyLineQuits) {
     terminal_.push_key('9');
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(terminal_.screens_at_waits().back().text().find("Set Printer"), std::string::npos);
+}
+
+TEST_F(SystemMenu, ANewEventsFileIsNamedCreatedAndOpened) {
+    open_option('4');
+    key(platform::scan::kIns);
+    terminal_.push_text("../x");
+    terminal_.push_key(13);      // refused: no directory part
+    terminal_.push_key(' ');
+    terminal_.push_text("diary");
+    terminal_.push_key(13);
+    terminal_.push_key('y');     // create it
+    terminal_.push_key('2');
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(chars(screen_with("Pick a file"), 6, 31, 12), "Ins New file");
+    EXPECT_NE(screen_with("Not an events file name").text().find("\".QV5\" is added"),
+              std::string::npos);
+    EXPECT_NE(screen_with("cannot locate").text().find("DIARY.QV5"), std::string::npos);
+    const auto& screens = terminal_.screens_at_waits();
+    const auto last_stats = std::find_if(screens.rbegin(), screens.rend(), [](const auto& s) {
+        return s.text().find("Events File Stats") != std::string::npos;
+    });
+    ASSERT_NE(last_stats, screens.rend());
+    EXPECT_EQ(chars(*last_stats, 9, 3, 22), "File Name => DIARY.QV5");
+    const auto created = decode_events_file(*platform::read_file(dir_ + "/DIARY.QV5"));
+    EXPECT_EQ(created.header.version(), 500);
+    EXPECT_FALSE(platform::file_exists(dir_ + "/../x.QV5"));
 }
 
 }  // namespace
