@@ -76,6 +76,8 @@ class Agenda {
 
   private:
     bool slot_mode() const { return view_.slot_length > 0; }
+    // The last row the marker can reach: below the slots come the untimed events.
+    int bottom_row() const { return slot_mode() ? kAgendaRows : page_.last_row; }
     void gather();
     void draw();
     bool try_command(std::string_view text);
@@ -121,7 +123,7 @@ void Agenda::draw() {
             w.write(r, text.column, text.text, text.highlighted ? kHighlighted : kNormal);
     if (page_.above > 0 || page_.below > 0)
         w.write(0, kCountsColumn, agenda_counts_text(page_.above, page_.below));
-    marker_ = std::clamp(marker_, 1, page_.last_row);
+    marker_ = std::clamp(marker_, 1, bottom_row());
     w.write(marker_, kMarkerColumn, "->");
 }
 
@@ -170,12 +172,17 @@ void Agenda::marker_down() {
         }
         return;
     }
-    if (marker_ < page_.last_row) {
-        if (page_.rows[static_cast<std::size_t>(marker_ + 1)].minutes < kMinutesPerDay) ++marker_;
+    // The rows below the slots hold the untimed events, which the marker
+    // reaches too; the slots scroll on from the bottom row.
+    if (marker_ < kAgendaRows) {
+        const int next = marker_ + 1;
+        if (next > page_.last_row ||
+            page_.rows[static_cast<std::size_t>(next)].minutes < kMinutesPerDay)
+            ++marker_;
         return;
     }
-    if (marker_row().minutes + view_.slot_length < kMinutesPerDay)
-        view_.top_minutes += view_.slot_length;
+    const int last_slot = page_.rows[static_cast<std::size_t>(page_.last_row)].minutes;
+    if (last_slot + view_.slot_length < kMinutesPerDay) view_.top_minutes += view_.slot_length;
 }
 
 void Agenda::page_up() {
@@ -316,7 +323,7 @@ void Agenda::run() {
             const int row = s_.ui.input.last_char, col = s_.ui.input.last_ext;
             if (row == kKeyLineScreenRow) {
                 act(key_line_key(col));
-            } else if (row - kScreenRowOfRow0 >= 1 && row - kScreenRowOfRow0 <= page_.last_row) {
+            } else if (row - kScreenRowOfRow0 >= 1 && row - kScreenRowOfRow0 <= bottom_row()) {
                 marker_ = row - kScreenRowOfRow0;
             }
             continue;

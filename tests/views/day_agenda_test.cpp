@@ -141,6 +141,24 @@ TEST_F(DayAgendaTest, F3OnARepeatingEventDeletesTodaysOccurrenceOnly) {
     EXPECT_EQ(chars(waits.at(4), 4, 35, 14), " 8:00->Standup");  // the next day
 }
 
+// Untimed events sit below the slots; the marker reaches them, and F3 takes
+// the event of its own row, also on a "**" row.
+TEST_F(DayAgendaTest, F3TakesTheEventOfTheMarkersRow) {
+    load({make_event(at(1, "0000", "Holiday")), make_event(at(2, "0900", "Nine")),
+          make_event(at(3, "0910", "Ten past"))});
+    for (int i = 0; i < 17; ++i) ext(scan::kDown);  // the bottom row
+    ext(scan::kF3);
+    ext(scan::kCtrlHome);
+    for (int i = 0; i < 3; ++i) ext(scan::kDown);  // the "**" row
+    ext(scan::kF3);
+    run();
+    EXPECT_EQ(chars(at_wait(17), 21, 40, 9), "->Holiday");
+    EXPECT_EQ(table.events()[0].type(), EventType::DeletedNonRepeating);
+    EXPECT_EQ(table.events()[1].type(), EventType::NonRepeating);
+    EXPECT_EQ(table.events()[2].type(), EventType::DeletedNonRepeating);
+    EXPECT_EQ(terminal.bells(), 0);
+}
+
 TEST_F(DayAgendaTest, F3TwoDeletesTheWholeEventAndEmptyRowsRing) {
     load({make_event(at(4, "0800", "Standup", EventType::Repeating))});
     ext(scan::kDown);

@@ -190,7 +190,7 @@ TEST_F(EventScreensTest, ListShowsTheTableWithFourDigitYears) {
     list();
     const platform::CellScreen& s = at_wait(0);
     EXPECT_NE(chars(s, 3, 4, 72).find("List of Events"), std::string::npos);
-    EXPECT_EQ(chars(s, 4, 5, 42), "   Date         Time           Description");
+    EXPECT_EQ(chars(s, 4, 11, 42), "   Date         Time           Description");
     EXPECT_EQ(chars(s, 5, 7, 44), "[ ] 03/02/2026* 12:30 p.m.  Lunch           ");
     EXPECT_EQ(chars(s, 6, 11, 28), "03/02/2026$             Rent");
     EXPECT_EQ(chars(s, 7, 35, 19), "***Event Deleted***");
