@@ -3,12 +3,15 @@
 #include <cctype>
 
 #include "calendars/lunar_predictions.h"
+#include "calendars/calendar_output.h"
 #include "calendars/print_dialog.h"
 #include "events/events_file.h"
 #include "params/parameter_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/printer_port.h"
 #include "platform/process.h"
+#include "printer/test_page.h"
 #include "screen/colour_changer.h"
 #include "screen/colour_screen.h"
 #include "screen/field_editor.h"
@@ -436,7 +439,8 @@ QuorvelApp::Next QuorvelApp::system_menu() {
             break;
         }
         case SystemOption::Printer:
-            saved = printer_setup(ui_, parameters_, options_.data_directory);
+            saved = printer_setup(ui_, parameters_, options_.data_directory,
+                                  [this](const PrintDriver& driver) { return test_print(driver); });
             break;
         case SystemOption::Colours:
             saved = window_colours_screen(ui_, parameters_);
@@ -555,6 +559,20 @@ bool QuorvelApp::offer_new_events_file(const std::string& name, const std::strin
     if (created.status != SaveStatus::Failed) return true;
     show_message(ui_, "Events file not created", {created.message, created.reason});
     return false;
+}
+
+// The driver editor's test page, on the printer of the command line.
+bool QuorvelApp::test_print(const PrintDriver& driver) {
+    const PrinterChoice printer{options_.printer_device, options_.printer_port,
+                                options_.ignore_printer_status};
+    const int port = options_.printer_port + 1;
+    if (port < platform::kFirstPort || port > platform::kLastPort) {
+        show_message(ui_, "Printer Problem?", {"There is no printer " + options_.printer_device + "."});
+        return false;
+    }
+    if (!wait_for_printer(ui_, printer)) return false;
+    platform::PrinterPort lpt = platform::PrinterPort::lpt(port);
+    return print_test_page(driver, lpt);
 }
 
 // False, with the program ending, when the file cannot be written.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "events/events_file.h"
 #include "events/events_table.h"
 #include "params/parameter_file.h"
@@ -327,6 +329,28 @@ TEST_F(SystemMenu, ANewEventsFileIsNamedCreatedAndOpened) {
     const auto created = decode_events_file(*platform::read_file(dir_ + "/DIARY.QV5"));
     EXPECT_EQ(created.header.version(), 500);
     EXPECT_FALSE(platform::file_exists(dir_ + "/../x.QV5"));
+}
+
+TEST_F(SystemMenu, DriverTestPageGoesToThePrinterOfTheCommandLine) {
+    const auto shipped = platform::read_file(QV_BINARY_DIR "/share/EPSON.PD5");
+    ASSERT_TRUE(shipped);
+    platform::write_file_atomic(dir_ + "/EPSON.PD5", *shipped);
+    ::setenv("QUORV5_LPT2", (dir_ + "/lpt2").c_str(), 1);
+    open_option('1');
+    terminal_.push_key('2');
+    terminal_.push_key(13);
+    key(platform::scan::kF9);
+    terminal_.push_key(27);
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run({"/2"}), 0);
+    ::unsetenv("QUORV5_LPT2");
+    const auto printed = platform::read_file(dir_ + "/lpt2");
+    ASSERT_TRUE(printed);
+    // Init String 1 and 2 of the driver first ("ESC @", "ESC 0"), a form feed last.
+    EXPECT_EQ(std::string(printed->begin(), printed->begin() + 4), "\x1b@\x1b" "0");
+    EXPECT_EQ(printed->back(), 0x0C);
+    EXPECT_EQ(*platform::read_file(dir_ + "/EPSON.PD5"), *shipped);
 }
 
 }  // namespace
