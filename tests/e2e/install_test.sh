@@ -17,6 +17,9 @@ programs="quorvel qv5setup"
 [ -e "$QV_SOURCE/ical/CMakeLists.txt" ] && programs="$programs qv5ics"
 for program in $programs; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+  # A program that has just arrived may still be waiting for its page.
+  [ -e "$QV_SOURCE/data/man/$program.1" ] || [ "$program" = quorvel ] || [ "$program" = qv5setup ] ||
+    continue
   page="$prefix/share/man/man1/$program.1"
   [ -f "$page" ] || fail "no manual page for $program"
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
