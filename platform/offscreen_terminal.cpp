@@ -76,7 +76,8 @@ public:
                 continue;
             }
             char buffer[256];
-            const ssize_t got = result == WaitResult::Failed ? 0 : ::read(fd_, buffer, sizeof buffer);
+            const ssize_t got =
+                result == WaitResult::Failed ? 0 : ::read(fd_, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
                 ended_ = true;

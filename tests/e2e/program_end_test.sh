@@ -72,7 +72,7 @@ done
 
 # A save killed by the file size limit leaves its new file; the next start removes it.
 cp "$E2E_DIR/data/calevent.qv5" "$E2E_DIR/before.qv5"
-fresh_pane "ulimit -f 1; faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+fresh_pane "ulimit -f 1; env --default-signal=XFSZ faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "1) Events for today"

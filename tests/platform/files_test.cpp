@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -80,6 +81,7 @@ TEST_F(TempDir, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
     if (child == 0) {
         const rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);  // even when the test runner ignores it
         write_file_atomic(dir_ + "calevent.qv5", Bytes(100, 'n'));
         ::_exit(0);
     }
