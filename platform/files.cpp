@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
@@ -122,6 +123,22 @@ bool file_exists(const std::string& path) { return is_regular(resolve_path(path)
 bool path_exists(const std::string& path) {
     struct stat st{};
     return ::stat(resolve_path(path).c_str(), &st) == 0;
+}
+
+bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::string full_path(const std::string& path) {
+    char* full = realpath(path.c_str(), nullptr);
+    if (full == nullptr) return path;
+    std::string result(full);
+    std::free(full);
+    return result;
+}
+
+std::string machine_name() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
 }
 
 std::optional<Bytes> read_file(const std::string& path) {
