@@ -29,8 +29,6 @@ struct CalendarContext {
     std::function<Date()> today;
     // Shows a calendar file on the screen (the console destination).
     std::function<void(const std::string& file)> browse;
-    // Prints the year page of a year to the printer or to the calendar file.
-    std::function<void(int year, CalendarDestination destination)> year_page;
 };
 
 // Option 7: asks where to, which months and, for a whole year, year or month
@@ -41,6 +39,10 @@ void PrintCalendarDialog(CalendarContext& context);
 // when the printer wait was given up, else 0.
 int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
                              CalendarDestination destination);
+
+// The year on one page, to the printer or to the calendar file (the
+// console's file is not shown).
+void PrintYearPage(CalendarContext& context, int year, CalendarDestination destination);
 
 // The "Too many events scheduled!" window.
 class OverfullDayWindow final : public OverfullDayPrompt {

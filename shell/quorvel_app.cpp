@@ -365,7 +365,7 @@ CalendarContext QuorvelApp::calendar_context() {
     CalendarContext context{ui_, parameters_, events_, gather_, prompts_, options_.data_directory,
                             PrinterChoice{options_.printer_device, options_.printer_port,
                                           options_.ignore_printer_status},
-                            [this] { return today_.date; }, {}, {}};
+                            [this] { return today_.date; }, {}};
     context.browse = [this](const std::string& file) {
         show_message(ui_, "Calendar Written",
                      {"The calendar is in the file " + platform::absolute_path(file) + "."});

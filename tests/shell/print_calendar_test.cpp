@@ -100,6 +100,17 @@ TEST_F(PrintCalendar, WholeYearOneMonthPerPageAndRangesAcrossTheYearEnd) {
     EXPECT_NE(calendar().find("December 2026"), std::string::npos);
 }
 
+// The year page is written unconverted: its lines end LF CR.
+TEST_F(PrintCalendar, WholeYearOnOnePage) {
+    answer({"d", "*27", "y"});
+    EXPECT_EQ(run(), 0);
+    const std::string bytes = calendar();
+    EXPECT_EQ(pages(bytes), 1);
+    EXPECT_NE(bytes.find("January 2027"), std::string::npos);
+    EXPECT_EQ(bytes.find("\r\n\r"), std::string::npos);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 60);
+}
+
 TEST_F(PrintCalendar, RangeAcrossTheYearEnd) {
     answer({"d", "nov26-feb27"});
     EXPECT_EQ(run(), 0);
