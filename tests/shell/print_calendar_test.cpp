@@ -102,7 +102,7 @@ TEST_F(PrintCalendar, WholeYearOneMonthPerPageAndRangesAcrossTheYearEnd) {
 
 // The year page is written unconverted: its lines end LF CR.
 TEST_F(PrintCalendar, WholeYearOnOnePage) {
-    answer({"d", "*27", "y"});
+    answer({"d", "*2027", "y"});  // over the five letters of "Mar26"
     EXPECT_EQ(run(), 0);
     const std::string bytes = calendar();
     EXPECT_EQ(pages(bytes), 1);
