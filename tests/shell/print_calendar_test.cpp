@@ -107,7 +107,8 @@ TEST_F(PrintCalendar, WholeYearOnOnePage) {
     const std::string bytes = calendar();
     EXPECT_EQ(pages(bytes), 1);
     EXPECT_NE(bytes.find("January 2027"), std::string::npos);
-    EXPECT_EQ(bytes.find("\r\n\r"), std::string::npos);
+    const std::size_t first_end = bytes.find('\n');
+    EXPECT_EQ(bytes.substr(first_end - 1, 3), " \n\r");
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 60);
 }
 
