@@ -44,6 +44,9 @@ int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
 // console's file is not shown).
 void PrintYearPage(CalendarContext& context, int year, CalendarDestination destination);
 
+// The week (Monday to Sunday) holding a day, to "testweek.prt" or to the printer.
+void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+
 // The "Too many events scheduled!" window.
 class OverfullDayWindow final : public OverfullDayPrompt {
 public:

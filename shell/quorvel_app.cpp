@@ -355,6 +355,12 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case '5': case 'S': case 's': return system_menu();
         case '6': case 'D': case 'd': dos_shell(); break;
         case '7': case 'P': case 'p': print_calendar(); break;
+        case kExtended + platform::scan::kF6:
+        case kExtended + platform::scan::kF7: {
+            CalendarContext context = calendar_context();
+            PrintWeeklyCalendar(context, selected_, command == kExtended + platform::scan::kF7);
+            break;
+        }
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
     }
