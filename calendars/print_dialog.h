@@ -47,6 +47,9 @@ void PrintYearPage(CalendarContext& context, int year, CalendarDestination desti
 // The week (Monday to Sunday) holding a day, to "testweek.prt" or to the printer.
 void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_printer);
 
+// The page of a day, to the printer or to "calpday.prt".
+void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+
 // The "Too many events scheduled!" window.
 class OverfullDayWindow final : public OverfullDayPrompt {
 public:

@@ -361,6 +361,11 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             PrintWeeklyCalendar(context, selected_, command == kExtended + platform::scan::kF7);
             break;
         }
+        case kExtended + platform::scan::kF8: {
+            CalendarContext context = calendar_context();
+            PrintDailyCalendar(context, selected_, true);
+            break;
+        }
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
     }
