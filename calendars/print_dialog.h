@@ -27,8 +27,6 @@ struct CalendarContext {
     std::string data_directory;
     PrinterChoice printer;
     std::function<Date()> today;
-    // Shows a calendar file on the screen (the console destination).
-    std::function<void(const std::string& file)> browse;
 };
 
 // Option 7: asks where to, which months and, for a whole year, year or month
@@ -49,6 +47,9 @@ void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_prin
 
 // The page of a day, to the printer or to "calpday.prt".
 void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+
+// Option 8: "calprint.prt" on the screen, page by page.
+void BrowseCalendar(CalendarContext& context);
 
 // The "Too many events scheduled!" window.
 class OverfullDayWindow final : public OverfullDayPrompt {

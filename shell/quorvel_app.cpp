@@ -5,7 +5,6 @@
 #include "events/events_file.h"
 #include "params/parameter_file.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "platform/process.h"
 #include "screen/colour_changer.h"
 #include "screen/colour_screen.h"
@@ -355,6 +354,11 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case '5': case 'S': case 's': return system_menu();
         case '6': case 'D': case 'd': dos_shell(); break;
         case '7': case 'P': case 'p': print_calendar(); break;
+        case '8': case 'B': case 'b': {
+            CalendarContext context = calendar_context();
+            BrowseCalendar(context);
+            break;
+        }
         case kExtended + platform::scan::kF6:
         case kExtended + platform::scan::kF7: {
             CalendarContext context = calendar_context();
@@ -376,11 +380,7 @@ CalendarContext QuorvelApp::calendar_context() {
     CalendarContext context{ui_, parameters_, events_, gather_, prompts_, options_.data_directory,
                             PrinterChoice{options_.printer_device, options_.printer_port,
                                           options_.ignore_printer_status},
-                            [this] { return today_.date; }, {}};
-    context.browse = [this](const std::string& file) {
-        show_message(ui_, "Calendar Written",
-                     {"The calendar is in the file " + platform::absolute_path(file) + "."});
-    };
+                            [this] { return today_.date; }};
     return context;
 }
 
