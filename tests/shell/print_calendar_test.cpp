@@ -177,9 +177,9 @@ TEST_F(PrintCalendar, BrowsePagesOnThroughThirteenMonths) {
     const auto first_row = [&](std::size_t back) {
         return chars(screens.at(screens.size() - back), 1, 1, 7);
     };
-    EXPECT_EQ(first_row(5), "Page 12");  // the last three pages before the main menu again
-    EXPECT_EQ(first_row(4), "Page 0 ");
-    EXPECT_EQ(first_row(3), "Page 12");
+    EXPECT_EQ(first_row(3), "Page 12");  // the thirteenth page, then round to the first and back
+    EXPECT_EQ(first_row(2), "Page 0 ");
+    EXPECT_EQ(first_row(1), "Page 12");
 }
 
 TEST_F(PrintCalendar, F6WritesTheWeekAndF8PrintsTheDay) {
