@@ -101,7 +101,7 @@ class EventRecord : public RecordBytes<86> {
     static constexpr std::size_t kType = 0, kStartDate = 1, kStartTime = 9, kEndTime = 13,
                                  kEventNumber = 18, kLink = 22, kSpecialPrint = 26,
                                  kRepeatAnswer = 29, kReserved = 30, kRepeatBlock = 34,
-                                 kDescription = 53;
+                                 kDescription = 53, kSpareByte = 17, kLastByte = 85;
 
   public:
     static constexpr std::size_t kDescriptionLength = 32;
@@ -138,6 +138,11 @@ class EventRecord : public RecordBytes<86> {
     // Bytes 30-33, not used by the program; new events carry "nnnn".
     std::string_view reserved_text() const { return text(kReserved, 4); }
     void set_reserved_text(std::string_view text4) { set_text(kReserved, 4, text4); }
+    // Bytes 17 and 85, not used by the program either; kept as read.
+    std::uint8_t spare_byte() const { return bytes_[kSpareByte]; }
+    void set_spare_byte(std::uint8_t byte) { bytes_[kSpareByte] = byte; }
+    std::uint8_t last_byte() const { return bytes_[kLastByte]; }
+    void set_last_byte(std::uint8_t byte) { bytes_[kLastByte] = byte; }
 
     RepeatBlock repeat_block() const;
     void set_repeat_block(const RepeatBlock& block);
@@ -153,6 +158,8 @@ class EventRecord : public RecordBytes<86> {
 
     // The description up to its first NUL (blanks included).
     std::string_view description() const { return text_to_nul(kDescription, kDescriptionLength); }
+    // All 32 bytes of the field, padding and what follows a NUL included.
+    std::string_view description_field() const { return text(kDescription, kDescriptionLength); }
     // Stores a description blank-padded to 32 characters, as the entry field holds it.
     void set_description(std::string_view text) {
         set_text(kDescription, kDescriptionLength, text);

@@ -16,9 +16,9 @@ int numeric_value(std::string_view text) { return leading_number(text).value_or(
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-FieldCheck check_in_range(std::string_view typed, int low, int high) {
-    const int value = numeric_value(typed);
-    return value >= low && value <= high ? accepted(std::string(typed)) : rejected(typed);
+FieldCheck check_number(Field field, std::string_view typed) {
+    return allowed_value(field, numeric_value(typed)) ? accepted(std::string(typed))
+                                                      : rejected(typed);
 }
 
 FieldCheck check_date_format(std::string_view typed) {
@@ -50,7 +50,7 @@ FieldCheck check_yes_no(int index, std::string_view typed, Language words,
 
 FieldCheck check_century(std::string_view typed, Language words, const SystemParameters& stored) {
     const int century = numeric_value(typed);
-    if (century < 0 || century % 100 != 0) return rejected(typed);
+    if (!allowed_value(Field::CurrentCentury, century)) return rejected(typed);
     FieldCheck check = accepted(std::string(typed));
     const std::string purge = stored.field(Field::ImmediatePurge);
     const bool purging = !purge.empty() && purge[0] == yes_word(words)[0];
@@ -81,9 +81,8 @@ FieldCheck check_hour(std::string_view typed) {
 
 FieldCheck check_slots(std::string_view typed) {
     const std::string first(typed.substr(0, 1));
-    const int value = numeric_value(first);
-    return value == 0 || value == 1 || value == 2 || value == 4 ? accepted(first)
-                                                                : rejected(first);
+    return allowed_value(Field::SlotsPerHour, numeric_value(first)) ? accepted(first)
+                                                                    : rejected(first);
 }
 
 FieldCheck check_language(std::string_view typed) {
@@ -124,11 +123,11 @@ FieldCheck check_default_field(int index, std::string_view typed, Language words
         case Field::EndOfWorkday: return check_hour(typed);
         case Field::SlotsPerHour: return check_slots(typed);
         case Field::CalendarLanguage: return check_language(typed);
-        case Field::PrintTimeFormat: return check_in_range(typed, 1, 4);
+        case Field::PrintTimeFormat:
+        case Field::EarlyWarning:
+        case Field::FirstDayOfWeek: return check_number(static_cast<Field>(index), typed);
         case Field::AutoSaveNumber: return check_auto_save(typed);
         case Field::LunarCycle: return check_lunar_cycle(typed);
-        case Field::EarlyWarning: return check_in_range(typed, 0, 99);
-        case Field::FirstDayOfWeek: return check_in_range(typed, 0, 6);
     }
     return rejected(typed);
 }

@@ -145,10 +145,6 @@ void SystemParameters::set_field_text(int index, std::string_view text) {
     put_text(kFieldsAt + index * kFieldSize, kFieldSize, text);
 }
 
-namespace {
-
-// The values a numeric field may hold; "Auto Save Number" takes any (0 or
-// less saves never).
 bool allowed_value(Field field, int value) {
     switch (field) {
         case Field::CurrentCentury: return value >= 0 && value % 100 == 0;
@@ -161,8 +157,6 @@ bool allowed_value(Field field, int value) {
         default: return true;
     }
 }
-
-}  // namespace
 
 int SystemParameters::number(Field f) const {
     const int value = leading_number(field(f)).value_or(0);

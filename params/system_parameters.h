@@ -65,6 +65,11 @@ const FieldInfo& field_info(Field field);
 // Fields 0-15 are the ones the system defaults screen edits.
 inline constexpr int kScreenFieldCount = 16;
 
+// Whether a numeric field may hold the value: the one range table, read by
+// the parameters and by the checks of the system defaults screen. "Auto Save
+// Number" takes any (0 or less saves never).
+bool allowed_value(Field field, int value);
+
 // The language a "Calendar Language" text names: its first three characters
 // compared with "Eng", "Fra", "Esp", "Deu" without regard to case.
 std::optional<Language> language_named(std::string_view text);

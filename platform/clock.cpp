@@ -4,8 +4,10 @@
 
 namespace qv::platform {
 
-LocalTime now() {
-    const std::time_t t = std::time(nullptr);
+LocalTime now() { return local_time_of(std::time(nullptr)); }
+
+LocalTime local_time_of(std::int64_t unix_seconds) {
+    const auto t = static_cast<std::time_t>(unix_seconds);
     std::tm tm{};
     localtime_r(&t, &tm);
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,

@@ -1,6 +1,8 @@
 // The local time of the system clock (so faketime can fix it in tests).
 #pragma once
 
+#include <cstdint>
+
 namespace qv::platform {
 
 struct LocalTime {
@@ -15,5 +17,8 @@ struct LocalTime {
 };
 
 LocalTime now();
+
+// The local time of a moment given in seconds since 1970 (UTC).
+LocalTime local_time_of(std::int64_t unix_seconds);
 
 }  // namespace qv::platform

@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
@@ -67,6 +69,31 @@ bool glob_match(std::string_view p, std::string_view s) {
     return pi == p.size();
 }
 
+// A save writes "<name>.qvsave-XXXXXX" (six letters or digits) beside the file.
+constexpr std::string_view kSaveMark = ".qvsave-";
+constexpr std::size_t kUniqueLength = 6;
+
+bool is_leftover_name(std::string_view entry, std::string_view name) {
+    if (entry.size() != name.size() + kSaveMark.size() + kUniqueLength) return false;
+    if (::strncasecmp(entry.data(), name.data(), name.size()) != 0) return false;
+    if (entry.substr(name.size(), kSaveMark.size()) != kSaveMark) return false;
+    const std::string_view unique = entry.substr(entry.size() - kUniqueLength);
+    return std::all_of(unique.begin(), unique.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Only an ordinary file of this user that no save holds any more is removed.
+void remove_if_abandoned(const std::string& leftover) {
+    const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::unlink(leftover.c_str());
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 std::string resolve_path(const std::string& path) {
@@ -90,6 +117,22 @@ bool file_exists(const std::string& path) { return is_regular(resolve_path(path)
 bool path_exists(const std::string& path) {
     struct stat st{};
     return ::stat(resolve_path(path).c_str(), &st) == 0;
+}
+
+bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::string full_path(const std::string& path) {
+    char* full = realpath(path.c_str(), nullptr);
+    if (full == nullptr) return path;
+    std::string result(full);
+    std::free(full);
+    return result;
+}
+
+std::string machine_name() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
 }
 
 std::optional<Bytes> read_file(const std::string& path) {
@@ -130,13 +173,14 @@ bool InputFile::read_exact(void* into, std::size_t size) {
 bool write_file_atomic(const std::string& given, const void* data, std::size_t size,
                        std::string* error) {
     const std::string path = resolve_path(given);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp = path + std::string(kSaveMark) + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     auto fail = [&](int code) {
         if (error) *error = std::strerror(code);
         return false;
     };
     if (fd < 0) return fail(errno);
+    ::flock(fd, LOCK_EX);  // held until the close: while it is, the new file is no leftover
     struct stat old{};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     ::fchmod(fd, mode);
@@ -158,6 +202,18 @@ bool write_file_atomic(const std::string& given, const void* data, std::size_t s
         ::close(dfd);
     }
     return true;
+}
+
+void remove_save_leftovers(const std::string& given) {
+    const auto [dir, name] = split_path(resolve_path(given));
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(d)) {
+        if (is_leftover_name(entry->d_name, name)) leftovers.push_back(dir + entry->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& leftover : leftovers) remove_if_abandoned(leftover);
 }
 
 std::string dos_text_encode(std::string_view text) {

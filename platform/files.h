@@ -57,6 +57,19 @@ inline bool write_file_atomic(const std::string& path, const Bytes& bytes,
     return write_file_atomic(path, bytes.data(), bytes.size(), error);
 }
 
+// Removes what saves of the file killed midway left beside it: the new files
+// that never replaced it. Nothing else, and no new file a save is writing.
+void remove_save_leftovers(const std::string& path);
+
+// Removes a file; false when it cannot be removed.
+bool remove_file(const std::string& path);
+
+// The path from the root, links resolved; the path as given when it does not exist.
+std::string full_path(const std::string& path);
+
+// The name of this machine.
+std::string machine_name();
+
 // DOS text mode: writing turns every LF into CR LF; reading turns CR LF into
 // LF and stops at the first Ctrl-Z.
 std::string dos_text_encode(std::string_view text);

@@ -3,11 +3,11 @@
 // mouse reports are the same here as in tests.
 #include "platform/cp437.h"
 #include "platform/terminal.h"
+#include "platform/termination.h"
 
 #include <curses.h>
 #undef timeout  // a curses macro that would hide KeyDecoder::timeout
 #include <langinfo.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -80,6 +80,9 @@ public:
         if (!term || std::string(term) == "dumb") monochrome_ = true;
         std::setlocale(LC_ALL, "");
         if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+        // Before ncurses starts, which would otherwise end the program on SIGTERM
+        // itself, with unsaved changes lost and mouse reporting left on.
+        catch_termination_signals();
         screen_ = newterm(nullptr, stdout, stdin);
         if (!screen_) return false;
         raw();
@@ -122,6 +125,10 @@ public:
         std::optional<RawKeys> raw;
         if (suspended_) raw.emplace();
         for (;;) {
+            if (termination_requested()) {  // keys typed before it count no more
+                ended_ = true;
+                return Key{ch::kEsc, 0};
+            }
             if (!ready_.empty()) {
                 const Input input = ready_.front();
                 ready_.erase(ready_.begin());
@@ -137,18 +144,16 @@ public:
                 refresh();
                 repaint_all();
             }
-            pollfd pfd{STDIN_FILENO, POLLIN, 0};
             const int wait = decoder_.pending() ? kEscWaitMs : (too_small() ? -1 : timeout_ms);
-            const int n = ::poll(&pfd, 1, wait);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                ended_ = true;
-                return Key{ch::kEsc, 0};
-            }
-            if (n == 0) {
-                if (!decoder_.pending()) return std::nullopt;
-                ready_ = decoder_.timeout();
-                continue;
+            switch (wait_readable(STDIN_FILENO, wait)) {
+                case WaitResult::Readable: break;
+                case WaitResult::Interrupted:
+                case WaitResult::Terminated: continue;
+                case WaitResult::Failed: ended_ = true; return Key{ch::kEsc, 0};
+                case WaitResult::TimedOut:
+                    if (!decoder_.pending()) return std::nullopt;
+                    ready_ = decoder_.timeout();
+                    continue;
             }
             char buffer[512];
             const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);

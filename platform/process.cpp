@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+
+#include "platform/shipped_files.h"
 
 extern char** environ;
 
@@ -49,13 +50,8 @@ int spawn_and_wait(const std::vector<std::string>& argv) {
 }  // namespace
 
 std::string find_program(const std::string& name) {
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string dir(self, static_cast<std::size_t>(n));
-        dir.erase(dir.rfind('/') + 1);
-        if (is_executable(dir + name)) return dir + name;
-    }
+    const std::string beside = executable_directory();
+    if (!beside.empty() && is_executable(beside + name)) return beside + name;
     const char* path = std::getenv("PATH");
     std::string entries = path ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;

@@ -45,6 +45,11 @@ public:
     virtual void resume() = 0;
     // Text for the terminal outside full-screen mode (the caller has suspended).
     virtual void write_plain(const std::string& utf8) = 0;
+    // Why text of write_plain could not all be written (a full disk, say);
+    // empty while everything went out.
+    virtual std::string output_error() const { return {}; }
+    // A message for standard error, apart from the text for the terminal.
+    virtual void write_error(const std::string& utf8);
 };
 
 // Off-screen: keeps the last presented screen, answers from a scripted queue
@@ -62,7 +67,11 @@ public:
     void bell() override { ++bells_; }
     void suspend() override { suspended_ = true; }
     void resume() override { suspended_ = false; }
-    void write_plain(const std::string& utf8) override { plain_ += utf8; }
+    void write_plain(const std::string& utf8) override {
+        if (output_error_.empty()) plain_ += utf8;
+    }
+    std::string output_error() const override { return output_error_; }
+    void write_error(const std::string& utf8) override { errors_ += utf8; }
 
     void push(Input input) { queue_.push_back(input); }
     void push_key(std::uint8_t ch, std::uint8_t scan = 0) { push(Key{ch, scan}); }
@@ -77,6 +86,9 @@ public:
     int presents() const { return presents_; }
     bool suspended() const { return suspended_; }
     const std::string& plain_output() const { return plain_; }
+    const std::string& error_output() const { return errors_; }
+    // From now on text for the terminal goes nowhere, for this reason.
+    void fail_output(std::string reason) { output_error_ = std::move(reason); }
 
 private:
     bool monochrome_;
@@ -89,6 +101,8 @@ private:
     bool suspended_ = false;
     bool ended_ = false;
     std::string plain_;
+    std::string errors_;
+    std::string output_error_;
 };
 
 // Off-screen backend whose inputs are the bytes of a file descriptor

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/shipped_files.h"
 
 namespace qv {
 namespace {
@@ -223,7 +224,9 @@ DriverResult load_driver(std::string_view data_directory, std::string_view name,
                          PrintDriver& buffer) {
     const std::string path = driver_path(data_directory, name);
     // No name (a calendar without a chosen driver) is no file, not the directory.
-    const auto data = name.empty() ? std::nullopt : read_text_mode(path);
+    const auto data = name.empty() ? std::nullopt
+                                   : read_text_mode(platform::data_or_shipped_file(
+                                         std::string(data_directory), std::string(name)));
     if (!data) return failed(open_failure(path, "r"));
     fill_from(buffer.bytes(), *data);
     return {};

@@ -243,8 +243,9 @@ struct DriverResult {
 // The data directory ("" or a directory ending in '/') joined with a name.
 std::string driver_path(std::string_view data_directory, std::string_view name);
 
-// Reads a driver file into the buffer as far as its data goes; on failure the
-// buffer keeps its contents.
+// Reads a driver file into the buffer as far as its data goes: the data
+// directory's file, else the driver of that name shipped with the program.
+// On failure the buffer keeps its contents.
 DriverResult load_driver(std::string_view data_directory, std::string_view name,
                          PrintDriver& buffer);
 

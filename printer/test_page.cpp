@@ -43,7 +43,8 @@ void send(platform::ByteSink& sink, std::string_view bytes) { sink.put_all(bytes
 
 TestPage driver_test_page(const PrintDriver& driver) {
     TestPage page;
-    page.start = driver.string(DriverString::InitString1) + driver.string(DriverString::InitString2);
+    page.start =
+        driver.string(DriverString::InitString1) + driver.string(DriverString::InitString2);
     for (const ModeLine& line : kModeLines) {
         page.body += driver.string(line.mode);
         page.body += line.text;

@@ -21,6 +21,7 @@ constexpr int kTop = 2, kLeft = 30, kRight = 50;
 constexpr int kNameCol = 6, kFieldCol = 1;
 constexpr const char* kKeyLine = "F1 Help  Esc Quit";
 constexpr const char* kNoneFound = "No file found";
+constexpr const char* kNewFileLine = "Ins New file";
 // Screen columns of the key line's two parts.
 constexpr int kHelpFrom = 31, kHelpTo = 37, kQuitFrom = 40, kQuitTo = 47;
 constexpr int kExtended = 100;
@@ -69,6 +70,13 @@ std::optional<FilePick> Picker::on_key(int folded) {
         ui_.show_help(request_.help_topic);
         return std::nullopt;
     }
+    if (folded == kExtended + scan::kIns && request_.offer_new_file) {
+        return FilePick{FilePick::End::NewFile, {}};
+    }
+    if (folded == ch::kCtrlE) {
+        ui_.change_colours();
+        return std::nullopt;
+    }
     if (count == 0) return std::nullopt;
     switch (folded) {
         case kExtended + scan::kUp:
@@ -100,18 +108,25 @@ std::optional<FilePick> Picker::on_click(int row, int col) {
         if (col >= kHelpFrom && col <= kHelpTo) return on_key(kExtended + scan::kF1);
         if (col >= kQuitFrom && col <= kQuitTo) return FilePick{};
     }
+    if (row == first_name_row + rows() + 1 && col > kLeft && col < kRight) {
+        return on_key(kExtended + scan::kIns);
+    }
     return std::nullopt;
 }
 
 FilePick Picker::run() {
     WindowStack& windows = ui_.windows;
-    if (!windows.open(kTop, kLeft, kTop + rows() + 3, kRight, request_.title, 21)) return {};
+    const int extra_rows = request_.offer_new_file ? 1 : 0;
+    if (!windows.open(kTop, kLeft, kTop + rows() + 3 + extra_rows, kRight, request_.title, 21)) {
+        return {};
+    }
     for (std::size_t i = 0; i < names_.size(); ++i) {
         const bool current = strcasecmp(names_[i].c_str(), std::string(request_.current).c_str()) == 0;
         windows.write(static_cast<int>(i) + 1, kNameCol, names_[i], current ? kHighlighted : kNormal);
     }
     if (names_.empty()) windows.write(1, kNameCol - 4, kNoneFound);
     windows.write(rows() + 1, 0, kKeyLine);
+    if (request_.offer_new_file) windows.write(rows() + 2, 0, kNewFileLine);
     if (!names_.empty()) draw_field(true);
 
     std::optional<FilePick> result;

@@ -11,10 +11,11 @@
 namespace qv {
 
 struct FilePick {
-    enum class End { Cancelled, Chosen, ChosenWithF2 };
+    // NewFile: Ins asked for a file that is not listed (when offered).
+    enum class End { Cancelled, Chosen, ChosenWithF2, NewFile };
     End end = End::Cancelled;
     std::string name;  // the chosen name, as the directory spells it
-    bool chosen() const { return end != End::Cancelled; }
+    bool chosen() const { return end == End::Chosen || end == End::ChosenWithF2; }
 };
 
 struct PickerRequest {
@@ -23,6 +24,8 @@ struct PickerRequest {
     std::string_view current;   // shown highlighted (compared without regard to case)
     int help_topic = 0;
     std::string_view title;
+    // Offers Ins for a new file, on a line below the key line.
+    bool offer_new_file = false;
 };
 
 FilePick pick_file(Ui& ui, const PickerRequest& request);

@@ -48,6 +48,8 @@ public:
     void present() { terminal_.present(cells_); }
 
     bool mouse_present() const { return mouse_present_; }
+    // The next wait draws the clock again (the status line under it was redrawn).
+    void redraw_clock() { shown_clock_.clear(); }
     // When set, clicks are reported and the clock is drawn.
     void set_clock(bool on) { clock_on_ = on; }
 

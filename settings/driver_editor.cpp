@@ -21,7 +21,8 @@ constexpr int kLabelCol = 1, kValueCol = 25;
 constexpr int kStringWidth = 30, kNumberWidth = 3;
 constexpr int kNameCol = 15, kNameWidth = 8, kDescriptionCol = 31, kDescriptionWidth = 35;
 constexpr int kMpmCol = 14, kTabLogicLabelCol = 40, kTabLogicCol = 53;
-constexpr int kKeyLineRow = 21;
+constexpr int kTestLineRow = 20, kKeyLineRow = 21, kDoneCol = 20;
+constexpr const char* kTestLine = "F9-Test print";
 constexpr const char* kKeyLine =
     "Esc-Quit  F1-Help  F5-Save  F6-MPM  F7-Tabs  F8-Chng Name  F10-Chng Chars";
 constexpr const char* kSizeLine = "Box Height         Normal Width        Compressed Width        ";
@@ -57,8 +58,10 @@ constexpr int kRowClicked = -2;
 
 class DriverEditor {
 public:
-    DriverEditor(Ui& ui, const std::string& data_directory, std::string name, PrintDriver& working)
+    DriverEditor(Ui& ui, const std::string& data_directory, std::string name, PrintDriver& working,
+                 const TestPrint& test_print)
         : ui_(ui), directory_(data_directory), name_(std::move(name)), working_(working),
+          test_print_(test_print),
           sizes_{working.box_height(), working.normal_width(), working.compressed_width()} {}
     bool run();
 
@@ -73,12 +76,15 @@ private:
     bool on_key(int key);
     void change_name();
     bool change_characters();
+    void store_sizes();
     bool save();
+    void print_test_page();
 
     Ui& ui_;
     const std::string& directory_;
     std::string name_;
     PrintDriver& working_;
+    const TestPrint& test_print_;
     std::array<int, 3> sizes_;
     int row_ = 0;
     int clicked_row_ = 0;
@@ -126,6 +132,7 @@ void DriverEditor::draw_row(int row) {
 void DriverEditor::draw() {
     draw_heading();
     for (int row = 0; row < kRows; ++row) draw_row(row);
+    ui_.windows.write(kTestLineRow, 1, kTestLine);
     ui_.windows.write(kKeyLineRow, 1, kKeyLine);
 }
 
@@ -146,6 +153,7 @@ int DriverEditor::key_after_click() {
         clicked_row_ = row - 4;
         return kRowClicked;
     }
+    if (row == 22 && col >= 3 && col <= 15) return scan::kF9;
     if (row == 3 && col >= 3 && col <= 25) return scan::kF6;
     if (row == 3 && col >= 42 && col <= 63) return scan::kF7;
     return kNoKey;
@@ -276,10 +284,24 @@ bool DriverEditor::change_characters() {
 
 // Saves under the current name; a refusal or a failure is shown and the
 // editor stays open, the file as it was.
-bool DriverEditor::save() {
+// The sizes typed go into the working copy.
+void DriverEditor::store_sizes() {
     working_.set_box_height(static_cast<std::int16_t>(sizes_[0]));
     working_.set_normal_width(static_cast<std::int16_t>(sizes_[1]));
     working_.set_compressed_width(static_cast<std::int16_t>(sizes_[2]));
+}
+
+// The test page with the driver as edited; "Done" once it was sent.
+void DriverEditor::print_test_page() {
+    ui_.windows.write(kTestLineRow, kDoneCol, "    ");
+    store_sizes();  // the working copy reaches the file only by saving
+    if (test_print_ && test_print_(working_)) {
+        ui_.windows.write(kTestLineRow, kDoneCol, "Done", kReversed);
+    }
+}
+
+bool DriverEditor::save() {
+    store_sizes();
     if (const auto refusal = driver_save_refusal(working_)) {
         show_driver_failure(ui_, *refusal);
         return false;
@@ -310,6 +332,7 @@ bool DriverEditor::on_key(int key) {
             draw_heading();
             return false;
         case scan::kF8: change_name(); return false;
+        case scan::kF9: print_test_page(); return false;
         case scan::kF10: return change_characters() && save();
         case scan::kUp: row_ = (row_ + kRows - 1) % kRows; return false;
         case scan::kDown: row_ = (row_ + 1) % kRows; return false;
@@ -333,8 +356,8 @@ bool DriverEditor::run() {
 }  // namespace
 
 bool edit_driver(Ui& ui, const std::string& data_directory, std::string name,
-                 PrintDriver& working) {
-    return DriverEditor(ui, data_directory, std::move(name), working).run();
+                 PrintDriver& working, const TestPrint& test_print) {
+    return DriverEditor(ui, data_directory, std::move(name), working, test_print).run();
 }
 
 }  // namespace qv

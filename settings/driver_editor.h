@@ -3,6 +3,7 @@
 // (or a new one) in the data directory.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "printer/driver.h"
@@ -10,8 +11,12 @@
 
 namespace qv {
 
+// Prints the test page with a driver as it stands; true when it was sent.
+using TestPrint = std::function<bool(const PrintDriver&)>;
+
 // Edits the working copy of the driver file `name`; true when it was saved.
+// F9 prints the test page with the driver as edited so far.
 bool edit_driver(Ui& ui, const std::string& data_directory, std::string name,
-                 PrintDriver& working);
+                 PrintDriver& working, const TestPrint& test_print);
 
 }  // namespace qv

@@ -164,7 +164,7 @@ bool save_converted(Ui& ui, const std::string& data_directory, const PrintDriver
 
 // Choice 2: a driver picked, then edited, or (picked with F2) converted from
 // the older layout, checked and saved under a new name.
-bool prepare_driver(Ui& ui, const std::string& data_directory) {
+bool prepare_driver(Ui& ui, const std::string& data_directory, const TestPrint& test_print) {
     const FilePick pick = pick_driver(ui, data_directory, "");
     if (!pick.chosen()) return false;
     PrintDriver working;
@@ -178,15 +178,16 @@ bool prepare_driver(Ui& ui, const std::string& data_directory) {
     const DriverResult result = load_driver(data_directory, pick.name, working);
     if (result.failure) show_driver_failure(ui, *result.failure);
     if (!result.ok()) return false;
-    return edit_driver(ui, data_directory, pick.name, working);
+    return edit_driver(ui, data_directory, pick.name, working, test_print);
 }
 
 }  // namespace
 
-bool printer_setup(Ui& ui, SystemParameters& parameters, const std::string& data_directory) {
+bool printer_setup(Ui& ui, SystemParameters& parameters, const std::string& data_directory,
+                   const TestPrint& test_print) {
     switch (choose_setup_action(ui)) {
         case 1: return select_drivers(ui, parameters, data_directory);
-        case 2: return prepare_driver(ui, data_directory);
+        case 2: return prepare_driver(ui, data_directory, test_print);
         default: return false;
     }
 }

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "params/system_parameters.h"
+#include "settings/driver_editor.h"
 #include "screen/ui.h"
 
 namespace qv {
 
 // True when a driver choice was made or a driver saved: the parameter file
-// is then to be written.
-bool printer_setup(Ui& ui, SystemParameters& parameters, const std::string& data_directory);
+// is then to be written. The driver editor prints its test page through
+// test_print.
+bool printer_setup(Ui& ui, SystemParameters& parameters, const std::string& data_directory,
+                   const TestPrint& test_print);
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/printer_port.h"
+#include "platform/shipped_files.h"
 #include "printer/driver.h"
 #include "printer/test_page.h"
 #include "screen/field_editor.h"
@@ -18,6 +19,13 @@ constexpr int kMarkerCol = 48;
 constexpr int kDoneRow = 12;
 constexpr int kAnswerRow = 14;
 constexpr int kTestPort = 1;  // LPT1, the printer of the test page
+
+struct PrinterType {
+    const char* line;            // as the list shows it
+    const char* monthly_driver;  // also the driver of the test page
+    const char* other_driver;    // daily, weekly and yearly calendars
+};
+constexpr int kPrinterTypes = 6;
 
 constexpr std::array<PrinterType, kPrinterTypes> kTypes = {{
     {"1) Epson RX,FX,LX or compatible printer            ", "EPSON.PD5", "EPSON6.PD5"},
@@ -58,13 +66,13 @@ void not_yet_selected(Ui& ui) {
 }
 
 class DriverStep {
-public:
+  public:
     DriverStep(Ui& ui, const std::string& data_directory, SystemParameters& parameters)
         : ui_(ui), data_directory_(data_directory), parameters_(parameters) {}
 
     std::optional<SetupEnd> run();
 
-private:
+  private:
     void choose(int type);
     bool wait_for_printer();
     std::optional<SetupEnd> test();
@@ -88,11 +96,10 @@ void DriverStep::choose(int type) {
 bool DriverStep::wait_for_printer() {
     for (;;) {
         if (platform::printer_ready(platform::PrinterPort::lpt(kTestPort).status())) return true;
-        const platform::Key key =
-            message_window(ui_, 10, 10, 14, 65, "Ooooops!", 0, 1,
-                           {"It appears that the program can't locate your",
-                            "printer! Please turn it on and press any key ",
-                            "or hit the ESC key to abort the test         "});
+        const platform::Key key = message_window(ui_, 10, 10, 14, 65, "Ooooops!", 0, 1,
+                                                 {"It appears that the program can't locate your",
+                                                  "printer! Please turn it on and press any key ",
+                                                  "or hit the ESC key to abort the test         "});
         if (key.ch == platform::ch::kEsc) return false;
     }
 }
@@ -100,7 +107,8 @@ bool DriverStep::wait_for_printer() {
 std::optional<SetupEnd> DriverStep::test() {
     if (!wait_for_printer()) return std::nullopt;
     const std::string name = kTypes[chosen_ - 1].monthly_driver;
-    const auto driver = read_driver_of_either_layout(data_directory_ + name);
+    const auto driver =
+        read_driver_of_either_layout(platform::data_or_shipped_file(data_directory_, name));
     if (!driver) {
         message_window(ui_, 10, 15, 16, 65, "Have you read READ.ME yet?", 0, 1,
                        {"I cannot find the print driver " + name + ". It",
@@ -167,8 +175,6 @@ std::optional<SetupEnd> DriverStep::run() {
 }
 
 }  // namespace
-
-const PrinterType& printer_type(int choice) { return kTypes[choice - 1]; }
 
 std::optional<SetupEnd> install_print_driver(Ui& ui, const std::string& data_directory,
                                              SystemParameters& parameters) {

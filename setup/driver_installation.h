@@ -13,14 +13,6 @@
 
 namespace qv {
 
-struct PrinterType {
-    const char* line;             // as the list shows it
-    const char* monthly_driver;   // also the driver of the test page
-    const char* other_driver;     // daily, weekly and yearly calendars
-};
-inline constexpr int kPrinterTypes = 6;
-const PrinterType& printer_type(int choice);  // 1-6
-
 // Returns when the user saves a choice or leaves after choosing; a SetupEnd
 // when the chosen type's driver file is missing.
 std::optional<SetupEnd> install_print_driver(Ui& ui, const std::string& data_directory,

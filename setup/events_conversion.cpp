@@ -129,9 +129,10 @@ FileResult convert_file(Ui& ui, const std::string& data_directory, const std::st
                 write_failure(ui, "INST002E Temporary Events File cannot be opened")};
     }
     // The new file is complete on disk before it takes the place of an old one.
-    if (!platform::write_file_atomic(new_path,
-                                     encode_events_file(file.header, file.events, file.reschedules))) {
-        return {FileOutcome::Skipped, write_failure(ui, "INST002E New Events File cannot be opened")};
+    if (!platform::write_file_atomic(
+            new_path, encode_events_file(file.header, file.events, file.reschedules))) {
+        return {FileOutcome::Skipped,
+                write_failure(ui, "INST002E New Events File cannot be opened")};
     }
     finish(ui, new_name + " is now in version 5.0 format");
     return {FileOutcome::Converted, {}, file.latest_year};
@@ -160,8 +161,8 @@ std::optional<SetupEnd> convert_events_files(Ui& ui, const std::string& data_dir
             convert_file(ui, data_directory, joined(dir, ""), "", input);
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
-            FileResult result = convert_file(ui, data_directory, joined(dir, names[i]), names[i],
-                                             input);
+            FileResult result =
+                convert_file(ui, data_directory, joined(dir, names[i]), names[i], input);
             if (result.end) {
                 w.close();
                 return result.end;

@@ -77,8 +77,8 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
     const std::size_t events_at = kOldHeaderSize + text_size;
     const std::size_t reschedules_at =
         events_at + OldEventRecord::kSize * static_cast<std::size_t>(file.event_count);
-    const std::size_t end =
-        reschedules_at + OldRescheduleRecord::kSize * static_cast<std::size_t>(file.old_reschedules);
+    const std::size_t end = reschedules_at + OldRescheduleRecord::kSize *
+                                                 static_cast<std::size_t>(file.old_reschedules);
     if (bytes.size() < end) {
         file.problem = "it is shorter than its header says";
         return file;
@@ -89,8 +89,8 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
         const auto at = events_at + OldEventRecord::kSize * static_cast<std::size_t>(i);
         old_events.emplace_back(bytes.subspan(at).first<OldEventRecord::kSize>());
         file.events.push_back(converted_event(old_events.back(), i + 1));
-        file.latest_year = std::max(file.latest_year,
-                                    two_digit_year(old_events.back().start_date_text()));
+        file.latest_year =
+            std::max(file.latest_year, two_digit_year(old_events.back().start_date_text()));
     }
     for (int i = 0; i < file.old_reschedules; ++i) {
         const auto at = reschedules_at + OldRescheduleRecord::kSize * static_cast<std::size_t>(i);
@@ -107,8 +107,9 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
 
     file.header = EventsFileHeader::empty();
     file.header.set_event_count(file.event_count);
-    file.header.set_deleted_count(static_cast<int>(std::count_if(
-        file.events.begin(), file.events.end(), [](const EventRecord& e) { return e.is_deleted(); })));
+    file.header.set_deleted_count(
+        static_cast<int>(std::count_if(file.events.begin(), file.events.end(),
+                                       [](const EventRecord& e) { return e.is_deleted(); })));
     file.header.set_special_repeater_count(file.special_repeaters);
     file.header.set_reschedule_count(static_cast<int>(file.reschedules.size()));
     file.header.set_currurec(kFirstNewEventNumber);
@@ -125,7 +126,8 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
 
 platform::Bytes converted_records(const ConvertedEventsFile& file) {
     platform::Bytes out;
-    for (const EventRecord& e : file.events) out.insert(out.end(), e.bytes().begin(), e.bytes().end());
+    for (const EventRecord& e : file.events)
+        out.insert(out.end(), e.bytes().begin(), e.bytes().end());
     for (const RescheduleRecord& r : file.reschedules)
         out.insert(out.end(), r.bytes().begin(), r.bytes().end());
     return out;

@@ -80,7 +80,7 @@ struct ConvertedEventsFile {
     std::vector<EventRecord> events;
     std::vector<RescheduleRecord> reschedules;
     int latest_year = -1;  // the largest two-digit year of a start date; -1 for none
-    std::string problem;  // why a damaged file was refused
+    std::string problem;   // why a damaged file was refused
 };
 
 // Converts the bytes of an older events file. The new header keeps the

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "params/parameter_file.h"
+#include "platform/shipped_files.h"
 #include "screen/field_editor.h"
 #include "setup/driver_installation.h"
 #include "setup/events_conversion.h"
@@ -81,8 +82,12 @@ void choose_language(Ui& ui, SystemParameters& parameters) {
     w.write(1, 1, "English, it can print calendars in English, French, Spanish ");
     w.write(2, 1, "and German. Please enter the number of the language you     ");
     w.write(3, 1, "prefer:                                                     ");
-    w.write(5, 1, "1) English                    2) Fran\x87" "ais                   ");
-    w.write(6, 1, "3) Espa\xA4" "ol                    4) Deutsch                    ");
+    w.write(5, 1,
+            "1) English                    2) Fran\x87"
+            "ais                   ");
+    w.write(6, 1,
+            "3) Espa\xA4"
+            "ol                    4) Deutsch                    ");
     w.write(8, 1, "Enter Response ==\x10 ");
     w.write(8, 26, "(1, 2, 3 or 4)");
     w.write(9, 0, "Esc => exit with default (English)");
@@ -98,8 +103,7 @@ void choose_language(Ui& ui, SystemParameters& parameters) {
     w.close();
 }
 
-SetupProgram::SetupProgram(platform::Terminal& terminal, std::string data_directory,
-                           int today_year)
+SetupProgram::SetupProgram(platform::Terminal& terminal, std::string data_directory, int today_year)
     : terminal_(terminal),
       data_directory_(std::move(data_directory)),
       today_year_(today_year),
@@ -136,12 +140,14 @@ int SetupProgram::run() {
     title += '\0';
     ui_.windows.write_at(title, static_cast<int>(title.size()), 1, 21, kTitleAttribute);
 
+    // A new data directory gets the help file and drivers; the user's own stay.
+    platform::copy_missing_shipped_files(data_directory_);
     if (!introduction()) return end_with({kSetupNothingWritten, ""});
 
     ConversionSummary converted;
     if (auto end = convert_events_files(ui_, data_directory_, converted)) return end_with(*end);
-    parameters_.set_field(Field::CurrentCentury,
-                          std::to_string(century_for_converted(converted.latest_year, today_year_)));
+    parameters_.set_field(Field::CurrentCentury, std::to_string(century_for_converted(
+                                                     converted.latest_year, today_year_)));
     if (auto end = install_print_driver(ui_, data_directory_, parameters_)) return end_with(*end);
     choose_date_order(ui_, parameters_);
     choose_language(ui_, parameters_);

@@ -6,7 +6,6 @@
 // or writes lies in the data directory, where quorvel looks for them.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "params/system_parameters.h"
@@ -39,14 +38,14 @@ void choose_date_order(Ui& ui, SystemParameters& parameters);
 void choose_language(Ui& ui, SystemParameters& parameters);
 
 class SetupProgram {
-public:
+  public:
     SetupProgram(platform::Terminal& terminal, std::string data_directory, int today_year);
     // Runs the steps to their end; the exit status.
     int run();
 
     const SystemParameters& parameters() const { return parameters_; }
 
-private:
+  private:
     bool introduction();
     int end_with(const SetupEnd& end);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "params/data_directory.h"
+#include "platform/shipped_files.h"
 
 namespace qv {
 
@@ -22,7 +23,10 @@ struct StartupOptions {
     int bells = 0;                            // /n sounds the bell when it is read
 
     std::string events_path() const { return data_directory + events_file; }
-    std::string help_path() const { return data_directory + kHelpFileName; }
+    // The data directory's help file, else the one shipped with the program.
+    std::string help_path() const {
+        return platform::data_or_shipped_file(data_directory, kHelpFileName);
+    }
     std::string parameter_path() const { return data_directory + "calparm.cp5"; }
 };
 

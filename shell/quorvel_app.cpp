@@ -1,13 +1,20 @@
 #include "shell/quorvel_app.h"
 
+#include <cctype>
+
 #include "calendars/lunar_predictions.h"
+#include "calendars/calendar_output.h"
 #include "calendars/print_dialog.h"
 #include "events/events_file.h"
 #include "params/parameter_file.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/printer_port.h"
 #include "platform/process.h"
+#include "printer/test_page.h"
 #include "screen/colour_changer.h"
 #include "screen/colour_screen.h"
+#include "screen/field_editor.h"
 #include "screen/file_picker.h"
 #include "screen/message_window.h"
 #include "settings/defaults_screen.h"
@@ -16,6 +23,7 @@
 #include "shell/date_moves.h"
 #include "shell/file_statistics.h"
 #include "shell/help_viewer.h"
+#include "views/day_agenda.h"
 #include "views/event_form.h"
 #include "views/event_list.h"
 #include "views/today_report.h"
@@ -176,6 +184,9 @@ bool QuorvelApp::start_up() {
     options_.data_directory = data_directory_from(context_.environment);
     read_command_line(context_.arguments, options_);
     for (int i = 0; i < options_.bells; ++i) ui_.bell();
+    // A save that was killed midway left its new file beside the old one.
+    platform::remove_save_leftovers(options_.events_path());
+    platform::remove_save_leftovers(options_.parameter_path());
 
     const platform::LocalTime now = context_.clock();
     auto parameters = load_parameters_at_startup(options_.parameter_path(), [&] {
@@ -217,6 +228,11 @@ void QuorvelApp::today_report() {
         fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
         return;
     }
+    if (const std::string error = terminal_.output_error(); !error.empty()) {
+        terminal_.write_error("quorvel: the report could not be written: " + error + "\n");
+        exit_status_ = kFileFailure;
+        return;
+    }
     if (terminal_.interactive()) {
         terminal_.write_plain("\n\nPress any key to continue");
         ui_.input.read_key();
@@ -244,6 +260,7 @@ void QuorvelApp::redraw_in_new_colours() {
     panel_.forget();
     read_clock();
     draw_main_screen();
+    ui_.input.redraw_clock();
 }
 
 void QuorvelApp::draw_main_screen() {
@@ -327,12 +344,21 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + kIns: move(DateMove::NextCentury); break;
         case kExtended + kDel: move(DateMove::PreviousCentury); break;
         case kExtended + kHome: move(DateMove::Today); break;
-        case '1': case 'E': case 'e':
+        case '1': case 'E': case 'e': {
+            EventScreens screens(ui_, events_, parameters_, today_.date);
+            CalendarContext context = calendar_context();
+            const AgendaPrinting printing{
+                [&](const Date& day) { PrintWeeklyCalendar(context, day, true); },
+                [&](const Date& day) { PrintDailyCalendar(context, day, true); },
+                [&](const Date& day) { PrintDailyCalendar(context, day, false); }};
+            day_agenda(screens, gather_, selected_, printing);
             if (picked_by_mouse_) {
                 selected_.day = today_.date.day;
                 picked_by_mouse_ = false;
             }
+            if (screens.failed_save && save_failed(*screens.failed_save)) return Next::Quit;
             break;
+        }
         case '2': case 'F': case 'f':
             file_statistics(ui_, events_, options_.events_file);
             break;
@@ -430,7 +456,8 @@ QuorvelApp::Next QuorvelApp::system_menu() {
             break;
         }
         case SystemOption::Printer:
-            saved = printer_setup(ui_, parameters_, options_.data_directory);
+            saved = printer_setup(ui_, parameters_, options_.data_directory,
+                                  [this](const PrintDriver& driver) { return test_print(driver); });
             break;
         case SystemOption::Colours:
             saved = window_colours_screen(ui_, parameters_);
@@ -446,6 +473,10 @@ QuorvelApp::Next QuorvelApp::system_menu() {
     }
     events_.set_options(table_options());
     if (redraw) {
+        // The date in another language may be shorter: the shade comes back first.
+        constexpr int kStatusRow = 1, kDateFrom = 2, kDateTo = 28;
+        const std::uint8_t shade = ui_.windows.slot_attribute(slot::kBackground);
+        for (int col = kDateFrom; col <= kDateTo; ++col) ui_.cells.put(kStatusRow, col, 0xB1, shade);
         draw_status_line(ui_.windows, today_, date_names(parameters_.language()));
         redraw_panel();
     }
@@ -456,9 +487,15 @@ QuorvelApp::Next QuorvelApp::system_menu() {
 // chosen one is loaded. When either fails the current one stays in use, so
 // nothing unsaved is ever lost.
 void QuorvelApp::choose_events_file() {
-    const FilePick pick = pick_file(
-        ui_, {options_.data_directory, "*.qv5", options_.events_file, 33, "Pick a file"});
-    if (!pick.chosen()) return;
+    FilePick pick = pick_file(
+        ui_, {options_.data_directory, "*.qv5", options_.events_file, 33, "Pick a file", true});
+    if (pick.end == FilePick::End::NewFile) {
+        const auto name = new_events_file_name();
+        if (!name) return;
+        pick.name = *name;
+    } else if (!pick.chosen()) {
+        return;
+    }
     WindowStack& windows = ui_.windows;
     windows.open(10, 10, 15, 45, "Get another file ", slot::kGeneralInfo);
     const std::string closing = "Closing    " + options_.events_file;
@@ -500,7 +537,34 @@ void QuorvelApp::choose_events_file() {
     options_.events_file = pick.name;
 }
 
-// A chosen file that has gone meanwhile is offered for creation, as at start-up.
+// The name of an events file that is not listed yet: up to eight characters,
+// stored upper case with ".QV5" as a name from the command line is.
+std::optional<std::string> QuorvelApp::new_events_file_name() {
+    WindowStack& windows = ui_.windows;
+    if (!windows.open(10, 10, 14, 55, "New events file", slot::kGeneralInfo)) return std::nullopt;
+    windows.write(1, 1, "Name of the file:");
+    std::optional<std::string> name;
+    for (;;) {
+        std::string typed;
+        const FieldExit exit = calget(ui_, typed, 8, 1, 19);
+        if (exit.clicked) continue;
+        if (exit.key == platform::ch::kEsc) break;
+        std::string stem = typed.substr(0, typed.find_first_of(" ."));
+        for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (platform::is_dos_file_name(stem + ".QV5")) {
+            name = stem + ".QV5";
+            break;
+        }
+        show_message(ui_, "Not an events file name",
+                     {"An events file lies in the data directory: its name has one to eight",
+                      "letters, digits or !#$%&'()-@^_`{}~, and \".QV5\" is added."});
+    }
+    windows.close();
+    return name;
+}
+
+// A chosen file that does not exist (new, or gone meanwhile) is offered for
+// creation, as at start-up.
 bool QuorvelApp::offer_new_events_file(const std::string& name, const std::string& path) {
     ui_.windows.open(9, 5, 14, 75, "", slot::kWarning);
     ui_.windows.write(1, 2, std::string(kCannotLocateFile) + name);
@@ -512,6 +576,20 @@ bool QuorvelApp::offer_new_events_file(const std::string& name, const std::strin
     if (created.status != SaveStatus::Failed) return true;
     show_message(ui_, "Events file not created", {created.message, created.reason});
     return false;
+}
+
+// The driver editor's test page, on the printer of the command line.
+bool QuorvelApp::test_print(const PrintDriver& driver) {
+    const PrinterChoice printer{options_.printer_device, options_.printer_port,
+                                options_.ignore_printer_status};
+    const int port = options_.printer_port + 1;
+    if (port < platform::kFirstPort || port > platform::kLastPort) {
+        show_message(ui_, "Printer Problem?", {"There is no printer " + options_.printer_device + "."});
+        return false;
+    }
+    if (!wait_for_printer(ui_, printer)) return false;
+    platform::PrinterPort lpt = platform::PrinterPort::lpt(port);
+    return print_test_page(driver, lpt);
 }
 
 // False, with the program ending, when the file cannot be written.

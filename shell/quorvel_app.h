@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <optional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calendars/print_dialog.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
+#include "printer/driver.h"
 #include "platform/terminal.h"
 #include "screen/ui.h"
 #include "shell/command_line.h"
@@ -62,6 +64,8 @@ private:
     void dos_shell();
     Next system_menu();
     void choose_events_file();
+    std::optional<std::string> new_events_file_name();
+    bool test_print(const PrintDriver& driver);
     bool offer_new_events_file(const std::string& name, const std::string& path);
     bool write_parameters();
     void read_parameters_back(const SystemParameters& before);

@@ -310,8 +310,7 @@ RowCheck EventDraft::store_special_process(std::string_view text) {
 }
 
 bool EventDraft::phrase_unchanged(std::string_view typed) const {
-    return existing_ && !opening_phrase_.empty() &&
-           equal_folded(trimmed(typed), trimmed(opening_phrase_));
+    return existing_ && equal_folded(trimmed(typed), trimmed(opening_phrase_));
 }
 
 std::string EventDraft::phrase_to_parse(std::string_view typed) const {

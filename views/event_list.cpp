@@ -223,7 +223,7 @@ void EventList::act(int key) {
 void EventList::run() {
     WindowStack& w = s_.ui.windows;
     w.open(3, 4, 22, 75, "List of Events", kListSlot);
-    w.write(0, 0, kHeading);
+    w.write(0, 6, kHeading);
     w.write(kKeyLineRow, 0, kKeyLine);
     while (!leave_ && !s_.failed_save) {
         clamp();

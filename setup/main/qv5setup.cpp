@@ -10,8 +10,7 @@
 int main() {
     std::unique_ptr<qv::platform::Terminal> terminal = qv::platform::make_ncurses_terminal();
     if (!terminal) terminal = qv::platform::make_stream_terminal(STDIN_FILENO);
-    qv::SetupProgram setup(*terminal,
-                           qv::data_directory_from(qv::platform::environment_entries()),
+    qv::SetupProgram setup(*terminal, qv::data_directory_from(qv::platform::environment_entries()),
                            qv::platform::now().year);
     const int status = setup.run();
     terminal.reset();  // restores the terminal before the process ends

@@ -1,9 +1,15 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -64,6 +70,45 @@ TEST_F(TempDir, FailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(find_files(dir_, "*"), std::vector<std::string>{"keep"});  // nothing left behind
     EXPECT_EQ(*read_file(dir_ + "keep"), (Bytes{'o', 'l', 'd'}));
+}
+
+// A save killed while it writes (here by the file size limit) leaves its new
+// file; the next start removes it and nothing else.
+TEST_F(TempDir, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
+    write("CALEVENT.QV5", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);  // even when the test runner ignores it
+        write_file_atomic(dir_ + "calevent.qv5", Bytes(100, 'n'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));  // SIGXFSZ, in the middle of the save
+    const std::vector<std::string> after_kill = find_files(dir_, "*");
+    ASSERT_EQ(after_kill.size(), 2u);
+    const std::string leftover = after_kill[1];
+    EXPECT_EQ(leftover.substr(0, 20), "CALEVENT.QV5.qvsave-");
+
+    const std::vector<std::string> kept = {"CALEVENT.QV5.bak", "CALEVENT.QV5.qvsave-1",
+                                           "OTHER.QV5.qvsave-abc123", "calevent.qv5.x1y2z3"};
+    for (const std::string& name : kept) write(name, "mine");
+    ::symlink((dir_ + "CALEVENT.QV5").c_str(), (dir_ + "CALEVENT.QV5.qvsave-link00").c_str());
+    write("CALEVENT.QV5.qvsave-held00", "a save writing now");
+    const int held = ::open((dir_ + "CALEVENT.QV5.qvsave-held00").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    remove_save_leftovers(dir_ + "calevent.qv5");
+    ::close(held);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"CALEVENT.QV5", "CALEVENT.QV5.qvsave-held00",
+                                     "CALEVENT.QV5.qvsave-link00"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(find_files(dir_, "*"), expected);
+    EXPECT_EQ(*read_file(dir_ + "CALEVENT.QV5"), (Bytes{'o', 'l', 'd'}));
 }
 
 TEST_F(TempDir, WildcardScanListsMatchingFilesInOrder) {

@@ -386,3 +386,33 @@ TEST(ShippedDrivers, LoadAndHoldPlausibleValues) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DriverSaveRefusal, BytesThatCannotBeStoredOrPrintedAreNamed) {
+    PrintDriver laser;
+    laser.set_tab_logic(TabLogic::Laser);
+    laser.set_tab_position(1, 10);  // a column number of three digits on a laser printer
+    EXPECT_FALSE(driver_save_refusal(laser));
+
+    PrintDriver dot_matrix = laser;
+    dot_matrix.set_tab_logic(TabLogic::DotMatrix);
+    ASSERT_TRUE(driver_save_refusal(dot_matrix));
+    EXPECT_NE(driver_save_refusal(dot_matrix)->lines[1].find("\"Tab Positions\""),
+              std::string::npos);
+
+    PrintDriver line_feed = laser;
+    line_feed.set_string(DriverString::SixLinesPerInch, "\x1b" "3\n");
+    ASSERT_TRUE(driver_save_refusal(line_feed));
+    EXPECT_NE(driver_save_refusal(line_feed)->lines[1].find("\"6 Lines per Inch\""),
+              std::string::npos);
+
+    PrintDriver ctrl_z = laser;
+    ctrl_z.set_normal_width(26);
+    ASSERT_TRUE(driver_save_refusal(ctrl_z));
+    EXPECT_NE(driver_save_refusal(ctrl_z)->lines[1].find("\"Normal Width\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv

@@ -26,7 +26,7 @@ PrintDriver driver_with(MpmStatus mpm) {
 }
 
 class TestPagePrint : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/qv-page-XXXXXX";
         dir_ = ::mkdtemp(name);
@@ -52,10 +52,11 @@ TEST(TestPage, ModesTextsAndBoxesInOrder) {
     EXPECT_EQ(rest.substr(0, 6), "\n\r\n\r\n\r");
     // Seven lines of 40 characters, each with its line end, then one more line end.
     ASSERT_EQ(rest.size(), 6u + 7 * 42 + 2);
-    EXPECT_EQ(rest.substr(6, 42),
-              "\xDA" + std::string(12, '\xC4') + "\xC2" + std::string(12, '\xC4') + "\xC2" +
-                  std::string(12, '\xC4') + "\xBF\n\r");
-    EXPECT_EQ(rest.substr(6 + 5 * 42, 42), "\xB3    of      \xB3 straight   \xB3   lines    \xB3\n\r");
+    EXPECT_EQ(rest.substr(6, 42), "\xDA" + std::string(12, '\xC4') + "\xC2" +
+                                      std::string(12, '\xC4') + "\xC2" + std::string(12, '\xC4') +
+                                      "\xBF\n\r");
+    EXPECT_EQ(rest.substr(6 + 5 * 42, 42),
+              "\xB3    of      \xB3 straight   \xB3   lines    \xB3\n\r");
     EXPECT_EQ(rest.substr(rest.size() - 5), "\xD9\n\r\n\r");
 }
 
@@ -71,7 +72,8 @@ TEST_F(TestPagePrint, TheFilterDrawsTheBoxesAndLeavesAfterThePage) {
     const std::string out = printed(driver_with(MpmStatus::NonLq));
     EXPECT_EQ(out.find('\xC4'), std::string::npos) << "no line character reaches the printer";
     bool bit_image = false;  // ESC K, L, Y, Z or *
-    for (std::size_t at = out.find('\x1b'); at != std::string::npos; at = out.find('\x1b', at + 1)) {
+    for (std::size_t at = out.find('\x1b'); at != std::string::npos;
+         at = out.find('\x1b', at + 1)) {
         bit_image = bit_image || std::string_view("KLYZ*").find(out[at + 1]) != std::string::npos;
     }
     EXPECT_TRUE(bit_image) << "bit images instead";

@@ -96,7 +96,8 @@ class RecordingObserver : public OccurrenceObserver {
 class RuleDraw {
   public:
     // Start dates lie in the eight years from first_year, expiries in the ten after it.
-    explicit RuleDraw(unsigned seed, int first_year = 2020) : random_(seed), first_year_(first_year) {}
+    explicit RuleDraw(unsigned seed, int first_year = 2020)
+        : random_(seed), first_year_(first_year) {}
 
     EventRecord next() {
         EventFields fields;
@@ -118,7 +119,8 @@ class RuleDraw {
                                                 "005", "00l", "015", "029", "031"};
         codes += kOrdinals[pick(10)];
         fields.codes = codes;
-        if (pick(3) == 0) fields.expiry = stored(first_year_ + 1 + pick(10), 1 + pick(12), 1 + pick(28));
+        if (pick(3) == 0)
+            fields.expiry = stored(first_year_ + 1 + pick(10), 1 + pick(12), 1 + pick(28));
         return make_event(fields);
     }
 

@@ -60,7 +60,12 @@ protected:
     }
     ~PrinterSetup() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
-    bool run() { return printer_setup(ui, parameters, dir); }
+    bool run() {
+        return printer_setup(ui, parameters, dir, [this](const PrintDriver& driver) {
+            printed.push_back(driver);
+            return true;
+        });
+    }
     void key(std::uint8_t scan) { terminal.push_key(0, scan); }
     // Choice 2 with the first driver (EPSON.PD5) picked.
     void edit_epson() {
@@ -81,6 +86,7 @@ protected:
     Ui ui;
     std::string dir;
     platform::Bytes original;
+    std::vector<PrintDriver> printed;  // the drivers the test page was printed with
 };
 
 TEST_F(PrinterSetup, ChoosingTheMonthlyDriverChangesOnlyTheSecondName) {
@@ -294,6 +300,23 @@ TEST_F(PrinterSetup, OlderDriverPickedWithF2IsConvertedCheckedAndSaved) {
     ASSERT_EQ(record.size(), PrintDriver::kSize);
     EXPECT_EQ(string_field(record, 201), "\x0E");
     EXPECT_EQ(record[76], 'p');
+}
+
+TEST_F(PrinterSetup, F9PrintsTheTestPageWithTheDriverAsEdited) {
+    edit_epson();
+    terminal.push_text("\x1b" "x");  // Init String 1, not saved
+    terminal.push_key(13);
+    key(scan::kF9);
+    terminal.push_key(27);
+    terminal.push_key(27);
+    EXPECT_FALSE(run());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].string(DriverString::InitString1), "\x1b" "x");
+    EXPECT_EQ(printed[0].box_height(), 13);
+    const auto& after = terminal.screens_at_waits().back();
+    EXPECT_EQ(chars(after, 22, 3, 13), "F9-Test print");
+    EXPECT_EQ(chars(after, 22, 22, 4), "Done");
+    EXPECT_EQ(*platform::read_file(dir + "EPSON.PD5"), original);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ platform::Bytes old_file() {
 }
 
 class EventsConversion : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("qv-conv-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_));
@@ -70,7 +70,8 @@ TEST_F(EventsConversion, WritesTheNewFileIntoTheDataDirectoryAndLeavesTheOldOne)
     const auto converted = platform::read_file(data() + "CALEVENT.QV5");
     ASSERT_TRUE(converted);
     const auto expected = convert_old_events_file(old_file());
-    EXPECT_EQ(*converted, encode_events_file(expected.header, expected.events, expected.reschedules));
+    EXPECT_EQ(*converted,
+              encode_events_file(expected.header, expected.events, expected.reschedules));
     EXPECT_EQ(platform::read_file(data() + "temp.qvm"), converted_records(expected));
     EXPECT_EQ(platform::read_file(old_path()), old_file());
 }

@@ -31,8 +31,8 @@ struct OldReschedule {
 };
 
 Bytes old_file(int version, const std::vector<OldEvent>& events,
-               const std::vector<OldReschedule>& reschedules, int deleted = 0,
-               int special = 0, const std::string& text = "") {
+               const std::vector<OldReschedule>& reschedules, int deleted = 0, int special = 0,
+               const std::string& text = "") {
     Bytes out;
     add_word(out, static_cast<int>(events.size()) + 32);
     add_word(out, deleted + 32);
@@ -75,7 +75,9 @@ std::string expected_event(const OldEvent& e, int number) {
     return b;
 }
 
-std::string bytes_text(const std::array<std::uint8_t, 86>& a) { return std::string(a.begin(), a.end()); }
+std::string bytes_text(const std::array<std::uint8_t, 86>& a) {
+    return std::string(a.begin(), a.end());
+}
 
 const OldEvent kDentist{1, "03/15/95", "0900", "Dentist", "  000000        00b"};
 const OldEvent kMeeting{3, "02/01/95", "1000", "Team meeting", "k 001000        00b"};
@@ -97,8 +99,8 @@ TEST(OldEventsFile, EventsGetTheirPlaceAsNumberAndEveryUnfilledByteZero) {
 }
 
 TEST(OldEventsFile, HeaderKeepsCountsWithVersion500AndNextNumber1000) {
-    const auto file = convert_old_events_file(
-        old_file(212, {kDentist, kGone}, {}, /*deleted=*/1, /*special=*/0));
+    const auto file =
+        convert_old_events_file(old_file(212, {kDentist, kGone}, {}, /*deleted=*/1, /*special=*/0));
     ASSERT_EQ(file.status, OldFileStatus::Converted);
     EXPECT_EQ(file.release, "2.1C");
     const auto& h = file.header.bytes();
@@ -119,12 +121,12 @@ TEST(OldEventsFile, Version430KeepsItsText) {
 }
 
 TEST(OldEventsFile, ReschedulesGoToTheFirstEventOfTheirDescription) {
-    const auto file = convert_old_events_file(old_file(
-        301, {kDentist, kMeeting, kGone},
-        {{5, "02/08/95", "1100", "Team meeting", "02/09/95"},
-         {6, "02/15/95", "1100", "Team meeting", "02/16/95"},  // not in force: dropped
-         {5, "01/01/95", "0000", "Nobody", "01/02/95"},        // no such event: dropped
-         {5, "03/15/95", "0000", "Dentist", "03/16/95"}}));
+    const auto file = convert_old_events_file(
+        old_file(301, {kDentist, kMeeting, kGone},
+                 {{5, "02/08/95", "1100", "Team meeting", "02/09/95"},
+                  {6, "02/15/95", "1100", "Team meeting", "02/16/95"},  // not in force: dropped
+                  {5, "01/01/95", "0000", "Nobody", "01/02/95"},        // no such event: dropped
+                  {5, "03/15/95", "0000", "Dentist", "03/16/95"}}));
     ASSERT_EQ(file.status, OldFileStatus::Converted);
     EXPECT_EQ(file.old_reschedules, 4);
     ASSERT_EQ(file.reschedules.size(), 2u);
@@ -172,11 +174,12 @@ TEST(OldEventsFile, CenturyOfConvertedYears) {
     struct Case {
         int latest, today, century;
     } cases[] = {
-        {-1, 2026, 2000}, {5, 2026, 2000}, {36, 2026, 2000},
-        {37, 2026, 1900}, {95, 2026, 1900}, {99, 1995, 1900}, {5, 1995, 1900},
+        {-1, 2026, 2000}, {5, 2026, 2000},  {36, 2026, 2000}, {37, 2026, 1900},
+        {95, 2026, 1900}, {99, 1995, 1900}, {5, 1995, 1900},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(century_for_converted(c.latest, c.today), c.century) << c.latest << " " << c.today;
+        EXPECT_EQ(century_for_converted(c.latest, c.today), c.century)
+            << c.latest << " " << c.today;
     }
 }
 

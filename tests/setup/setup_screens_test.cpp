@@ -21,7 +21,7 @@ using testing::chars;
 constexpr std::uint8_t kEsc = 27;
 
 class SetupScreens : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("qv-setup-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_));
@@ -111,9 +111,9 @@ TEST_F(SetupScreens, DeskjetUsesOneDriverForEveryCalendar) {
 }
 
 TEST_F(SetupScreens, EscAfterChoosingStoresNothingAndBeforeChoosingWarns) {
-    terminal_.push_text("T\r");   // the reminder to choose first
+    terminal_.push_text("T\r");  // the reminder to choose first
     terminal_.push_key(' ');
-    terminal_.push_key(kEsc);     // not yet selected
+    terminal_.push_key(kEsc);  // not yet selected
     terminal_.push_key(' ');
     terminal_.push_text("2\r");
     terminal_.push_key(kEsc);
@@ -188,11 +188,11 @@ TEST_F(SetupScreens, EscOnTheIntroductionWritesNothing) {
 
 TEST_F(SetupScreens, AWholeRunWritesTheParameterFile) {
     platform::OffscreenTerminal mono(true, false);
-    mono.push_key(' ');           // introduction
-    mono.push_key(kEsc);          // no older files
-    mono.push_text("4\rS\r");     // HP Laserjet landscape
-    mono.push_text("3\r");        // ymd
-    mono.push_text("2\r");        // French
+    mono.push_key(' ');        // introduction
+    mono.push_key(kEsc);       // no older files
+    mono.push_text("4\rS\r");  // HP Laserjet landscape
+    mono.push_text("3\r");     // ymd
+    mono.push_text("2\r");     // French
     SetupProgram setup(mono, data(), 2026);
     EXPECT_EQ(setup.run(), kSetupDone);
     const auto bytes = platform::read_file((dir_ / "calparm.cp5").string());

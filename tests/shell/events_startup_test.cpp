@@ -128,6 +128,13 @@ TEST_F(EventsStartup, FailedSaveAtQuitSaysSoAndEndsWithAFailure) {
 namespace qv {
 namespace {
 
+TEST_F(EventsStartup, TodayReportThatCannotBeWrittenFailsWithAMessage) {
+    terminal_.fail_output("No space left on device");
+    EXPECT_EQ(run({"/t"}), 1);
+    EXPECT_EQ(terminal_.error_output(),
+              "quorvel: the report could not be written: No space left on device\n");
+}
+
 TEST_F(EventsStartup, TodayReportIntoAPipeIsTheReportAlone) {
     EXPECT_EQ(run({"/t"}), 0);
     EXPECT_EQ(terminal_.plain_output(),

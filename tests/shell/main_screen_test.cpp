@@ -193,16 +193,18 @@ TEST_F(MainScreen, ClicksSelectDaysAndRunCommands) {
     clock_ = {2024, 2, 10, 9, 0, 0, 41, 6};  // February 2024 starts on a Thursday
     terminal_.push_key('x');
     terminal_.push_click(9, 20);   // the cell of February 29
+    terminal_.push_key(platform::ch::kEsc);  // leaves its agenda
     terminal_.push_click(5, 4);    // a blank cell before the 1st: nothing
     terminal_.push_click(10, 18);  // the strip's right arrow: next month
     terminal_.push_click(24, 70);  // nowhere
     terminal_.push_click(21, 50);  // option 9: quit
     EXPECT_EQ(run(), 0);
     // The pick opened "Events for today" for the 29th; afterwards the day is today's again.
-    EXPECT_EQ(main_screen(1), main_screen(0));  // no redraw after the day's screen
-    EXPECT_EQ(chars(main_screen(3), 3, 2, 31).find("March 2024"), 11u);
-    EXPECT_EQ(chars(main_screen(3), 7, 4, 2), "10");  // today's day number again
-    EXPECT_EQ(main_screen(3).at(7, 4).attr, 0x1F);
+    EXPECT_EQ(chars(main_screen(1), 3, 35, 27), "Thursday February  29, 2024");
+    EXPECT_EQ(main_screen(2), main_screen(0));  // no redraw after the day's screen
+    EXPECT_EQ(chars(main_screen(4), 3, 2, 31).find("March 2024"), 11u);
+    EXPECT_EQ(chars(main_screen(4), 7, 4, 2), "10");  // today's day number again
+    EXPECT_EQ(main_screen(4).at(7, 4).attr, 0x1F);
 }
 
 // Whether any row of a screen holds the text.

@@ -182,6 +182,18 @@ TEST_F(PrintCalendar, BrowsePagesOnThroughThirteenMonths) {
     EXPECT_EQ(first_row(1), "Page 12");
 }
 
+TEST_F(PrintCalendar, AgendaF9WritesTheDayItShows) {
+    terminal_.push_key('x');
+    terminal_.push_key('1');
+    terminal_.push_key(0, platform::scan::kPgDn);  // the next day
+    terminal_.push_key(0, platform::scan::kF9);
+    EXPECT_EQ(run(), 0);
+    const auto day = platform::read_file(dir_ + "/calpday.prt");
+    ASSERT_TRUE(day);
+    EXPECT_NE(std::string(day->begin(), day->end()).find("Monday, March 16, 2026\r\n\r"),
+              std::string::npos);
+}
+
 TEST_F(PrintCalendar, F6WritesTheWeekAndF8PrintsTheDay) {
     ::setenv("QUORV5_LPT1", (dir_ + "/lpt1").c_str(), 1);
     terminal_.push_key('x');

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "events/events_file.h"
 #include "events/events_table.h"
 #include "params/parameter_file.h"
@@ -147,7 +149,7 @@ TEST_F(SystemMenu, LanguageChangeRewritesYesNoAndRedrawsTheMainScreen) {
     EXPECT_EQ(p.field(Field::FirstDayOfWeek), "1   ");
     EXPECT_EQ(p.language(), Language::German);
     const auto& main = terminal_.screens_at_waits().back();
-    EXPECT_NE(chars(main, 1, 2, 25).find("Sonntag  15 M\x84rz 2026"), std::string::npos);
+    EXPECT_EQ(chars(main, 1, 2, 27), " Sonntag  15 M\x84rz 2026\xB1\xB1\xB1\xB1\xB1");
     EXPECT_EQ(chars(main, 4, 2, 28), "   M   D   M   D   F   S   S");
 }
 
@@ -199,7 +201,8 @@ TEST_F(SystemMenu, AnotherEventsFileIsOpenedAfterTheCurrentOneIsSaved) {
     EXPECT_EQ(picker.at(4, 37).attr, highlighted_attribute(0x6E));
     EXPECT_EQ(chars(picker, 5, 32, 13), "     work.qv5");
     EXPECT_EQ(chars(picker, 6, 31, 17), "F1 Help  Esc Quit");
-    EXPECT_EQ(chars(picker, 7, 30, 1), "\xC8");
+    EXPECT_EQ(chars(picker, 7, 31, 12), "Ins New file");
+    EXPECT_EQ(chars(picker, 8, 30, 1), "\xC8");
     const auto& screens = terminal_.screens_at_waits();
     const auto last_stats = std::find_if(screens.rbegin(), screens.rend(), [](const auto& s) {
         return s.text().find("Events File Stats") != std::string::npos;
@@ -252,6 +255,7 @@ TEST_F(SystemMenu, NewWindowColoursRedrawTheMainScreenAndReachTheFile) {
     EXPECT_EQ(main.at(24, 79).attr, 0x1F);
     EXPECT_EQ(main.at(1, 0).attr, 0x1F);  // the status line keeps its own colour from column 2
     EXPECT_EQ(main.at(1, 2).attr, 0x71);
+    EXPECT_EQ(chars(main, 1, 71, 7), "10:00am");  // the clock is drawn again
     EXPECT_EQ(parameters_on_disk().colour(slot::kBackground), 0x1F00);
 }
 
@@ -270,6 +274,83 @@ TEST_F(SystemMenu, ColourChangerInsideTheDefaultsScreenSavesOnlyTheColours) {
     EXPECT_EQ(p.field(Field::CalendarLanguage), "Eng");
     EXPECT_EQ(p.field(Field::AutoSortData), "yes");
     EXPECT_EQ(p.language(), Language::English);
+}
+
+TEST_F(SystemMenu, DefaultsFieldsWrapAndClicksActAsKeys) {
+    terminal_.push_key('x');
+    terminal_.push_key('5');
+    terminal_.push_click(10, 40);      // option 2 by the mouse
+    key(kUp);                          // from field 0 to 15
+    enter("6");                        // 15, then on to field 0
+    terminal_.push_click(9, 30);       // field 5
+    terminal_.push_text("1950");
+    terminal_.push_click(21, 45);      // F5 on the stored text, not the typed one
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const SystemParameters p = parameters_on_disk();
+    EXPECT_EQ(p.field(Field::FirstDayOfWeek), "6   ");
+    EXPECT_EQ(p.field(Field::CurrentCentury), "2000");
+    EXPECT_EQ(p.field(Field::DateFormat), "mdy");  // only visited
+    EXPECT_EQ(terminal_.bells(), 0);
+}
+
+TEST_F(SystemMenu, ClickOnTheMenuKeyLineQuits) {
+    terminal_.push_key('x');
+    terminal_.push_key('5');
+    terminal_.push_click(13, 40);  // "Esc -> Quit"
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(terminal_.screens_at_waits().back().text().find("Set Printer"), std::string::npos);
+}
+
+TEST_F(SystemMenu, ANewEventsFileIsNamedCreatedAndOpened) {
+    open_option('4');
+    key(platform::scan::kIns);
+    terminal_.push_text("../x");
+    terminal_.push_key(13);      // refused: no directory part
+    terminal_.push_key(' ');
+    terminal_.push_text("diary");
+    terminal_.push_key(13);
+    terminal_.push_key('y');     // create it
+    terminal_.push_key('2');
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(chars(screen_with("Pick a file"), 6, 31, 12), "Ins New file");
+    EXPECT_NE(screen_with("Not an events file name").text().find("\".QV5\" is added"),
+              std::string::npos);
+    EXPECT_NE(screen_with("cannot locate").text().find("DIARY.QV5"), std::string::npos);
+    const auto& screens = terminal_.screens_at_waits();
+    const auto last_stats = std::find_if(screens.rbegin(), screens.rend(), [](const auto& s) {
+        return s.text().find("Events File Stats") != std::string::npos;
+    });
+    ASSERT_NE(last_stats, screens.rend());
+    EXPECT_EQ(chars(*last_stats, 9, 3, 22), "File Name => DIARY.QV5");
+    const auto created = decode_events_file(*platform::read_file(dir_ + "/DIARY.QV5"));
+    EXPECT_EQ(created.header.version(), 500);
+    EXPECT_FALSE(platform::file_exists(dir_ + "/../x.QV5"));
+}
+
+TEST_F(SystemMenu, DriverTestPageGoesToThePrinterOfTheCommandLine) {
+    const auto shipped = platform::read_file(QV_BINARY_DIR "/share/EPSON.PD5");
+    ASSERT_TRUE(shipped);
+    platform::write_file_atomic(dir_ + "/EPSON.PD5", *shipped);
+    ::setenv("QUORV5_LPT2", (dir_ + "/lpt2").c_str(), 1);
+    open_option('1');
+    terminal_.push_key('2');
+    terminal_.push_key(13);
+    key(platform::scan::kF9);
+    terminal_.push_key(27);
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run({"/2"}), 0);
+    ::unsetenv("QUORV5_LPT2");
+    const auto printed = platform::read_file(dir_ + "/lpt2");
+    ASSERT_TRUE(printed);
+    // Init String 1 and 2 of the driver first ("ESC @", "ESC 0"), a form feed last.
+    EXPECT_EQ(std::string(printed->begin(), printed->begin() + 4), "\x1b@\x1b" "0");
+    EXPECT_EQ(printed->back(), 0x0C);
+    EXPECT_EQ(*platform::read_file(dir_ + "/EPSON.PD5"), *shipped);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace qv {
@@ -118,6 +119,24 @@ TEST_F(EventDraftTest, RepeatAnswerSetsTheKindAndItsRows) {
     EXPECT_EQ(limited.store(row::kRepeat, "s"), RowCheck::TooManySpecialRepeaters);
     EXPECT_EQ(limited.store(row::kRepeat, "y"), RowCheck::Passed);
     EXPECT_EQ(limited.kind(), EventType::Repeating);
+}
+
+TEST_F(EventDraftTest, RepeatAnswersInTheCalendarLanguage) {
+    const struct {
+        Language language;
+        const char* yes;
+        const char* no;
+    } cases[] = {{Language::French, "o", "n"}, {Language::German, "J", "N"}};
+    for (const auto& c : cases) {
+        EventDraft draft = EventDraft::new_event(settings(c.language), 1, TimeOfDay{});
+        EXPECT_EQ(draft.store(row::kRepeat, "y"), RowCheck::Failed);
+        EXPECT_EQ(draft.store(row::kRepeat, c.yes), RowCheck::Passed);
+        EXPECT_EQ(draft.shown(row::kRepeat), std::string(1, static_cast<char>(std::tolower(c.yes[0]))));
+        EXPECT_EQ(draft.finished().type(), EventType::Repeating);
+        EXPECT_EQ(draft.finished().repeat_answer(), 'y');
+        EXPECT_EQ(draft.store(row::kRepeat, c.no), RowCheck::Passed);
+        EXPECT_EQ(draft.finished().type(), EventType::NonRepeating);
+    }
 }
 
 TEST_F(EventDraftTest, SpanishSpecialRepeaterKeepsItsKindWhenLeftAsShown) {

@@ -1,0 +1,276 @@
+#include "ical/command.h"
+
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+
+#include "dates/stored_date.h"
+#include "events/events_table.h"
+#include "ical/ics_export.h"
+#include "ical/ics_import.h"
+#include "ical/merge.h"
+#include "ical/vdir.h"
+#include "params/parameter_file.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "repeat/event_link.h"
+#include "repeat/phrase_renderer.h"
+#include "repeat/vocabulary.h"
+
+namespace qv::ical {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qv5ics export [-o FILE.ics] [--horizon FIRST-LAST] [EVENTSFILE]\n"
+    "       qv5ics export --vdir DIR [--horizon FIRST-LAST] [EVENTSFILE]\n"
+    "       qv5ics import FILE.ics [EVENTSFILE]\n"
+    "       qv5ics import --vdir DIR [EVENTSFILE]\n"
+    "EVENTSFILE is calevent.qv5 in $QUORV5 unless named. Dates of rules that no RRULE\n"
+    "gives are listed from 1 January last year to 31 December five years on, or over\n"
+    "the years FIRST to LAST.\n";
+
+struct Options {
+    std::string command;
+    std::string output;    // export -o
+    std::string ics_file;  // import
+    std::string vdir;
+    std::string events_path;
+    std::optional<std::pair<int, int>> horizon_years;
+};
+
+std::optional<std::pair<int, int>> years_of(const std::string& text) {
+    const auto dash = text.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    char* end = nullptr;
+    const long first = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + dash) return std::nullopt;
+    const long last = std::strtol(text.c_str() + dash + 1, &end, 10);
+    if (*end != '\0' || first < 1583 || last < first || last > 9999) return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(first), static_cast<int>(last));
+}
+
+std::optional<Options> read_options(const std::vector<std::string>& arguments, std::ostream& err) {
+    Options options;
+    if (arguments.empty() || (arguments[0] != "export" && arguments[0] != "import"))
+        return std::nullopt;
+    options.command = arguments[0];
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        const bool has_value = i + 1 < arguments.size();
+        if (word == "-o" && has_value && options.command == "export") {
+            options.output = arguments[++i];
+        } else if (word == "--vdir" && has_value) {
+            options.vdir = arguments[++i];
+        } else if (word == "--horizon" && has_value && options.command == "export") {
+            options.horizon_years = years_of(arguments[++i]);
+            if (!options.horizon_years) {
+                err << "qv5ics: --horizon takes two years, FIRST-LAST (" << arguments[i] << ")\n";
+                return std::nullopt;
+            }
+        } else if (!word.empty() && word[0] == '-') {
+            return std::nullopt;
+        } else {
+            names.push_back(word);
+        }
+    }
+    if (options.command == "import" && options.vdir.empty()) {
+        if (names.empty()) return std::nullopt;
+        options.ics_file = names.front();
+        names.erase(names.begin());
+    }
+    if (names.size() > 1 || (!options.vdir.empty() && !options.output.empty())) return std::nullopt;
+    const char* data = std::getenv("QUORV5");
+    const std::string directory = data != nullptr && *data ? std::string(data) + "/" : "";
+    options.events_path = names.empty() ? directory + "calevent.qv5" : names.front();
+    return options;
+}
+
+struct Environment {
+    int century = 2000;
+    Language language = Language::English;
+    Date today;
+};
+
+Environment environment_for() {
+    const platform::LocalTime now = platform::now();
+    Environment environment;
+    environment.today = Date{now.month, now.day, now.year};
+    environment.century = now.year / 100 * 100;
+    const char* data = std::getenv("QUORV5");
+    const std::string directory = data != nullptr && *data ? std::string(data) + "/" : "";
+    if (const auto parameters =
+            read_parameter_file(platform::resolve_path(directory + kParameterFileName))) {
+        if (parameters->century() > 0) environment.century = parameters->century();
+        environment.language = parameters->language();
+    }
+    return environment;
+}
+
+// The events file, or an empty one when it does not exist and may be created.
+std::optional<DecodedEventsFile> load_events(const std::string& path, bool may_create,
+                                             std::ostream& err) {
+    const auto bytes = platform::read_file(path);
+    if (!bytes) {
+        if (platform::path_exists(path) || !may_create) {
+            err << "qv5ics: cannot read the events file " << path << "\n";
+            return std::nullopt;
+        }
+        DecodedEventsFile empty;
+        empty.status = DecodeStatus::Ok;
+        empty.header = EventsFileHeader::empty();
+        return empty;
+    }
+    DecodedEventsFile file = decode_events_file(*bytes);
+    if (file.status == DecodeStatus::Unconverted) {
+        err << "qv5ics: " << path
+            << " is an events file of an earlier release: convert it with qv5setup first\n";
+        return std::nullopt;
+    }
+    if (file.status == DecodeStatus::Damaged) {
+        err << "qv5ics: " << path << " is damaged: " << file.problem << "\n";
+        return std::nullopt;
+    }
+    return file;
+}
+
+bool save_events(const std::string& path, DecodedEventsFile& file, std::ostream& err) {
+    std::string reason;
+    if (platform::write_file_atomic(path, encode_with_counts(file), &reason)) return true;
+    err << "qv5ics: cannot write " << path << " (" << reason << "); it is left as it was\n";
+    return false;
+}
+
+ExportSettings export_settings(const Options& options, const Environment& environment) {
+    ExportSettings settings;
+    settings.century = environment.century;
+    settings.horizon = default_horizon(environment.today);
+    if (options.horizon_years)
+        settings.horizon = Horizon{Date{1, 1, options.horizon_years->first},
+                                   Date{12, 31, options.horizon_years->second}};
+    settings.file_id = file_identity(options.events_path);
+    return settings;
+}
+
+std::string shown(std::string_view cp437) {
+    while (!cp437.empty() && cp437.back() == ' ') cp437.remove_suffix(1);
+    return platform::cp437_to_utf8(cp437);
+}
+
+void print_refusals(const std::vector<Refusal>& refusals, std::ostream& out) {
+    for (const Refusal& refusal : refusals)
+        out << "Refused: " << refusal.event << ": " << refusal.reason << "\n";
+}
+
+// Each event taken, with its phrase as the renderer gives it.
+void print_taken(const DecodedEventsFile& file, const std::vector<std::size_t>& indexes,
+                 const char* verb, const Environment& environment, std::ostream& out) {
+    const RepeatVocabulary vocabulary = repeat_vocabulary(environment.language);
+    const EventLookup lookup = [&](std::int32_t number) -> std::optional<std::string> {
+        for (const EventRecord& record : file.events)
+            if (record.event_number() == number)
+                return std::string(record.description().substr(0, 30));
+        return std::nullopt;
+    };
+    for (const std::size_t index : indexes) {
+        const EventRecord& record = file.events[index];
+        out << verb << ": " << shown(record.description());
+        if (record.is_repeating())
+            out << " (" << shown(render_phrase(record, vocabulary, lookup).text) << ")";
+        out << "\n";
+    }
+}
+
+int run_export(const Options& options, const Environment& environment, std::ostream& out,
+               std::ostream& err) {
+    const auto file = load_events(options.events_path, false, err);
+    if (!file) return 1;
+    const ExportSettings settings = export_settings(options, environment);
+    if (!options.vdir.empty()) {
+        const VdirReport report = export_vdir(*file, settings, options.vdir);
+        if (!report.problem.empty()) {
+            err << "qv5ics: " << report.problem << "\n";
+            return 1;
+        }
+        out << report.written << " written, " << report.unchanged << " unchanged, "
+            << report.removed << " removed in " << options.vdir << "\n";
+        if (report.not_imported > 0)
+            out << report.not_imported
+                << " files are not imported yet: run qv5ics import --vdir first\n";
+        return 0;
+    }
+    Exporter exporter(*file, settings);
+    const std::string text = exporter.calendar();
+    if (options.output.empty()) {
+        out << text;
+        return 0;
+    }
+    std::string reason;
+    if (!platform::write_file_atomic(options.output, text.data(), text.size(), &reason)) {
+        err << "qv5ics: cannot write " << options.output << " (" << reason << ")\n";
+        return 1;
+    }
+    out << exporter.exported().size() << " events exported to " << options.output << "\n";
+    return 0;
+}
+
+int run_import(const Options& options, const Environment& environment, std::ostream& out,
+               std::ostream& err) {
+    auto file = load_events(options.events_path, true, err);
+    if (!file) return 1;
+    const ImportSettings settings{environment.century};
+    const std::string file_id = file_identity(options.events_path);
+    if (!options.vdir.empty()) {
+        VdirReport report = import_vdir(*file, settings, file_id, options.vdir);
+        print_refusals(report.refusals, out);
+        if (!report.problem.empty()) {
+            err << "qv5ics: " << report.problem << "\n";
+            return 1;
+        }
+        if (!save_events(options.events_path, *file, err)) return 1;
+        out << report.added << " added, " << report.updated << " updated, " << report.deleted
+            << " deleted, " << report.refusals.size() << " refused from " << options.vdir << "\n";
+        return 0;
+    }
+    const auto bytes = platform::read_file(options.ics_file);
+    if (!bytes) {
+        err << "qv5ics: cannot read " << options.ics_file << "\n";
+        return 1;
+    }
+    const ImportedCalendar calendar = read_ics(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), settings);
+    if (!calendar.problem.empty()) {
+        err << "qv5ics: " << options.ics_file << ": " << calendar.problem << "\n";
+        return 1;
+    }
+    const MergeReport merged = merge_calendar(*file, calendar, file_id);
+    int cut = 0;
+    for (const ImportedEvent& event : calendar.events) cut += event.summary_cut ? 1 : 0;
+    print_taken(*file, merged.added, "Taken", environment, out);
+    print_taken(*file, merged.updated, "Updated", environment, out);
+    print_refusals(calendar.refusals, out);
+    print_refusals(merged.refusals, out);
+    if (!save_events(options.events_path, *file, err)) return 1;
+    out << merged.added.size() + merged.updated.size() << " taken (" << merged.updated.size()
+        << " of them updated), " << merged.unchanged.size() << " unchanged, "
+        << calendar.refusals.size() + merged.refusals.size() << " refused";
+    if (cut > 0) out << ", " << cut << " descriptions cut to 32 characters";
+    out << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int run_qv5ics(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const auto options = read_options(arguments, err);
+    if (!options) {
+        err << kUsage;
+        return 2;
+    }
+    const Environment environment = environment_for();
+    return options->command == "export" ? run_export(*options, environment, out, err)
+                                        : run_import(*options, environment, out, err);
+}
+
+}  // namespace qv::ical

@@ -1,0 +1,64 @@
+// Export: the events file as an iCalendar text, one VEVENT per live event.
+//
+// Each VEVENT carries a stable UID (the event number and the file), the
+// description as SUMMARY, DTSTART and DTEND (a date for an event without a
+// time, the local wall-clock time otherwise), an RRULE where one selects
+// exactly the event's dates, else the dates themselves within the horizon
+// as RDATE; deleted occurrences as EXDATE and moved ones as overriding
+// VEVENTs with RECURRENCE-ID; the early warning as a VALARM; and the
+// record's own fields as X- properties (record_properties.h), so that
+// import gives back the same bytes. An event with no date at all within
+// reach keeps its start as DTSTART and excludes it again (EXDATE).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dates/day_number.h"
+#include "events/events_file.h"
+
+namespace qv::ical {
+
+// The days over which dates are listed where no RRULE is exact.
+struct Horizon {
+    Date first;
+    Date last;  // included
+};
+
+// From 1 January of the year before today's to 31 December five years on.
+Horizon default_horizon(const Date& today);
+
+struct ExportSettings {
+    int century = 1900;
+    Horizon horizon;
+    std::string file_id;  // names the events file in UIDs (file_identity.h)
+};
+
+// "<number>-<file id>@quorvel"
+std::string event_uid(std::int32_t event_number, std::string_view file_id);
+
+class Exporter {
+  public:
+    Exporter(const DecodedEventsFile& file, const ExportSettings& settings);
+    ~Exporter();
+    Exporter(const Exporter&) = delete;
+    Exporter& operator=(const Exporter&) = delete;
+
+    // Indexes in the event block of the events that are exported.
+    const std::vector<std::size_t>& exported() const { return exported_; }
+
+    // The whole file as one calendar.
+    std::string calendar();
+    // A calendar of the one event at `index` of the block, under `uid`.
+    std::string event_calendar(std::size_t index, const std::string& uid);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::vector<std::size_t> exported_;
+};
+
+}  // namespace qv::ical

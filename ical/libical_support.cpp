@@ -1,0 +1,84 @@
+#include "ical/libical_support.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qv::ical {
+
+void quiet_libical() {
+    icalerror_set_errors_are_fatal(0);
+    icalerror_clear_errno();
+}
+
+std::string ical_text(icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    if (text == nullptr) return {};
+    std::string result(text);
+    std::free(text);
+    return result;
+}
+
+icaltimetype date_value(const Date& date) {
+    icaltimetype value = icaltime_null_time();  // (null_date leaves the time at -1)
+    value.is_date = 1;
+    value.year = date.year;
+    value.month = date.month;
+    value.day = date.day;
+    return value;
+}
+
+icaltimetype date_time_value(const Date& date, const TimeOfDay& time) {
+    icaltimetype value = icaltime_null_time();
+    value.year = date.year;
+    value.month = date.month;
+    value.day = date.day;
+    value.hour = time.hour;
+    value.minute = time.minute;
+    value.is_date = 0;
+    return value;
+}
+
+void add_x_property(icalcomponent* component, const char* name, std::string_view value) {
+    icalproperty* property = icalproperty_new_x(std::string(value).c_str());
+    icalproperty_set_x_name(property, name);
+    icalcomponent_add_property(component, property);
+}
+
+std::vector<std::string> x_property_values(icalcomponent* component, std::string_view name) {
+    std::vector<std::string> values;
+    for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY);
+         property != nullptr;
+         property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY)) {
+        const char* x_name = icalproperty_get_x_name(property);
+        if (x_name == nullptr || name != x_name) continue;
+        const char* value = icalproperty_get_x(property);
+        values.emplace_back(value != nullptr ? value : "");
+    }
+    return values;
+}
+
+std::optional<std::string> x_property_value(icalcomponent* component, std::string_view name) {
+    auto values = x_property_values(component, name);
+    if (values.empty()) return std::nullopt;
+    return std::move(values.front());
+}
+
+std::vector<icalcomponent*> vevents_of(icalcomponent* root) {
+    std::vector<icalcomponent*> events;
+    if (root == nullptr) return events;
+    if (icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT) {
+        events.push_back(root);
+        return events;
+    }
+    for (icalcomponent* inner = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT);
+         inner != nullptr; inner = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(inner) == ICAL_VEVENT_COMPONENT) {
+            events.push_back(inner);
+        } else if (icalcomponent_isa(inner) == ICAL_VCALENDAR_COMPONENT) {
+            for (icalcomponent* nested : vevents_of(inner)) events.push_back(nested);
+        }
+    }
+    return events;
+}
+
+}  // namespace qv::ical

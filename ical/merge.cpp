@@ -1,0 +1,169 @@
+#include "ical/merge.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "events/events_table.h"
+#include "platform/files.h"
+
+namespace qv::ical {
+namespace {
+
+std::optional<std::size_t> index_of(const DecodedEventsFile& file, std::int32_t number) {
+    for (std::size_t i = 0; i < file.events.size(); ++i)
+        if (file.events[i].event_number() == number) return i;
+    return std::nullopt;
+}
+
+int special_repeaters(const DecodedEventsFile& file) {
+    return static_cast<int>(
+        std::count_if(file.events.begin(), file.events.end(),
+                      [](const EventRecord& e) { return e.type() == EventType::SpecialRepeater; }));
+}
+
+std::string label_of(const ImportedEvent& event) {
+    std::string_view text = event.fields.record.description();
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text.empty() ? "UID " + event.uid : std::string(text);
+}
+
+// Whether the file holds exactly these entries for the event, in this order.
+bool same_entries(const DecodedEventsFile& file, std::int32_t number,
+                  const std::vector<PlacedReschedule>& entries) {
+    std::size_t next = 0;
+    for (const RescheduleRecord& entry : file.reschedules) {
+        if (entry.event_number() != number) continue;
+        if (next == entries.size()) return false;
+        RescheduleRecord expected = entries[next++].record;
+        expected.set_event_number(number);
+        if (!(expected == entry)) return false;
+    }
+    return next == entries.size();
+}
+
+}  // namespace
+
+std::string file_identity(const std::string& path) {
+    const std::string text = platform::machine_name() + ":" + platform::full_path(path);
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : text) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", hash);
+    return digits;
+}
+
+MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& calendar,
+                           std::string_view file_id) {
+    MergeReport report;
+    const bool restoring = file.events.empty() && file.reschedules.empty();
+    if (restoring && calendar.header) file.header = *calendar.header;
+    const bool same_file = !calendar.file_id.empty() && calendar.file_id == file_id;
+
+    // First the numbers: kept, or the next free ones.
+    std::int32_t next = file.header.currurec();
+    for (const EventRecord& record : file.events) next = std::max(next, record.event_number() + 1);
+    for (const ImportedEvent& event : calendar.events)
+        if (event.own && (same_file || restoring))
+            next = std::max(next, event.fields.record.event_number() + 1);
+    std::map<std::int32_t, std::int32_t> renumbered;  // own number -> number here
+    std::vector<std::int32_t> numbers;
+    for (const ImportedEvent& event : calendar.events) {
+        const std::int32_t own = event.fields.record.event_number();
+        if (event.own && (same_file || restoring)) {
+            numbers.push_back(own);
+        } else {
+            numbers.push_back(next);
+            if (event.own) renumbered[own] = next;
+            ++next;
+        }
+    }
+
+    std::vector<PlacedReschedule> entries;
+    for (std::size_t i = 0; i < calendar.events.size(); ++i) {
+        const ImportedEvent& event = calendar.events[i];
+        EventRecord record = event.fields.record;
+        record.set_event_number(numbers[i]);
+        const std::int32_t link = record.link();
+        const std::int32_t target = link < 0 ? -link : link;
+        // An event of another events file follows that file's numbers.
+        const bool keeps_number = event.own && (same_file || restoring);
+        if (event.own && !keeps_number && link != 0 && target != kEasterLink) {
+            const auto moved = renumbered.find(target);
+            if (moved == renumbered.end()) {
+                report.refusals.push_back({label_of(event), "it follows event " +
+                                                                std::to_string(target) +
+                                                                ", which is not imported with it"});
+                continue;
+            }
+            record.set_link(link < 0 ? -moved->second : moved->second);
+        }
+        const auto existing = index_of(file, numbers[i]);
+        if (!existing && static_cast<int>(file.events.size()) >= EventsTable::kMaxEvents) {
+            report.refusals.push_back(
+                {label_of(event), "the events file is full (" +
+                                      std::to_string(EventsTable::kMaxEvents) + " events)"});
+            continue;
+        }
+        const bool was_special =
+            existing && file.events[*existing].type() == EventType::SpecialRepeater;
+        if (record.type() == EventType::SpecialRepeater && !was_special &&
+            special_repeaters(file) >= EventsFileHeader::kMaxSpecialRepeaters) {
+            report.refusals.push_back(
+                {label_of(event), "the file holds " +
+                                      std::to_string(EventsFileHeader::kMaxSpecialRepeaters) +
+                                      " Special Repeaters already"});
+            continue;
+        }
+        if (existing && !event.changed &&
+            same_entries(file, numbers[i], event.fields.reschedules) &&
+            file.events[*existing] == record) {
+            report.unchanged.push_back(*existing);
+            continue;
+        }
+        if (existing) {
+            file.events[*existing] = record;
+            std::erase_if(file.reschedules, [&](const RescheduleRecord& entry) {
+                return entry.event_number() == numbers[i];
+            });
+            report.updated.push_back(*existing);
+        } else {
+            file.events.push_back(record);
+            report.added.push_back(file.events.size() - 1);
+        }
+        for (PlacedReschedule entry : event.fields.reschedules) {
+            entry.record.set_event_number(numbers[i]);
+            entries.push_back(entry);
+        }
+    }
+    // Entries keep the order they had in the file they were exported from.
+    if (restoring)
+        std::stable_sort(
+            entries.begin(), entries.end(),
+            [](const PlacedReschedule& a, const PlacedReschedule& b) { return a.place < b.place; });
+    for (const PlacedReschedule& entry : entries) {
+        if (static_cast<int>(file.reschedules.size()) >= EventsTable::kMaxReschedules) break;
+        file.reschedules.push_back(entry.record);
+    }
+    file.header.set_currurec(next);
+    return report;
+}
+
+void remove_event(DecodedEventsFile& file, std::int32_t event_number) {
+    std::erase_if(file.events,
+                  [&](const EventRecord& e) { return e.event_number() == event_number; });
+    std::erase_if(file.reschedules,
+                  [&](const RescheduleRecord& e) { return e.event_number() == event_number; });
+}
+
+platform::Bytes encode_with_counts(DecodedEventsFile& file) {
+    file.header.set_event_count(static_cast<int>(file.events.size()));
+    file.header.set_deleted_count(0);
+    file.header.set_special_repeater_count(special_repeaters(file));
+    file.header.set_reschedule_count(static_cast<int>(file.reschedules.size()));
+    return encode_events_file(file.header, file.events, file.reschedules);
+}
+
+}  // namespace qv::ical

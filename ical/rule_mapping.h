@@ -1,0 +1,49 @@
+// Repeat rules and iCalendar recurrence rules, both ways.
+//
+// Export: the RRULE that selects exactly the dates of a repeat rule, where
+// one exists: every N days, weeks, months or years, the n-th and the last
+// weekday of the month (or of a month), weekday sets, every workday, the
+// n-th and the last workday (BYSETPOS), a day of the month; the expiry is
+// UNTIL, the day before it. Easter, links to other events, Special
+// Repeaters and every N workdays have none; their dates are listed instead.
+//
+// Import: an RRULE of another program becomes the repeat block the phrase
+// parser would make for the same dates, or is refused with the reason.
+#pragma once
+
+#include <libical/ical.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dates/day_number.h"
+#include "repeat/occurrence_rule.h"
+#include "repeat/phrase_parser.h"
+
+namespace qv::ical {
+
+// The RRULE text (without "RRULE:") for the rule's own dates, without UNTIL;
+// nothing when no RRULE selects exactly those dates. Links and Special
+// Repeaters never have one.
+std::optional<std::string> exact_rrule(const RepeatRule& rule);
+
+// The UNTIL part for an expiry (the first day that no longer counts).
+std::string until_part(JulianDay expiry, bool timed);
+
+// The days an RRULE selects from its first date up to `last`, in order, as
+// libical expands it; at most `most` of them.
+std::vector<JulianDay> expand_rrule(const std::string& rrule, const icaltimetype& first,
+                                    JulianDay last, std::size_t most);
+
+struct MappedRule {
+    RepeatCodes codes{};
+    std::optional<JulianDay> expiry;  // the first day on which the event no longer occurs
+};
+
+// The repeat block of a recurrence rule for an event starting on `start`,
+// or nothing with the reason.
+std::optional<MappedRule> map_rrule(const icalrecurrencetype& rule, const icaltimetype& start,
+                                    std::string& reason);
+
+}  // namespace qv::ical

@@ -1,0 +1,80 @@
+# An installation into a temporary prefix (and one staged with DESTDIR): the
+# programs, the shipped data and the manual pages land where they belong,
+# every page renders without warnings, and the installed quorvel sets up an
+# empty data directory through the installed qv5setup and reads the shipped
+# help file when the data directory has none.
+source "$(dirname "$0")/lib.sh"
+
+fail() { echo "$*"; exit 1; }
+prefix="$E2E_DIR/prefix"
+cmake --install "$QV_BIN" --prefix "$prefix" >/dev/null
+DESTDIR="$E2E_DIR/staged" cmake --install "$QV_BIN" --prefix /opt/quorvel >/dev/null
+[ -x "$E2E_DIR/staged/opt/quorvel/bin/quorvel" ] || fail "DESTDIR was not honoured"
+
+# Programs whose folder is not in the source tree are not built yet.
+programs="quorvel qv5setup"
+[ -e "$QV_SOURCE/printout/CMakeLists.txt" ] && programs="$programs qv5pdf"
+[ -e "$QV_SOURCE/ical/CMakeLists.txt" ] && programs="$programs qv5ics"
+for program in $programs; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+  # A program that has just arrived may still be waiting for its page.
+  [ -e "$QV_SOURCE/data/man/$program.1" ] || [ "$program" = quorvel ] || [ "$program" = qv5setup ] ||
+    continue
+  page="$prefix/share/man/man1/$program.1"
+  [ -f "$page" ] || fail "no manual page for $program"
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$program.1: $warnings"
+  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^EXIT STATUS" || fail "$program.1 does not render"
+done
+share="$prefix/share/quorvel"
+for file in calhelp.ch5 EPSON.PD5 EPSON6.PD5 EPSONLQ.PD5 EPSONLQ6.PD5 HPLJIIPP.PD5 HPLJIIPL.PD5 \
+            HPLJP6.PD5 ROLAND.PD5 ROLAND6.PD5 demo/calevent.qv5; do
+  cmp -s "$share/$file" "$QV_SHARE/$file" || fail "share/quorvel/$file is not the built one"
+done
+
+# A new user: an empty data directory but for a driver of their own.
+mkdir -p "$E2E_DIR/data"
+printf 'my own driver' > "$E2E_DIR/data/ROLAND6.PD5"
+start_pane "faketime '2026-03-15 10:00:00' '$prefix/bin/quorvel'"
+wait_for "Please press ESC to quit or any other key to continue."
+keys x
+wait_for "Path ==►"
+keys Escape
+wait_for "This section will install a print driver"
+keys 1 Enter
+wait_for "Selected"
+keys S Enter
+wait_for "3 formats - please specify"
+keys Escape
+wait_for "Pick a language!"
+keys Escape
+wait_for "Please press 'Y' to create it or any other key to exit."
+keys y
+wait_for "Hit any key to continue..."
+keys x
+wait_for "1) Events for today"
+keys F1
+wait_for "Quorvel Help Information"
+keys Escape
+keys 9
+[ "$(wait_exit)" = 0 ] || fail "quorvel did not end well"
+cmp -s "$E2E_DIR/data/calhelp.ch5" "$share/calhelp.ch5" || fail "the help file was not copied"
+[ "$(ls "$E2E_DIR/data"/*.PD5 | wc -l)" = 9 ] || fail "the drivers were not copied"
+[ "$(cat "$E2E_DIR/data/ROLAND6.PD5")" = "my own driver" ] || fail "the user's driver was replaced"
+[ "$(dd if="$E2E_DIR/data/calparm.cp5" bs=1 skip=513 count=9 2>/dev/null)" = EPSON.PD5 ] ||
+  fail "the driver choice was not stored"
+
+# Without a help file of its own the data directory uses the shipped one.
+rm "$E2E_DIR/data/calhelp.ch5" "$E2E_DIR/status"
+tmux -L "$E2E_SOCKET" kill-server
+start_pane "faketime '2026-03-15 10:00:00' '$prefix/bin/quorvel'"
+wait_for "Hit any key to continue..."
+keys x
+wait_for "1) Events for today"
+keys F1
+wait_for "Quorvel Help Information"
+keys Escape
+keys 9
+[ "$(wait_exit)" = 0 ] || fail "quorvel did not end well"
+[ ! -e "$E2E_DIR/data/calhelp.ch5" ] || fail "quorvel wrote a help file"
+echo ok

@@ -1,0 +1,169 @@
+// Files of other calendar programs: each VEVENT becomes an event, or is
+// refused with its reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ical/ics_import.h"
+#include "ical/merge.h"
+
+namespace qv::ical {
+namespace {
+
+constexpr int kCentury = 2000;
+
+std::string calendar_of(const std::string& events) {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Program//EN\r\n";
+    std::size_t start = 0;
+    for (std::size_t end; (end = events.find('\n', start)) != std::string::npos; start = end + 1)
+        text += events.substr(start, end - start) + "\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
+std::string vevent(const std::string& lines, const std::string& summary = "Imported") {
+    return "BEGIN:VEVENT\nUID:" + summary + "@other\nDTSTAMP:20260101T000000Z\nSUMMARY:" + summary +
+           "\n" + lines + "END:VEVENT\n";
+}
+
+std::string codes_of(const EventRecord& record) {
+    const RepeatBlock block = record.repeat_block();
+    return std::string(block.bytes().begin(), block.bytes().begin() + 8);
+}
+
+struct Taken {
+    const char* lines;
+    EventType type;
+    const char* codes;   // repeat block positions 0-7
+    const char* expiry;  // stored expiry
+    const char* start;   // date, time, end time
+};
+
+TEST(ForeignImport, RulesWithAPhraseBecomeRepeatingEvents) {
+    const Taken cases[] = {
+        {"DTSTART:20260302T093000\nDTEND:20260302T103000\n", EventType::NonRepeating, "  000000",
+         "        ", "03/02/26 0930 1030"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=DAILY;INTERVAL=3;COUNT=5\n",
+         EventType::Repeating, "d 003000", "03/15/26", "03/02/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY;INTERVAL=2\n", EventType::Repeating,
+         "d 014000", "        ", "03/02/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR\n", EventType::Repeating,
+         "\xAA 000000", "        ", "03/02/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\n",
+         EventType::Repeating, "k 001000", "        ", "03/02/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20260331\nRRULE:FREQ=MONTHLY\n", EventType::Repeating, "h 000000",
+         "        ", "03/31/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20260327\nRRULE:FREQ=MONTHLY;BYDAY=-1FR;UNTIL=20261231\n",
+         EventType::Repeating, "5h00000l", "01/01/27", "03/27/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20260331\nRRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1\n",
+         EventType::Repeating, "kh00000l", "        ", "03/31/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20261126\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\n",
+         EventType::Repeating, "4_000004", "        ", "11/26/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20280229\nRRULE:FREQ=YEARLY\n", EventType::Repeating, "y 000000",
+         "        ", "02/29/28 0000 0000"},
+        {"DTSTART;VALUE=DATE:20260315\nRRULE:FREQ=YEARLY;INTERVAL=2\n", EventType::Repeating,
+         "y 002000", "        ", "03/15/26 0000 0000"},
+    };
+    for (const Taken& taken : cases) {
+        const ImportedCalendar calendar =
+            read_ics(calendar_of(vevent(taken.lines)), ImportSettings{kCentury});
+        ASSERT_EQ(calendar.events.size(), 1u) << taken.lines
+                                              << (calendar.refusals.empty() ? "" : calendar.refusals[0].reason);
+        const EventRecord& record = calendar.events[0].fields.record;
+        EXPECT_EQ(record.type(), taken.type) << taken.lines;
+        EXPECT_EQ(codes_of(record), taken.codes) << taken.lines;
+        EXPECT_EQ(record.expiry_text(), taken.expiry) << taken.lines;
+        EXPECT_EQ(std::string(record.start_date_text()) + " " + std::string(record.start_time_text()) +
+                      " " + std::string(record.end_time_text()),
+                  taken.start)
+            << taken.lines;
+        EXPECT_EQ(record.description(), "Imported" + std::string(24, ' '));
+    }
+}
+
+TEST(ForeignImport, EachRefusalComesWithItsReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"DTSTART;VALUE=DATE:20260303\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH\n",
+         "every 2 weeks on several days has no phrase"},
+        {"DTSTART;VALUE=DATE:20260331\nRRULE:FREQ=MONTHLY;BYMONTHDAY=-1\n",
+         "a day counted from the end of the month has no phrase"},
+        {"DTSTART:20260303T090000\nRRULE:FREQ=HOURLY\n", "repeating by the hour"},
+        {"DTSTART;VALUE=DATE:20260303\nRDATE;VALUE=DATE:20260310\n", "extra dates (RDATE)"},
+        {"DTSTART;VALUE=DATE:20260301\nDTEND;VALUE=DATE:20260304\n",
+         "it lasts 3 days; an event lasts one day"},
+        {"DTSTART:20260301T220000\nDTEND:20260302T010000\n", "it runs past midnight"},
+        {"DTSTART;VALUE=DATE:21500101\n", "its date 2150-01-01 lies outside 2000-2099"},
+        {"DURATION:PT1H\n", "it has no start (DTSTART)"},
+        {"DTSTART;VALUE=DATE:20260303\nSTATUS:CANCELLED\n", "it is cancelled"},
+        {"DTSTART;VALUE=DATE:20260304\nRRULE:FREQ=WEEKLY;BYDAY=MO\n",
+         "no repeat phrase gives its dates (they part on 2026-03-04)"},
+        {"DTSTART;VALUE=DATE:20260304\nEXDATE;VALUE=DATE:20260304\n",
+         "it excludes its only date (EXDATE)"},
+    };
+    for (const auto& [lines, reason] : cases) {
+        const ImportedCalendar calendar =
+            read_ics(calendar_of(vevent(lines, "Refused one")), ImportSettings{kCentury});
+        EXPECT_TRUE(calendar.events.empty()) << lines;
+        ASSERT_EQ(calendar.refusals.size(), 1u) << lines;
+        EXPECT_EQ(calendar.refusals[0].event, "Refused one");
+        EXPECT_NE(calendar.refusals[0].reason.find(reason), std::string::npos)
+            << lines << " gave: " << calendar.refusals[0].reason;
+    }
+}
+
+TEST(ForeignImport, ExceptionsAlarmsAndLongSummariesAreKept) {
+    const std::string text = calendar_of(
+        vevent("DTSTART:20260302T093000\nDTEND:20260302T103000\nRRULE:FREQ=WEEKLY\n"
+               "EXDATE:20260309T093000\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-P2DT3H\n"
+               "DESCRIPTION:x\nEND:VALARM\n",
+               "A summary far longer than thirty-two characters") +
+        "BEGIN:VEVENT\nUID:A summary far longer than thirty-two characters@other\n"
+        "DTSTAMP:20260101T000000Z\nRECURRENCE-ID:20260316T093000\n"
+        "DTSTART:20260317T140000\nDTEND:20260317T150000\nSUMMARY:moved\nEND:VEVENT\n" +
+        "BEGIN:VEVENT\nUID:nobody@other\nDTSTAMP:20260101T000000Z\nRECURRENCE-ID:20260316\n"
+        "DTSTART;VALUE=DATE:20260317\nSUMMARY:Lost override\nEND:VEVENT\n");
+    const ImportedCalendar calendar = read_ics(text, ImportSettings{kCentury});
+    ASSERT_EQ(calendar.events.size(), 1u);
+    const ImportedEvent& event = calendar.events[0];
+    EXPECT_TRUE(event.summary_cut);
+    EXPECT_EQ(event.fields.record.description(), "A summary far longer than thirty");
+    EXPECT_EQ(event.fields.record.early_warning_text(), "02");
+    ASSERT_EQ(event.fields.reschedules.size(), 2u);
+    EXPECT_EQ(event.fields.reschedules[0].record.occurrence_date_text(), "03/09/26");
+    EXPECT_TRUE(event.fields.reschedules[0].record.deletes_occurrence());
+    const RescheduleRecord& moved = event.fields.reschedules[1].record;
+    EXPECT_EQ(std::string(moved.occurrence_date_text()) + " " + std::string(moved.new_date_text()) +
+                  " " + std::string(moved.new_start_time_text()) + " " +
+                  std::string(moved.new_end_time_text()),
+              "03/16/26 03/17/26 1400 1500");
+    ASSERT_EQ(calendar.refusals.size(), 1u);
+    EXPECT_EQ(calendar.refusals[0].event, "Lost override");
+    EXPECT_EQ(calendar.refusals[0].reason, "it changes one date of an event that is not imported");
+
+    // Into a file: the next numbers, entries in step, nothing of the file lost.
+    DecodedEventsFile file;
+    file.status = DecodeStatus::Ok;
+    file.header = EventsFileHeader::empty();
+    file.header.set_currurec(40);
+    EventRecord existing;
+    existing.set_event_number(39);
+    existing.set_type(EventType::NonRepeating);
+    file.events.push_back(existing);
+    const MergeReport report = merge_calendar(file, calendar, "here");
+    ASSERT_EQ(report.added.size(), 1u);
+    EXPECT_EQ(file.events[0], existing);
+    EXPECT_EQ(file.events[1].event_number(), 40);
+    EXPECT_EQ(file.header.currurec(), 41);
+    ASSERT_EQ(file.reschedules.size(), 2u);
+    EXPECT_EQ(file.reschedules[1].event_number(), 40);
+}
+
+TEST(ForeignImport, BytesThatAreNoCalendarAreReportedNotFatal) {
+    for (const char* text : {"", "not a calendar", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n",
+                             "BEGIN:VEVENT\r\nDTSTART:2026\r\nRRULE:FREQ=;;\r\nEND:VEVENT\r\n"}) {
+        const ImportedCalendar calendar = read_ics(text, ImportSettings{kCentury});
+        EXPECT_TRUE(calendar.events.empty()) << text;
+    }
+}
+
+}  // namespace
+}  // namespace qv::ical
