@@ -27,6 +27,12 @@ for program in $programs; do
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^EXIT STATUS" || fail "$program.1 does not render"
 done
 share="$prefix/share/quorvel"
+if [[ " $programs " == *" qv5ics "* ]]; then
+  mkdir -p "$E2E_DIR/ics"
+  cp "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/ics/"
+  QUORV5="$E2E_DIR/ics" "$prefix/bin/qv5ics" export | grep -q "^BEGIN:VCALENDAR" ||
+    fail "the installed qv5ics does not export"
+fi
 for file in calhelp.ch5 EPSON.PD5 EPSON6.PD5 EPSONLQ.PD5 EPSONLQ6.PD5 HPLJIIPP.PD5 HPLJIIPL.PD5 \
             HPLJP6.PD5 ROLAND.PD5 ROLAND6.PD5 demo/calevent.qv5; do
   cmp -s "$share/$file" "$QV_SHARE/$file" || fail "share/quorvel/$file is not the built one"
