@@ -30,8 +30,8 @@ bool append_entry(EventsTable& table, std::int32_t event_number, std::string_vie
     if (find_occurrence_entry(table, event_number, occurrence_date).kind !=
         OccurrenceEntry::Kind::None)
         return false;
-    return table.add_reschedule(RescheduleRecord::in_force(
-        event_number, occurrence_date, new_date, new_start_time, new_end_time));
+    return table.add_reschedule(RescheduleRecord::in_force(event_number, occurrence_date, new_date,
+                                                           new_start_time, new_end_time));
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ OccurrenceEntry find_entry_moved_onto(const EventsTable& table, std::int32_t eve
 
 bool delete_occurrence(EventsTable& table, std::int32_t event_number,
                        std::string_view occurrence_date) {
-    return append_entry(table, event_number, occurrence_date,
-                        RescheduleRecord::kDeletedOccurrence, kNoTime, kNoTime);
+    return append_entry(table, event_number, occurrence_date, RescheduleRecord::kDeletedOccurrence,
+                        kNoTime, kNoTime);
 }
 
 bool reschedule_occurrence(EventsTable& table, std::int32_t event_number,

@@ -15,6 +15,9 @@ namespace qv::ical {
 namespace {
 
 constexpr const char* kProductId = "-//Quorvel//qv5ics 5.0//EN";
+// How long an RRULE is checked against the rule it stands for: short months,
+// fifth weekdays and the turn of a year all come round within it.
+constexpr JulianDay kCheckedDays = 400;
 
 // The part of a description other programs show: up to its NUL, trailing
 // blanks dropped, in UTF-8.
@@ -171,14 +174,19 @@ void Exporter::State::add_dates(icalcomponent* vevent, std::size_t index, const 
         if (!first) return set_no_date();
         const std::string text =
             *rrule + (rule.expiry ? until_part(*rule.expiry, times.start.has_value()) : "");
-        std::vector<JulianDay> expected;
-        const LinkBase unlinked;
-        for (DayFacts day = DayFacts::of(std::max(*first, first_day)); day.day <= last_day;
-             day.advance())
-            if (rule_selects(rule, day, unlinked)) expected.push_back(day.day);
-        std::vector<JulianDay> expanded =
-            expand_rrule(text, times.at(date_of_day(*first)), last_day, SIZE_MAX);
-        std::erase_if(expanded, [&](JulianDay day) { return day < first_day; });
+        // The RRULE is checked against the rule over a few years of the horizon,
+        // from an occurrence on (the RRULE's later dates are the same from there).
+        const auto checked_from =
+            next_selected_unlinked(rule, std::max(*first, first_day) - 1, kLastFollowedDay);
+        const JulianDay checked_to = std::min(last_day, std::max(*first, first_day) + kCheckedDays);
+        std::vector<JulianDay> expected, expanded;
+        if (checked_from && *checked_from <= checked_to) {
+            const LinkBase unlinked;
+            for (DayFacts day = DayFacts::of(*checked_from); day.day <= checked_to; day.advance())
+                if (rule_selects(rule, day, unlinked)) expected.push_back(day.day);
+            expanded =
+                expand_rrule(text, times.at(date_of_day(*checked_from)), checked_to, SIZE_MAX);
+        }
         if (expanded == expected) {
             set_start(*first);
             icalcomponent_add_property(

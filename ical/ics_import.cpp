@@ -15,6 +15,9 @@
 namespace qv::ical {
 namespace {
 
+// The first eight bytes of the repeat block of an event that does not repeat.
+constexpr RepeatCodes kNoRepeat = {' ', ' ', '0', '0', '0', '0', '0', '0'};
+
 // How far a mapped rule is compared with the RRULE it came from.
 constexpr JulianDay kComparedDays = 366 * 8;
 
@@ -77,6 +80,7 @@ class Reader {
     std::optional<ImportedEvent> read_foreign(icalcomponent* vevent, std::string& reason);
     bool read_times(icalcomponent* vevent, EventRecord& record, std::string& reason);
     bool read_rule(icalcomponent* vevent, EventRecord& record, std::string& reason);
+    bool rule_changed(icalcomponent* vevent, const EventRecord& record) const;
     void read_exceptions(icalcomponent* vevent, ImportedEvent& event);
     void attach_override(icalcomponent* vevent);
     std::optional<std::string> stored(const Date& date, std::string& reason) const;
@@ -167,11 +171,63 @@ void Reader::read_own(icalcomponent* vevent) {
             event.changed = true;
         }
     }
+    if (rule_changed(vevent, record)) {
+        // Another program changed how the event repeats: its RRULE is taken
+        // like any other program's, or the event keeps its own rule.
+        EventRecord changed = record;
+        RepeatBlock block = changed.repeat_block();
+        block.set_expiry_text("        ");
+        if (!changed.is_repeating()) store_codes(kNoRepeat, block);
+        changed.set_repeat_block(block);
+        changed.set_link(0);
+        if (read_times(vevent, changed, problem) && read_rule(vevent, changed, problem)) {
+            if (!changed.is_repeating() ||
+                icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY) == nullptr) {
+                changed.set_type(EventType::NonRepeating);
+                changed.set_repeat_answer('n');
+                block = changed.repeat_block();
+                store_codes(kNoRepeat, block);
+                changed.set_repeat_block(block);
+            }
+            changed.set_start_time_text(record.start_time_text());
+            changed.set_end_time_text(record.end_time_text());
+            record = changed;
+            event.changed = true;
+        } else {
+            refuse(vevent, "its changed rule is not taken, it keeps its own: " + problem);
+        }
+    }
     const std::size_t entries = event.fields.reschedules.size();
     read_exceptions(vevent, event);
     if (event.fields.reschedules.size() != entries) event.changed = true;
     if (!event.uid.empty()) by_uid_[event.uid] = result_.events.size();
     result_.events.push_back(std::move(event));
+}
+
+// Whether an EXDATE takes the start back: export's way of giving an event
+// with no date at all.
+bool start_excluded(icalcomponent* vevent) {
+    const Date start = date_of(icalcomponent_get_dtstart(vevent));
+    for (icalproperty* exdate = icalcomponent_get_first_property(vevent, ICAL_EXDATE_PROPERTY);
+         exdate != nullptr; exdate = icalcomponent_get_next_property(vevent, ICAL_EXDATE_PROPERTY))
+        if (date_of(icalproperty_get_exdate(exdate)) == start) return true;
+    return false;
+}
+
+// Whether the VEVENT's RRULE is no longer the one export writes for the record.
+bool Reader::rule_changed(icalcomponent* vevent, const EventRecord& record) const {
+    if (icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY) != nullptr) return false;
+    icalproperty* property = icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY);
+    const RepeatRule rule = RepeatRule::of(record, settings_.century);
+    const auto exact = record.is_repeating() ? exact_rrule(rule) : std::nullopt;
+    if (property == nullptr) return exact.has_value() && !start_excluded(vevent);
+    if (!exact) return !record.is_repeating();  // listed dates stand for other rules
+    const bool timed = read_stored_time(record.start_time_text()).has_value();
+    const std::string expected = *exact + (rule.expiry ? until_part(*rule.expiry, timed) : "");
+    icalrecurrencetype written = icalrecurrencetype_from_string(expected.c_str());
+    icalrecurrencetype found = icalproperty_get_rrule(property);
+    return std::string(icalrecurrencetype_as_string(&written)) !=
+           std::string(icalrecurrencetype_as_string(&found));
 }
 
 bool Reader::read_times(icalcomponent* vevent, EventRecord& record, std::string& reason) {

@@ -120,9 +120,14 @@ FilePick Picker::run() {
     if (!windows.open(kTop, kLeft, kTop + rows() + 3 + extra_rows, kRight, request_.title, 21)) {
         return {};
     }
+    // A highlight that would put the text in its background colour (yellow
+    // on brown becomes brown on brown) is shown reversed instead.
+    const std::uint8_t attr = windows.top_attribute();
+    const std::uint8_t bright = highlighted_attribute(attr);
+    const int highlight = (bright >> 4) == (bright & 0x0F) ? kReversed : kHighlighted;
     for (std::size_t i = 0; i < names_.size(); ++i) {
         const bool current = strcasecmp(names_[i].c_str(), std::string(request_.current).c_str()) == 0;
-        windows.write(static_cast<int>(i) + 1, kNameCol, names_[i], current ? kHighlighted : kNormal);
+        windows.write(static_cast<int>(i) + 1, kNameCol, names_[i], current ? highlight : kNormal);
     }
     if (names_.empty()) windows.write(1, kNameCol - 4, kNoneFound);
     windows.write(rows() + 1, 0, kKeyLine);

@@ -578,6 +578,8 @@ bool QuorvelApp::test_print(const PrintDriver& driver) {
 // False, with the program ending, when the file cannot be written.
 bool QuorvelApp::write_parameters() {
     if (write_parameter_file(options_.parameter_path(), parameters_)) return true;
+    // The program ends here: the events are saved first, so that they are not lost too.
+    if (save_failed(events_.save(SaveMode::Release))) return false;
     fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
     return false;
 }

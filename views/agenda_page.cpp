@@ -36,7 +36,8 @@ void slot_page(const DayLines& lines, const AgendaView& view, AgendaPage& page) 
     int slot = view.top_minutes;
     auto print_slot = [&](AgendaRow& row) {
         row.minutes = slot;
-        if (slot < kMinutesPerDay) row.texts.push_back({kTimeColumn, time_text(slot, view.clock_24)});
+        if (slot < kMinutesPerDay)
+            row.texts.push_back({kTimeColumn, time_text(slot, view.clock_24)});
         slot += view.slot_length;
     };
     for (int r = 1; r <= page.last_row; ++r) {
@@ -48,8 +49,8 @@ void slot_page(const DayLines& lines, const AgendaView& view, AgendaPage& page) 
         } else if (next < lines.size() && minutes_of(lines[next]) < slot) {
             const DayLine& line = lines[next];
             row.minutes = minutes_of(line);
-            row.texts.push_back(
-                {kTimeColumn, time_text(row.minutes, view.clock_24) + "** " + description_of(line)});
+            row.texts.push_back({kTimeColumn, time_text(row.minutes, view.clock_24) + "** " +
+                                                  description_of(line)});
             row.line = next++;
         } else {
             print_slot(row);
@@ -71,7 +72,8 @@ void list_page(const DayLines& lines, const AgendaView& view, AgendaPage& page) 
         row.minutes = minutes_of(line);
         std::string text = description_of(line);
         if (!untimed(line))
-            text = time_text(row.minutes, view.clock_24) + std::string(line.meridiem_text()) + " " + text;
+            text = time_text(row.minutes, view.clock_24) + std::string(line.meridiem_text()) + " " +
+                   text;
         row.texts.push_back({kTimeColumn, text});
     }
     page.below = std::max(0, count - first - kAgendaRows);

@@ -46,6 +46,70 @@ std::string stored_times_text(std::string_view start, std::string_view end) {
     return text;
 }
 
+// A new date and times for an occurrence, as the dialog stores them.
+struct NewOccurrence {
+    std::string date;  // mm/dd/yy
+    std::string start_time, end_time;
+};
+
+// "Reschedule an event" for the occurrence on `date`, shown for the list row
+// `position` (0-9). Nothing after Esc.
+std::optional<NewOccurrence> reschedule_dialog(EventScreens& s, const EventRecord& record,
+                                               const Date& date, int position) {
+    WindowStack& w = s.ui.windows;
+    w.open(position + 6, 10, position + 11, 70, "Reschedule an event", kDialogSlot);
+    w.write(0, 0, "Event   : " + std::string(record.description()));
+    const int century = s.parameters.century();
+    std::string date_text =
+        date_display_text(stored_date_text(date, century).value_or(""), s.date_order());
+    std::string time_text = stored_times_text(record.start_time_text(), record.end_time_text());
+    date_text.resize(8, ' ');
+    time_text.resize(12, ' ');
+    w.write(1, 0, "New Date: " + date_text);
+    w.write(2, 0, "New Time: " + time_text);
+    w.write(3, 0, "F1=Help    F5=Save    Esc=Quit");
+
+    int field = 0;
+    std::optional<NewOccurrence> result;
+    for (;;) {
+        std::string& text = field == 0 ? date_text : time_text;
+        const FieldExit exit = calget(s.ui, text, field == 0 ? 8 : 12, 1 + field, 9);
+        if (exit.clicked) continue;
+        if (exit.key == ch::kEsc) break;
+        if (exit.key == scan::kF1) {
+            s.ui.show_help(kDialogHelpTopic);
+            continue;
+        }
+        const auto new_date =
+            read_typed_date(date_text.substr(0, date_text.find_last_not_of(' ') + 1),
+                            s.date_order(), century, s.names, date);
+        const std::string_view typed_time =
+            std::string_view(time_text).substr(0, time_text.find_last_not_of(' ') + 1);
+        const auto new_times = typed_time.empty()
+                                   ? std::optional<TimeRange>(TimeRange{"0000", "0000"})
+                                   : read_typed_time(typed_time);
+        const bool field_good = field == 0 ? new_date.has_value() : new_times.has_value();
+        if (!field_good) {
+            s.ui.bell();
+            continue;
+        }
+        if (exit.key == scan::kF5) {
+            // Both fields must hold good values before anything is saved.
+            if (!new_date || !new_times) {
+                s.ui.bell();
+                field = new_date ? 1 : 0;
+                continue;
+            }
+            result = NewOccurrence{*stored_date_text(*new_date, century), new_times->start,
+                                   new_times->end};
+            break;
+        }
+        field = 1 - field;
+    }
+    w.close();
+    return result;
+}
+
 class Computing {
   public:
     Computing(EventScreens& screens, std::size_t index) : s_(screens), index_(index) {}
@@ -74,8 +138,12 @@ void Computing::apply(Command command, const Date& date, int row) {
     const std::int32_t number = record().event_number();
     bool done = true;
     switch (command) {
-        case Command::Delete: done = delete_occurrence(s_.events, number, *stored); break;
-        case Command::Undo: restore_occurrence(s_.events, number, *stored); break;
+        case Command::Delete:
+            done = delete_occurrence(s_.events, number, *stored);
+            break;
+        case Command::Undo:
+            restore_occurrence(s_.events, number, *stored);
+            break;
         case Command::Reschedule:
             if (find_occurrence_entry(s_.events, number, *stored).kind !=
                 OccurrenceEntry::Kind::None) {
@@ -86,7 +154,8 @@ void Computing::apply(Command command, const Date& date, int row) {
                 done = reschedule_occurrence(s_.events, number, *stored, moved->date,
                                              moved->start_time, moved->end_time);
             break;
-        case Command::None: break;
+        case Command::None:
+            break;
     }
     if (!done) s_.ui.bell();
 }
@@ -104,8 +173,9 @@ void Computing::draw_row(int row, const Date& occurrence) {
             w.write(row, 34, "Rescheduled");
             if (const auto moved = read_stored_date(entry.new_date, century)) shown = *moved;
             if (entry.new_start_time != record().start_time_text())
-                w.write(row, 46, "(" + entry.new_start_time.substr(0, 2) + ":" +
-                                     entry.new_start_time.substr(2, 2) + ")");
+                w.write(row, 46,
+                        "(" + entry.new_start_time.substr(0, 2) + ":" +
+                            entry.new_start_time.substr(2, 2) + ")");
         }
     }
     w.write(row, 5, s_.names.bare_weekday(weekday_of(shown)));
@@ -159,87 +229,48 @@ void Computing::run() {
         w.write(selected_, 1, "   ");
         switch (key) {
             case kExtended + scan::kUp:
-            case ch::kTab: selected_ = selected_ == kFirstRow ? kLastRow : selected_ - 1; break;
+            case ch::kTab:
+                selected_ = selected_ == kFirstRow ? kLastRow : selected_ - 1;
+                break;
             case kExtended + scan::kDown:
             case kExtended + scan::kShiftTab:
                 selected_ = selected_ == kLastRow ? kFirstRow : selected_ + 1;
                 break;
-            case kExtended + scan::kPgDn: ++page_; break;
+            case kExtended + scan::kPgDn:
+                ++page_;
+                break;
             case kExtended + scan::kPgUp:
                 if (page_ > 0) --page_;
                 break;
-            case 'D': case 'd': command = Command::Delete; break;
-            case 'U': case 'u': command = Command::Undo; break;
-            case 'R': case 'r': command = Command::Reschedule; break;
-            case kExtended + scan::kF1: s_.ui.show_help(kHelpTopic); break;
+            case 'D':
+            case 'd':
+                command = Command::Delete;
+                break;
+            case 'U':
+            case 'u':
+                command = Command::Undo;
+                break;
+            case 'R':
+            case 'r':
+                command = Command::Reschedule;
+                break;
+            case kExtended + scan::kF1:
+                s_.ui.show_help(kHelpTopic);
+                break;
             case ch::kCtrlE:
                 if (s_.ui.change_colours) s_.ui.change_colours();
                 break;
-            case ch::kEsc: w.close(); return;
-            default: break;
+            case ch::kEsc:
+                w.close();
+                return;
+            default:
+                break;
         }
     }
 }
 
 }  // namespace
 
-void computing_screen(EventScreens& screens, std::size_t index) {
-    Computing(screens, index).run();
-}
-
-std::optional<NewOccurrence> reschedule_dialog(EventScreens& s, const EventRecord& record,
-                                               const Date& date, int position) {
-    WindowStack& w = s.ui.windows;
-    w.open(position + 6, 10, position + 11, 70, "Reschedule an event", kDialogSlot);
-    w.write(0, 0, "Event   : " + std::string(record.description()));
-    const int century = s.parameters.century();
-    std::string date_text =
-        date_display_text(stored_date_text(date, century).value_or(""), s.date_order());
-    std::string time_text = stored_times_text(record.start_time_text(), record.end_time_text());
-    date_text.resize(8, ' ');
-    time_text.resize(12, ' ');
-    w.write(1, 0, "New Date: " + date_text);
-    w.write(2, 0, "New Time: " + time_text);
-    w.write(3, 0, "F1=Help    F5=Save    Esc=Quit");
-
-    int field = 0;
-    std::optional<NewOccurrence> result;
-    for (;;) {
-        std::string& text = field == 0 ? date_text : time_text;
-        const FieldExit exit = calget(s.ui, text, field == 0 ? 8 : 12, 1 + field, 9);
-        if (exit.clicked) continue;
-        if (exit.key == ch::kEsc) break;
-        if (exit.key == scan::kF1) {
-            s.ui.show_help(kDialogHelpTopic);
-            continue;
-        }
-        const auto new_date =
-            read_typed_date(date_text.substr(0, date_text.find_last_not_of(' ') + 1),
-                            s.date_order(), century, s.names, date);
-        const std::string_view typed_time =
-            std::string_view(time_text).substr(0, time_text.find_last_not_of(' ') + 1);
-        const auto new_times = typed_time.empty() ? std::optional<TimeRange>(TimeRange{"0000", "0000"})
-                                                  : read_typed_time(typed_time);
-        const bool field_good = field == 0 ? new_date.has_value() : new_times.has_value();
-        if (!field_good) {
-            s.ui.bell();
-            continue;
-        }
-        if (exit.key == scan::kF5) {
-            // Both fields must hold good values before anything is saved.
-            if (!new_date || !new_times) {
-                s.ui.bell();
-                field = new_date ? 1 : 0;
-                continue;
-            }
-            result = NewOccurrence{*stored_date_text(*new_date, century), new_times->start,
-                                   new_times->end};
-            break;
-        }
-        field = 1 - field;
-    }
-    w.close();
-    return result;
-}
+void computing_screen(EventScreens& screens, std::size_t index) { Computing(screens, index).run(); }
 
 }  // namespace qv

@@ -90,9 +90,7 @@ class Agenda {
     void delete_at_marker();
     void define_at_marker();
     void print(const std::function<void(const Date&)>& calendar);
-    const AgendaRow& marker_row() const {
-        return page_.rows[static_cast<std::size_t>(marker_)];
-    }
+    const AgendaRow& marker_row() const { return page_.rows[static_cast<std::size_t>(marker_)]; }
 
     EventScreens& s_;
     GatherDay& gather_;
@@ -131,8 +129,8 @@ void Agenda::draw() {
 bool Agenda::try_command(std::string_view text) {
     text = trimmed(text);
     if (text.size() <= 1) return false;
-    if (const auto date = read_typed_date(text, s_.date_order(), s_.parameters.century(),
-                                          s_.names, day_)) {
+    if (const auto date =
+            read_typed_date(text, s_.date_order(), s_.parameters.century(), s_.names, day_)) {
         day_ = *date;
         return true;
     }
@@ -143,9 +141,7 @@ bool Agenda::try_command(std::string_view text) {
     return false;
 }
 
-void Agenda::move_day(int days) {
-    day_ = from_day_number(to_day_number(day_) + days);
-}
+void Agenda::move_day(int days) { day_ = from_day_number(to_day_number(day_) + days); }
 
 void Agenda::marker_up() {
     if (!slot_mode()) {
@@ -214,7 +210,8 @@ void Agenda::delete_at_marker() {
     const DayLine& line = gather_.day_lines()[*row.line];
     const std::size_t index = gather_.day_list()[static_cast<std::size_t>(line.index)].event_index;
     EventsTable& events = s_.events;
-    if (index >= events.events().size() || events.events()[index].event_number() != line.event_number) {
+    if (index >= events.events().size() ||
+        events.events()[index].event_number() != line.event_number) {
         s_.ui.bell();
         return;
     }
@@ -277,8 +274,12 @@ void Agenda::print(const std::function<void(const Date&)>& calendar) {
 
 void Agenda::act(int key) {
     switch (key) {
-        case ch::kEsc: leave_ = true; break;
-        case kExtended + scan::kF1: s_.ui.show_help(kHelpTopic); break;
+        case ch::kEsc:
+            leave_ = true;
+            break;
+        case kExtended + scan::kF1:
+            s_.ui.show_help(kHelpTopic);
+            break;
         case kExtended + scan::kPgUp:
         case kExtended + scan::kPgDn:
             move_day(key == kExtended + scan::kPgUp ? -1 : 1);
@@ -293,18 +294,39 @@ void Agenda::act(int key) {
             view_.first_line = 0;
             marker_ = 1;
             break;
-        case kExtended + scan::kCtrlEnd: marker_ = page_.last_row; break;
-        case kExtended + scan::kUp: marker_up(); break;
-        case kExtended + scan::kDown: marker_down(); break;
-        case kExtended + scan::kCtrlPgUp: page_up(); break;
-        case kExtended + scan::kCtrlPgDn: page_down(); break;
-        case kExtended + scan::kF3: delete_at_marker(); break;
-        case kExtended + scan::kF7: print(printing_.weekly_on_printer); break;
-        case kExtended + scan::kF8: print(printing_.daily_on_printer); break;
-        case kExtended + scan::kF9: print(printing_.daily_to_file); break;
+        case kExtended + scan::kCtrlEnd:
+            marker_ = page_.last_row;
+            break;
+        case kExtended + scan::kUp:
+            marker_up();
+            break;
+        case kExtended + scan::kDown:
+            marker_down();
+            break;
+        case kExtended + scan::kCtrlPgUp:
+            page_up();
+            break;
+        case kExtended + scan::kCtrlPgDn:
+            page_down();
+            break;
+        case kExtended + scan::kF3:
+            delete_at_marker();
+            break;
+        case kExtended + scan::kF7:
+            print(printing_.weekly_on_printer);
+            break;
+        case kExtended + scan::kF8:
+            print(printing_.daily_on_printer);
+            break;
+        case kExtended + scan::kF9:
+            print(printing_.daily_to_file);
+            break;
         case kExtended + scan::kF10:
-        case kExtended + scan::kCtrlIns: define_at_marker(); break;
-        default: break;
+        case kExtended + scan::kCtrlIns:
+            define_at_marker();
+            break;
+        default:
+            break;
     }
 }
 
@@ -329,7 +351,8 @@ void Agenda::run() {
             continue;
         }
         if (exit.stored && try_command(command)) continue;
-        const bool extended = exit.key != ch::kEsc && exit.key != ch::kEnter && exit.key != ch::kTab;
+        const bool extended =
+            exit.key != ch::kEsc && exit.key != ch::kEnter && exit.key != ch::kTab;
         act(extended ? kExtended + exit.key : exit.key);
     }
     w.close();

@@ -25,9 +25,8 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool equal_folded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool never_expires(std::string_view expiry) {
@@ -88,9 +87,10 @@ EventDraft EventDraft::of_record(const DraftSettings& settings, const EventRecor
                                  std::string phrase, bool link_dangling) {
     EventDraft draft(settings, record);
     draft.existing_ = true;
-    draft.kind_ = record.type() == EventType::SpecialRepeater || record.type() == EventType::Repeating
-                      ? record.type()
-                      : EventType::NonRepeating;
+    draft.kind_ =
+        record.type() == EventType::SpecialRepeater || record.type() == EventType::Repeating
+            ? record.type()
+            : EventType::NonRepeating;
     draft.was_special_ = draft.kind_ == EventType::SpecialRepeater;
     draft.display_on_ = record.display_on();
     draft.opening_link_ = record.link();
@@ -111,18 +111,24 @@ EventDraft EventDraft::of_record(const DraftSettings& settings, const EventRecor
 
 int EventDraft::visitable_rows() const {
     switch (kind_) {
-        case EventType::SpecialRepeater: return form_row::kSpecialProcess;
-        case EventType::Repeating: return form_row::kEndDate;
-        default: return form_row::kSpecialPrint;
+        case EventType::SpecialRepeater:
+            return form_row::kSpecialProcess;
+        case EventType::Repeating:
+            return form_row::kEndDate;
+        default:
+            return form_row::kSpecialPrint;
     }
 }
 
 char EventDraft::repeat_letter(EventType kind) const {
     const Language language = settings_.names->language;
     switch (kind) {
-        case EventType::SpecialRepeater: return 's';
-        case EventType::Repeating: return yes_word(language)[0];
-        default: return no_word(language)[0];
+        case EventType::SpecialRepeater:
+            return 's';
+        case EventType::Repeating:
+            return yes_word(language)[0];
+        default:
+            return no_word(language)[0];
     }
 }
 
@@ -134,38 +140,57 @@ std::string EventDraft::shown(int row) const {
         case form_row::kTime: {
             if (typed_time_) return *typed_time_;
             std::string text(record_.start_time_text());
-            if (record_.end_time_text() != kNoTime) text += "-" + std::string(record_.end_time_text());
+            if (record_.end_time_text() != kNoTime)
+                text += "-" + std::string(record_.end_time_text());
             return text;
         }
-        case form_row::kDescription: return std::string(record_.description());
-        case form_row::kDailyCal: return std::string(1, static_cast<char>(display_on_));
-        case form_row::kRepeat: return std::string(1, repeat_letter(kind_));
-        case form_row::kEarlyWarning: return std::string(record_.early_warning_text());
-        case form_row::kSpecialPrint: return std::string(record_.special_print_text());
-        case form_row::kFrequency: return phrase_;
+        case form_row::kDescription:
+            return std::string(record_.description());
+        case form_row::kDailyCal:
+            return std::string(1, static_cast<char>(display_on_));
+        case form_row::kRepeat:
+            return std::string(1, repeat_letter(kind_));
+        case form_row::kEarlyWarning:
+            return std::string(record_.early_warning_text());
+        case form_row::kSpecialPrint:
+            return std::string(record_.special_print_text());
+        case form_row::kFrequency:
+            return phrase_;
         case form_row::kEndDate: {
             if (typed_expiry_) return *typed_expiry_;
             const std::string_view expiry = record_.expiry_text();
             return never_expires(expiry) ? std::string(expiry)
                                          : date_display_text(expiry, settings_.order);
         }
-        case form_row::kSpecialProcess: return std::string(1, static_cast<char>(special_process_));
-        default: return {};
+        case form_row::kSpecialProcess:
+            return std::string(1, static_cast<char>(special_process_));
+        default:
+            return {};
     }
 }
 
 RowCheck EventDraft::store(int row, std::string_view text) {
     switch (row) {
-        case form_row::kDate: return store_date(text);
-        case form_row::kTime: return store_time(text);
-        case form_row::kDescription: return store_description(text);
-        case form_row::kDailyCal: return store_daily_cal(text);
-        case form_row::kRepeat: return store_repeat(text);
-        case form_row::kEarlyWarning: return store_early_warning(text);
-        case form_row::kSpecialPrint: return store_special_print(text);
-        case form_row::kEndDate: return store_end_date(text);
-        case form_row::kSpecialProcess: return store_special_process(text);
-        default: return RowCheck::Failed;
+        case form_row::kDate:
+            return store_date(text);
+        case form_row::kTime:
+            return store_time(text);
+        case form_row::kDescription:
+            return store_description(text);
+        case form_row::kDailyCal:
+            return store_daily_cal(text);
+        case form_row::kRepeat:
+            return store_repeat(text);
+        case form_row::kEarlyWarning:
+            return store_early_warning(text);
+        case form_row::kSpecialPrint:
+            return store_special_print(text);
+        case form_row::kEndDate:
+            return store_end_date(text);
+        case form_row::kSpecialProcess:
+            return store_special_process(text);
+        default:
+            return RowCheck::Failed;
     }
 }
 
@@ -207,10 +232,20 @@ RowCheck EventDraft::store_description(std::string_view text) {
 RowCheck EventDraft::store_daily_cal(std::string_view text) {
     const char letter = text.empty() ? ' ' : lower(text[0]);
     switch (letter) {
-        case 'm': case 'd': case 'b': case 'x': display_on_ = letter; break;
-        case 'y': display_on_ = 'b'; break;
-        case 'n': display_on_ = 'm'; break;
-        default: return RowCheck::Failed;
+        case 'm':
+        case 'd':
+        case 'b':
+        case 'x':
+            display_on_ = letter;
+            break;
+        case 'y':
+            display_on_ = 'b';
+            break;
+        case 'n':
+            display_on_ = 'm';
+            break;
+        default:
+            return RowCheck::Failed;
     }
     return RowCheck::Passed;
 }
@@ -256,10 +291,17 @@ RowCheck EventDraft::store_special_print(std::string_view text) {
     std::string letters = "   ";
     for (const char c : text.substr(0, 3)) {
         switch (lower(c)) {
-            case 'b': letters[0] = 'b'; break;
-            case 'i': letters[1] = 'i'; break;
-            case 'u': letters[2] = 'u'; break;
-            default: break;
+            case 'b':
+                letters[0] = 'b';
+                break;
+            case 'i':
+                letters[1] = 'i';
+                break;
+            case 'u':
+                letters[2] = 'u';
+                break;
+            default:
+                break;
         }
     }
     record_.set_special_print_text(letters);
@@ -328,7 +370,8 @@ RowCheck EventDraft::store_phrase(const ParsedPhrase& parsed, std::string_view t
     if (names_event && (parsed.link == 0 || !linked_description)) return RowCheck::Failed;
     RepeatBlock block = record_.repeat_block();
     store_codes(parsed.codes, block);
-    if (kind_ == EventType::SpecialRepeater && block.count_text()[0] != '0') return RowCheck::Failed;
+    if (kind_ == EventType::SpecialRepeater && block.count_text()[0] != '0')
+        return RowCheck::Failed;
     record_.set_repeat_block(block);
     record_.set_link(parsed.before_after == BeforeAfter::None ? 0 : parsed.link);
 

@@ -44,9 +44,12 @@ constexpr std::array<RowLayout, form_row::kLast + 1> kRows = {{
 
 const char* title_of(FormMode mode) {
     switch (mode) {
-        case FormMode::Modify: return "Modify an Event";
-        case FormMode::Clone: return "Clone an Event!";
-        case FormMode::Define: break;
+        case FormMode::Modify:
+            return "Modify an Event";
+        case FormMode::Clone:
+            return "Clone an Event!";
+        case FormMode::Define:
+            break;
     }
     return "Define an Event";
 }
@@ -67,8 +70,7 @@ enum class ClickMeaning { None, Cancel, Save, Help, Enter, GoToRow };
 
 class Form {
   public:
-    Form(EventScreens& screens, FormMode mode, std::optional<std::size_t> current,
-         EventDraft draft)
+    Form(EventScreens& screens, FormMode mode, std::optional<std::size_t> current, EventDraft draft)
         : s_(screens), mode_(mode), current_(current), draft_(std::move(draft)) {}
 
     FormResult run();
@@ -187,11 +189,20 @@ FormResult Form::run() {
         if (exit.clicked) {
             int clicked_row = 0;
             switch (click_meaning(clicked_row)) {
-                case ClickMeaning::None: continue;
-                case ClickMeaning::Cancel: key = ch::kEsc; break;
-                case ClickMeaning::Save: key = scan::kF5; break;
-                case ClickMeaning::Help: key = scan::kF1; break;
-                case ClickMeaning::Enter: key = ch::kEnter; break;
+                case ClickMeaning::None:
+                    continue;
+                case ClickMeaning::Cancel:
+                    key = ch::kEsc;
+                    break;
+                case ClickMeaning::Save:
+                    key = scan::kF5;
+                    break;
+                case ClickMeaning::Help:
+                    key = scan::kF1;
+                    break;
+                case ClickMeaning::Enter:
+                    key = ch::kEnter;
+                    break;
                 case ClickMeaning::GoToRow:
                     // The text typed in the row left is neither checked nor kept.
                     draw_value(row);
@@ -259,8 +270,12 @@ FormResult event_form(EventScreens& screens, FormMode mode, std::optional<std::s
     if (mode != FormMode::Define && (!current || *current >= events.events().size()))
         return FormResult::Cancelled;
 
-    DraftSettings settings{screens.date_order(), screens.parameters.century(), &screens.names,
-                           &screens.vocabulary, star_date, events.special_repeater_count()};
+    DraftSettings settings{screens.date_order(),
+                           screens.parameters.century(),
+                           &screens.names,
+                           &screens.vocabulary,
+                           star_date,
+                           events.special_repeater_count()};
     if (mode == FormMode::Define)
         return Form(screens, mode, current,
                     EventDraft::new_event(settings, events.next_event_number(), at))

@@ -57,10 +57,18 @@ int key_line_key(int col) {
         int first, last, key;
     };
     constexpr Zone kZones[] = {
-        {5, 8, kExtended + scan::kPgDn}, {11, 14, kExtended + scan::kPgUp}, {18, 18, 'F'},
-        {20, 20, 'X'}, {22, 22, 'C'}, {24, 24, 'D'}, {26, 26, 'U'}, {28, 28, 'L'},
-        {31, 40, kExtended + scan::kF8}, {43, 51, kExtended + scan::kF9},
-        {54, 63, kExtended + scan::kF10}, {66, 67, kExtended + scan::kF1},
+        {5, 8, kExtended + scan::kPgDn},
+        {11, 14, kExtended + scan::kPgUp},
+        {18, 18, 'F'},
+        {20, 20, 'X'},
+        {22, 22, 'C'},
+        {24, 24, 'D'},
+        {26, 26, 'U'},
+        {28, 28, 'L'},
+        {31, 40, kExtended + scan::kF8},
+        {43, 51, kExtended + scan::kF9},
+        {54, 63, kExtended + scan::kF10},
+        {66, 67, kExtended + scan::kF1},
         {69, 71, ch::kEsc},
     };
     for (const Zone& zone : kZones)
@@ -70,10 +78,45 @@ int key_line_key(int col) {
 
 int upper_key(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
+// One line of the list for a record, from the date column on.
+struct ListLine {
+    std::string date;         // column 6, with the four-digit year
+    std::string type_mark;    // column 16: "$", "*" or empty
+    std::string time;         // column 18: " 9:30 a.m." or empty
+    std::string description;  // column 30
+    bool deleted = false;     // the description is the deleted mark, highlighted
+};
+
+ListLine list_line(const EventRecord& record, DateOrder order, int century) {
+    ListLine line;
+    line.date = list_date_text(record.start_date_text(), order, century);
+    if (record.type() == EventType::SpecialRepeater) line.type_mark = "$";
+    if (record.type() == EventType::Repeating) line.type_mark = "*";
+    line.time = twelve_hour_text(record.start_time_text(), " ");
+    line.deleted = record.is_deleted();
+    line.description =
+        line.deleted ? std::string(kDeletedEventMark) : std::string(record.description());
+    return line;
+}
+
+// A start date or expiry as "Expand the record" shows it: "25Dec95".
+std::string expanded_date(std::string_view mmddyy, const DateNames& names) {
+    if (mmddyy.size() != 8) return std::string(mmddyy);
+    const int month = digits_value(mmddyy.substr(0, 2));
+    if (month < 1 || month > 12) return std::string(mmddyy);
+    return std::string(mmddyy.substr(3, 2)) + std::string(names.months[month - 1].substr(0, 3)) +
+           std::string(mmddyy.substr(6, 2));
+}
+
+// A stored time as "Expand the record" shows it: " 9:30a.m."; "N/A" for none.
+std::string expanded_time(std::string_view hhmm) {
+    const std::string text = twelve_hour_text(hhmm, "");
+    return text.empty() ? "N/A" : text;
+}
+
 class EventList {
   public:
-    EventList(EventScreens& screens, const Date& star_date)
-        : s_(screens), star_date_(star_date) {}
+    EventList(EventScreens& screens, const Date& star_date) : s_(screens), star_date_(star_date) {}
     void run();
 
   private:
@@ -178,8 +221,12 @@ void EventList::compute_current() {
 
 void EventList::act(int key) {
     switch (key) {
-        case kExtended + scan::kDown: move_down(); break;
-        case kExtended + scan::kUp: move_up(); break;
+        case kExtended + scan::kDown:
+            move_down();
+            break;
+        case kExtended + scan::kUp:
+            move_up();
+            break;
         case kExtended + scan::kPgDn:
             top_ = std::min(top_ + kPageStep, std::max(0, count() - kPageRows));
             line_ = 0;
@@ -188,7 +235,9 @@ void EventList::act(int key) {
             top_ = std::max(0, top_ - kPageStep);
             line_ = 0;
             break;
-        case kExtended + scan::kF9: top_ = line_ = 0; break;
+        case kExtended + scan::kF9:
+            top_ = line_ = 0;
+            break;
         case kExtended + scan::kF10:
             top_ = std::max(0, count() - kPageRows);
             line_ = std::max(0, count() - top_ - 1);
@@ -198,7 +247,9 @@ void EventList::act(int key) {
                                                                         : SortKey::Date);
             top_ = line_ = 0;
             break;
-        case 'F': compute_current(); break;
+        case 'F':
+            compute_current();
+            break;
         case 'X':
             if (on_record()) {
                 expand_record(s_, static_cast<std::size_t>(current_index()));
@@ -206,17 +257,32 @@ void EventList::act(int key) {
                 s_.ui.bell();
             }
             break;
-        case 'C': edit_current(FormMode::Modify); break;
-        case 'L': edit_current(FormMode::Clone); break;
-        case kCtrlA: event_form(s_, FormMode::Define, std::nullopt, TimeOfDay{}, star_date_); break;
-        case 'D': delete_current(); break;
-        case 'U': undelete_current(); break;
-        case kExtended + scan::kF1: s_.ui.show_help(kListHelpTopic); break;
+        case 'C':
+            edit_current(FormMode::Modify);
+            break;
+        case 'L':
+            edit_current(FormMode::Clone);
+            break;
+        case kCtrlA:
+            event_form(s_, FormMode::Define, std::nullopt, TimeOfDay{}, star_date_);
+            break;
+        case 'D':
+            delete_current();
+            break;
+        case 'U':
+            undelete_current();
+            break;
+        case kExtended + scan::kF1:
+            s_.ui.show_help(kListHelpTopic);
+            break;
         case ch::kCtrlE:
             if (s_.ui.change_colours) s_.ui.change_colours();
             break;
-        case ch::kEsc: leave_ = true; break;
-        default: break;
+        case ch::kEsc:
+            leave_ = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -255,30 +321,6 @@ void list_of_events(EventScreens& screens, const Date& star_date) {
     EventList(screens, star_date).run();
 }
 
-ListLine list_line(const EventRecord& record, DateOrder order, int century) {
-    ListLine line;
-    line.date = list_date_text(record.start_date_text(), order, century);
-    if (record.type() == EventType::SpecialRepeater) line.type_mark = "$";
-    if (record.type() == EventType::Repeating) line.type_mark = "*";
-    line.time = twelve_hour_text(record.start_time_text(), " ");
-    line.deleted = record.is_deleted();
-    line.description = line.deleted ? std::string(kDeletedEventMark) : std::string(record.description());
-    return line;
-}
-
-std::string expanded_date(std::string_view mmddyy, const DateNames& names) {
-    if (mmddyy.size() != 8) return std::string(mmddyy);
-    const int month = digits_value(mmddyy.substr(0, 2));
-    if (month < 1 || month > 12) return std::string(mmddyy);
-    return std::string(mmddyy.substr(3, 2)) + std::string(names.months[month - 1].substr(0, 3)) +
-           std::string(mmddyy.substr(6, 2));
-}
-
-std::string expanded_time(std::string_view hhmm) {
-    const std::string text = twelve_hour_text(hhmm, "");
-    return text.empty() ? "N/A" : text;
-}
-
 void expand_record(EventScreens& s, std::size_t index) {
     WindowStack& w = s.ui.windows;
     const EventRecord& record = s.events.events()[index];
@@ -297,13 +339,21 @@ void expand_record(EventScreens& s, std::size_t index) {
     }
     const std::string_view expiry = record.expiry_text();
     const bool never = expiry[0] == ' ' || expiry[0] == 'E' || expiry[0] == 'e';
-    w.write(4, 0, "Expiry date      => " + (never ? std::string("N/A") : expanded_date(expiry, s.names)));
+    w.write(4, 0,
+            "Expiry date      => " + (never ? std::string("N/A") : expanded_date(expiry, s.names)));
     std::string_view display;
     switch (record.display_on()) {
-        case 'd': display = "Daily Calendar"; break;
-        case 'm': display = "Monthly Calendar"; break;
-        case 'b': display = "Daily and Monthly Calendars"; break;
-        default: break;
+        case 'd':
+            display = "Daily Calendar";
+            break;
+        case 'm':
+            display = "Monthly Calendar";
+            break;
+        case 'b':
+            display = "Daily and Monthly Calendars";
+            break;
+        default:
+            break;
     }
     w.write(5, 0, "Display on       => " + std::string(display));
     const int warning = std::max(0, digits_value(record.early_warning_text()));
@@ -318,10 +368,17 @@ void expand_record(EventScreens& s, std::size_t index) {
     if (record.type() == EventType::SpecialRepeater) {
         std::string_view process;
         switch (record.repeat_block().special_process()) {
-            case 'n': process = "Next workday"; break;
-            case 'p': process = "Prev workday"; break;
-            case 'd': process = "Delete event"; break;
-            default: break;
+            case 'n':
+                process = "Next workday";
+                break;
+            case 'p':
+                process = "Prev workday";
+                break;
+            case 'd':
+                process = "Delete event";
+                break;
+            default:
+                break;
         }
         w.write(8, 0, "Special Process  => " + std::string(process));
     }

@@ -42,8 +42,8 @@ TEST(ForeignImport, RulesWithAPhraseBecomeRepeatingEvents) {
     const Taken cases[] = {
         {"DTSTART:20260302T093000\nDTEND:20260302T103000\n", EventType::NonRepeating, "  000000",
          "        ", "03/02/26 0930 1030"},
-        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=DAILY;INTERVAL=3;COUNT=5\n",
-         EventType::Repeating, "d 003000", "03/15/26", "03/02/26 0000 0000"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=DAILY;INTERVAL=3;COUNT=5\n", EventType::Repeating,
+         "d 003000", "03/15/26", "03/02/26 0000 0000"},
         {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY;INTERVAL=2\n", EventType::Repeating,
          "d 014000", "        ", "03/02/26 0000 0000"},
         {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR\n", EventType::Repeating,
@@ -66,14 +66,15 @@ TEST(ForeignImport, RulesWithAPhraseBecomeRepeatingEvents) {
     for (const Taken& taken : cases) {
         const ImportedCalendar calendar =
             read_ics(calendar_of(vevent(taken.lines)), ImportSettings{kCentury});
-        ASSERT_EQ(calendar.events.size(), 1u) << taken.lines
-                                              << (calendar.refusals.empty() ? "" : calendar.refusals[0].reason);
+        ASSERT_EQ(calendar.events.size(), 1u)
+            << taken.lines << (calendar.refusals.empty() ? "" : calendar.refusals[0].reason);
         const EventRecord& record = calendar.events[0].fields.record;
         EXPECT_EQ(record.type(), taken.type) << taken.lines;
         EXPECT_EQ(codes_of(record), taken.codes) << taken.lines;
         EXPECT_EQ(record.expiry_text(), taken.expiry) << taken.lines;
-        EXPECT_EQ(std::string(record.start_date_text()) + " " + std::string(record.start_time_text()) +
-                      " " + std::string(record.end_time_text()),
+        EXPECT_EQ(std::string(record.start_date_text()) + " " +
+                      std::string(record.start_time_text()) + " " +
+                      std::string(record.end_time_text()),
                   taken.start)
             << taken.lines;
         EXPECT_EQ(record.description(), "Imported" + std::string(24, ' '));

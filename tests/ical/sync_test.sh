@@ -119,6 +119,18 @@ out=$("$qv5ics" import --vdir "$work/vdir" "$events")
 out=$("$qv5ics" export --vdir "$work/vdir" "$events")
 [[ $out == "0 written, 3 unchanged, 0 removed"* ]] || fail "a second export said: $out"
 
+# An event changed on the server is changed in the events file.
+href=$(basename "$(grep -l 'SUMMARY:Garden fair' "$collection"/*.ics)")
+sed 's/^SUMMARY:Garden fair/SUMMARY:Garden fair at the north gate/' "$collection/$href" >"$work/edited.ics"
+server PUT "$url$href" "$work/edited.ics"
+sync
+out=$("$qv5ics" import --vdir "$work/vdir" "$events")
+[[ $out == *"0 added, 1 updated, 0 deleted"* ]] || fail "the change was not taken: $out"
+"$qv5ics" export "$events" | tr -d '\r' | grep -q '^SUMMARY:Garden fair at the north gate$' || fail "the new description is not in the events file"
+"$qv5ics" export --vdir "$work/vdir" "$events" >/dev/null
+sync
+[[ $(server_items) == 3 ]] || fail "the server holds $(server_items) items after the change, not 3"
+
 # An event deleted on the server goes from the events file.
 server DELETE "${url}phone-1.ics"
 sync

@@ -45,12 +45,20 @@ TEST_F(FilePicker, ListsDosNamesOfThePatternWithoutRegardToCase) {
     const platform::CellScreen& s = terminal.screens_at_waits().at(0);
     EXPECT_EQ(chars(s, 2, 30, 21), "\xC9\xCD\xCDPick a Driver\xCD\xCD\xCD\xCD\xBB");
     EXPECT_EQ(chars(s, 4, 32, 10), "[ ]  B.PD5");
-    EXPECT_EQ(s.at(4, 37).attr, highlighted_attribute(0x6E));
+    EXPECT_EQ(s.at(4, 37).attr, 0xE6);  // highlighted would be brown on brown: reversed
     EXPECT_EQ(chars(s, 5, 32, 10), "     a.pd5");
     EXPECT_EQ(s.at(5, 37).attr, 0x6E);
     EXPECT_EQ(chars(s, 6, 31, 17), "F1 Help  Esc Quit");
     EXPECT_EQ(s.at(7, 30).ch, 0xC8);  // the window ends at row n + 5
     EXPECT_EQ(ui.windows.depth(), 0u);
+}
+
+TEST_F(FilePicker, TheCurrentNameIsHighlightedWhereThatStaysReadable) {
+    parameters.set_colour(21, 0x1700);
+    touch("A.PD5");
+    terminal.push_key(27);
+    pick("a.pd5");
+    EXPECT_EQ(terminal.screens_at_waits().at(0).at(4, 37).attr, 0x1F);
 }
 
 TEST_F(FilePicker, ArrowsWrapAndAPrintableKeyOrF2Chooses) {

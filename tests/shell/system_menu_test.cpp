@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "events/events_file.h"
@@ -198,7 +201,7 @@ TEST_F(SystemMenu, AnotherEventsFileIsOpenedAfterTheCurrentOneIsSaved) {
     EXPECT_EQ(run(), 0);
     const auto& picker = screen_with("Pick a file");
     EXPECT_EQ(chars(picker, 4, 32, 17), "[ ]  CALEVENT.QV5");
-    EXPECT_EQ(picker.at(4, 37).attr, highlighted_attribute(0x6E));
+    EXPECT_EQ(picker.at(4, 37).attr, 0xE6);
     EXPECT_EQ(chars(picker, 5, 32, 13), "     work.qv5");
     EXPECT_EQ(chars(picker, 6, 31, 17), "F1 Help  Esc Quit");
     EXPECT_EQ(chars(picker, 7, 31, 12), "Ins New file");
@@ -351,6 +354,26 @@ TEST_F(SystemMenu, DriverTestPageGoesToThePrinterOfTheCommandLine) {
     EXPECT_EQ(std::string(printed->begin(), printed->begin() + 4), "\x1b@\x1b" "0");
     EXPECT_EQ(printed->back(), 0x0C);
     EXPECT_EQ(*platform::read_file(dir_ + "/EPSON.PD5"), *shipped);
+}
+
+TEST_F(SystemMenu, AParameterFileThatCannotBeWrittenEndsTheProgramAfterTheEventsAreSaved) {
+    shell_action_ = [this] {
+        std::remove(parameter_path().c_str());
+        ::mkdir(parameter_path().c_str(), 0755);  // no file can replace it now
+    };
+    terminal_.push_key('x');
+    terminal_.push_key('2');
+    terminal_.push_text("Kept");
+    key(kF5);                  // one unsaved change of the events
+    terminal_.push_key('6');   // the DOS shell swaps the parameter file for a directory
+    terminal_.push_key('5');
+    terminal_.push_key('2');
+    key(kF5);
+    EXPECT_EQ(run(), 1);
+    EXPECT_NE(terminal_.plain_output().find("Unable to open Parm file "), std::string::npos);
+    const auto saved = decode_events_file(*platform::read_file(dir_ + "/CALEVENT.QV5"));
+    EXPECT_EQ(saved.header.file_text().substr(0, 4), "Kept");
+    ::rmdir(parameter_path().c_str());
 }
 
 }  // namespace

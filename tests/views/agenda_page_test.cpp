@@ -55,8 +55,8 @@ TEST(AgendaPage, EventsBetweenSlotsAndAtTheSameTimeGetTheirOwnRows) {
 }
 
 TEST(AgendaPage, UntimedEventsFillTheRowsFromTheBottom) {
-    const AgendaPage page =
-        agenda_page({line(0, 0, "Birthday"), line(0, 0, "Holiday"), line(7, 0, "Early")}, {30, 480});
+    const AgendaPage page = agenda_page(
+        {line(0, 0, "Birthday"), line(0, 0, "Holiday"), line(7, 0, "Early")}, {30, 480});
     EXPECT_EQ(page.last_row, 16);
     EXPECT_EQ(row_text(page, 18), "       Birthday");
     EXPECT_TRUE(page.rows[18].texts[0].highlighted);

@@ -90,12 +90,12 @@ TEST_F(DayAgendaTest, HeadingInEachLanguage) {
 
 TEST_F(DayAgendaTest, DaysMoveByKeysDatesAndWeekdays) {
     load({});
-    ext(scan::kPgDn);        // Tuesday 17
-    command("n m");          // next Monday, 23
-    command("l su");         // back to Sunday, 22
-    command("01/01/27");     // a typed date
-    ext(scan::kPgUp);        // across the year's end
-    ext(scan::kHome);        // the day it was opened with
+    ext(scan::kPgDn);     // Tuesday 17
+    command("n m");       // next Monday, 23
+    command("l su");      // back to Sunday, 22
+    command("01/01/27");  // a typed date
+    ext(scan::kPgUp);     // across the year's end
+    ext(scan::kHome);     // the day it was opened with
     run();
     EXPECT_EQ(heading_at(1), "Tuesday March  17, 2026       ");
     EXPECT_EQ(heading_at(5), "Monday March  23, 2026        ");
@@ -192,9 +192,9 @@ TEST_F(DayAgendaTest, RowsPastMidnightTakeNoEventAndEndTheScrolling) {
     parameters.set_field(Field::SlotsPerHour, "1");
     parameters.set_field(Field::StartOfWorkday, "8p");  // 20:00
     load({});
-    ext(scan::kCtrlEnd);  // row 18, past midnight
-    ext(scan::kF10);      // no time of the day: bell, no form
-    ext(scan::kCtrlPgDn); // the day has ended: bell
+    ext(scan::kCtrlEnd);   // row 18, past midnight
+    ext(scan::kF10);       // no time of the day: bell, no form
+    ext(scan::kCtrlPgDn);  // the day has ended: bell
     ext(scan::kCtrlHome);
     ext(scan::kDown);
     ext(scan::kDown);
@@ -212,8 +212,9 @@ TEST_F(DayAgendaTest, ListModeScrollsToEveryLine) {
     parameters.set_field(Field::SlotsPerHour, "0");
     std::vector<EventRecord> events;
     for (int i = 0; i < 20; ++i)
-        events.push_back(make_event(at(i + 1, std::to_string(1000 + i * 100 + (i % 2) * 30).substr(0, 4),
-                                       "Event " + std::to_string(i))));
+        events.push_back(
+            make_event(at(i + 1, std::to_string(1000 + i * 100 + (i % 2) * 30).substr(0, 4),
+                          "Event " + std::to_string(i))));
     load(events);
     ext(scan::kCtrlEnd);
     ext(scan::kDown);

@@ -131,7 +131,8 @@ TEST_F(EventDraftTest, RepeatAnswersInTheCalendarLanguage) {
         EventDraft draft = EventDraft::new_event(settings(c.language), 1, TimeOfDay{});
         EXPECT_EQ(draft.store(row::kRepeat, "y"), RowCheck::Failed);
         EXPECT_EQ(draft.store(row::kRepeat, c.yes), RowCheck::Passed);
-        EXPECT_EQ(draft.shown(row::kRepeat), std::string(1, static_cast<char>(std::tolower(c.yes[0]))));
+        EXPECT_EQ(draft.shown(row::kRepeat),
+                  std::string(1, static_cast<char>(std::tolower(c.yes[0]))));
         EXPECT_EQ(draft.finished().type(), EventType::Repeating);
         EXPECT_EQ(draft.finished().repeat_answer(), 'y');
         EXPECT_EQ(draft.store(row::kRepeat, c.no), RowCheck::Passed);
@@ -164,9 +165,9 @@ TEST_F(EventDraftTest, SpecialRepeaterKeepsItsProcessLetterAcrossANewPhrase) {
     EXPECT_EQ(draft.finished().repeat_block().count_text(), "n00");
 
     EventDraft again = EventDraft::of_record(settings(), draft.finished(), "monthly", false);
-    ASSERT_EQ(again.store_phrase(parse_phrase("every 5 days", vocabulary_), "every 5 days",
-                                 std::nullopt),
-              RowCheck::Passed);
+    ASSERT_EQ(
+        again.store_phrase(parse_phrase("every 5 days", vocabulary_), "every 5 days", std::nullopt),
+        RowCheck::Passed);
     EXPECT_EQ(again.finished().repeat_block().count_text(), "n05");
     // Three digits of count do not fit beside the letter.
     EXPECT_EQ(again.store_phrase(parse_phrase("every 105 days", vocabulary_), "every 105 days",
@@ -179,9 +180,9 @@ TEST_F(EventDraftTest, LinkedPhraseShowsTheLinkedEvent) {
     ASSERT_EQ(draft.store(row::kRepeat, "y"), RowCheck::Passed);
     ParsedPhrase parsed = parse_phrase("2 days before", vocabulary_);
     // No event chosen: "2 days before" would silently be every 2 days.
-    EXPECT_EQ(draft.store_phrase(with_chosen_event(parsed, std::nullopt), "2 days before",
-                                 std::nullopt),
-              RowCheck::Failed);
+    EXPECT_EQ(
+        draft.store_phrase(with_chosen_event(parsed, std::nullopt), "2 days before", std::nullopt),
+        RowCheck::Failed);
     EXPECT_EQ(draft.store_phrase(with_chosen_event(parsed, 12), "2 Days Before the dentist",
                                  "Mother's birthday"),
               RowCheck::Passed);

@@ -19,7 +19,8 @@ using testing::chars;
 using testing::EventFields;
 using testing::make_event;
 
-EventFields event(std::int32_t number, std::string description, EventType type = EventType::NonRepeating) {
+EventFields event(std::int32_t number, std::string description,
+                  EventType type = EventType::NonRepeating) {
     EventFields fields;
     fields.type = type;
     fields.codes = type == EventType::NonRepeating ? "  000000" : "d 007000";
@@ -137,12 +138,12 @@ TEST_F(EventScreensTest, EarlierEndDateOpensTheWarning) {
 
 TEST_F(EventScreensTest, HelpTopicsByRowAndKeyLineClicks) {
     load({});
-    key(0, scan::kF1);          // row 1: topic 16
-    key(0, scan::kUp);          // Up from row 1 goes to the last row, 7
-    key(0, scan::kF1);          // topic 37
+    key(0, scan::kF1);            // row 1: topic 16
+    key(0, scan::kUp);            // Up from row 1 goes to the last row, 7
+    key(0, scan::kF1);            // topic 37
     terminal.push_click(19, 48);  // "F1 -> Help": the same row's topic
     terminal.push_click(11, 30);  // on row 3: moves there unchecked
-    key(0, scan::kF1);          // topic 18
+    key(0, scan::kF1);            // topic 18
     terminal.push_click(19, 20);  // "Esc -> Cancel"
     EXPECT_EQ(define(), FormResult::Cancelled);
     EXPECT_EQ(help_topics, (std::vector<int>{16, 37, 37, 18}));
@@ -200,12 +201,13 @@ TEST_F(EventScreensTest, ListShowsTheTableWithFourDigitYears) {
 }
 
 TEST_F(EventScreensTest, ListDeletesUndeletesAndRefuses) {
-    load({make_event(event(1, "First")), make_event(event(2, "Second", EventType::DeletedRepeating))});
-    keys("d");  // deletes the first, the line moves down
-    keys("D");  // the second is already deleted: bell
-    keys("u");  // undeletes it as a repeating event
+    load({make_event(event(1, "First")),
+          make_event(event(2, "Second", EventType::DeletedRepeating))});
+    keys("d");                    // deletes the first, the line moves down
+    keys("D");                    // the second is already deleted: bell
+    keys("u");                    // undeletes it as a repeating event
     terminal.push_click(12, 40);  // an empty row: no current line there
-    keys("x");  // still on the second record
+    keys("x");                    // still on the second record
     key(ch::kEsc);
     key(ch::kEsc);
     list();
@@ -224,8 +226,8 @@ TEST_F(EventScreensTest, SortByDescriptionAndBack) {
     key(0, scan::kF8);
     key(ch::kEsc);
     list();
-    EXPECT_EQ(descriptions(), (std::vector<std::string>{"Beta          ", "Gamma         ",
-                                                        "Alpha         "}));
+    EXPECT_EQ(descriptions(),
+              (std::vector<std::string>{"Beta          ", "Gamma         ", "Alpha         "}));
     EXPECT_EQ(chars(at_wait(1), 5, 35, 5), "Alpha");
 }
 
@@ -263,16 +265,16 @@ TEST_F(EventScreensTest, ComputingMarksDeletedAndRescheduledOccurrences) {
     EventFields weekly = event(6, "Swim", EventType::Repeating);
     weekly.start_time = "0800";
     load({make_event(weekly)});
-    keys("d");                   // deletes Monday 16 March
+    keys("d");  // deletes Monday 16 March
     key(0, scan::kDown);
-    keys("r");                   // moves 23 March ...
+    keys("r");  // moves 23 March ...
     keys("03/25/26");
     key(ch::kTab);
     keys("14:00-15:00 ");
     f5();
-    keys("D");                   // already moved: bell
+    keys("D");  // already moved: bell
     key(0, scan::kUp);
-    keys("u");                   // 16 March again
+    keys("u");  // 16 March again
     key(ch::kEsc);
     EventScreens screens(ui, table, parameters, today);
     computing_screen(screens, 0);
