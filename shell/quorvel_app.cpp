@@ -456,14 +456,19 @@ QuorvelApp::Next QuorvelApp::system_menu() {
     }
     events_.set_options(table_options());
     if (redraw) {
-        // The date in another language may be shorter: the shade comes back first.
-        constexpr int kStatusRow = 1, kDateFrom = 2, kDateTo = 28;
-        const std::uint8_t shade = ui_.windows.slot_attribute(slot::kBackground);
-        for (int col = kDateFrom; col <= kDateTo; ++col) ui_.cells.put(kStatusRow, col, 0xB1, shade);
-        draw_status_line(ui_.windows, today_, date_names(parameters_.language()));
+        redraw_status_date();
         redraw_panel();
     }
     return Next::Continue;
+}
+
+// The date in another language may be shorter: the shade under it comes back first.
+void QuorvelApp::redraw_status_date() {
+    constexpr int kStatusRow = 1, kDateFrom = 2, kDateTo = 28;
+    constexpr std::uint8_t kShade = 0xB1;
+    const std::uint8_t attr = ui_.windows.slot_attribute(slot::kBackground);
+    for (int col = kDateFrom; col <= kDateTo; ++col) ui_.cells.put(kStatusRow, col, kShade, attr);
+    draw_status_line(ui_.windows, today_, date_names(parameters_.language()));
 }
 
 // Option 4 of the system menu: the current events file is saved, then the

@@ -53,6 +53,7 @@ private:
     void read_today();
     void read_clock();
     void redraw_in_new_colours();
+    void redraw_status_date();
     void draw_main_screen();
     void redraw_panel();
     void main_loop();
