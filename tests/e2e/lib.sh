@@ -6,7 +6,18 @@ export LC_ALL=C.UTF-8 TERM=xterm-256color
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 E2E_SOCKET="qv-e2e-$$-$RANDOM"
 E2E_DIR=$(mktemp -d /tmp/qv-e2e-XXXXXX)
-trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; rm -rf "$E2E_DIR"' EXIT
+# faketime keeps a semaphore and a shared memory block named by its process
+# id, removed only when it ends normally; a program still running when the
+# server is killed leaves them, and a later faketime with the same id fails.
+remove_stale_faketime_files() {
+  local file pid
+  for file in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+    [ -e "$file" ] || continue
+    pid=${file##*_}
+    kill -0 "$pid" 2>/dev/null || rm -f "$file"
+  done
+}
+trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; sleep 0.2; remove_stale_faketime_files; rm -rf "$E2E_DIR"' EXIT
 
 # What the pane's shell prints when the program has ended, as an interactive
 # shell prints its prompt: whatever the program left must stay above it.
