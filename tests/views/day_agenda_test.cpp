@@ -159,6 +159,28 @@ TEST_F(DayAgendaTest, F3TakesTheEventOfTheMarkersRow) {
     EXPECT_EQ(terminal.bells(), 0);
 }
 
+// A moved occurrence shows on its new day and time only; '1' there deletes
+// it where it came from, so that it does not come back on its old day.
+TEST_F(DayAgendaTest, MovedOccurrenceShowsOnItsNewDay) {
+    load({make_event(at(4, "0800", "Standup", EventType::Repeating))},
+         {testing::make_reschedule(4, "03/16/26", "03/18/26", "1400")});
+    ext(scan::kPgDn);
+    ext(scan::kPgDn);  // the 18th: once at 8:00 by the rule, once at 14:00
+    for (int i = 0; i < 12; ++i) ext(scan::kDown);
+    ext(scan::kF3);
+    key('1');
+    run();
+    const auto& waits = terminal.screens_at_waits();
+    EXPECT_EQ(chars(waits.at(0), 4, 35, 14), " 8:00->       ");  // moved away from the 16th
+    EXPECT_EQ(chars(waits.at(2), 4, 35, 14), " 8:00->Standup");
+    EXPECT_EQ(chars(waits.at(2), 16, 35, 14), " 2:00  Standup");
+    EXPECT_EQ(chars(waits.back(), 16, 35, 14), " 2:00->       ");
+    ASSERT_EQ(table.reschedules().size(), 2u);
+    EXPECT_TRUE(table.reschedules()[0].is_removed());
+    EXPECT_EQ(table.reschedules()[1].occurrence_date_text(), "03/16/26");
+    EXPECT_TRUE(table.reschedules()[1].deletes_occurrence());
+}
+
 TEST_F(DayAgendaTest, F3TwoDeletesTheWholeEventAndEmptyRowsRing) {
     load({make_event(at(4, "0800", "Standup", EventType::Repeating))});
     ext(scan::kDown);
