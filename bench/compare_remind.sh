@@ -7,6 +7,12 @@
 # read today's date from the system clock and give warnings 99 days ahead;
 # quorvel finds its files in the current directory.
 #
+# Then twelve month pages from this month on, for 1,000, 10,000 and 30,000
+# events: bench/qv_month_pages (the printer bytes of option 7, with the
+# shipped EPSON.PD5) against `remind -c12` (a text calendar) and
+# `remind -p12 | rem2ps` (PostScript), PAGE_RUNS runs each (default 3: remind
+# takes minutes at 30,000 events).
+#
 #   bench/compare_remind.sh BUILD_DIR [RUNS]     (BUILD_DIR built with -DQV_BENCH=ON)
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
@@ -31,17 +37,25 @@ peak_kb() { /usr/bin/time -f %M "$@" 2>&1 > /dev/null < /dev/null | tail -1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
-# Two commands in turns, RUNS times each: "median-a median-b".
+# Commands (names of arrays) in turns, RUNS times each: their medians in ms.
 interleaved() {
-  local -n first=$1 second=$2
-  local a=() b=() i
-  "${first[@]}" > /dev/null 2>&1 < /dev/null || true  # warm-up
-  "${second[@]}" > /dev/null 2>&1 < /dev/null || true
-  for i in $(seq "$runs"); do
-    a+=("$(run_us "${first[@]}")")
-    b+=("$(run_us "${second[@]}")")
+  local names=("$@") times=() i n
+  for n in "${names[@]}"; do
+    local -n command=$n
+    "${command[@]}" > /dev/null 2>&1 < /dev/null || true  # warm-up
+    times+=("")
   done
-  echo "$(printf '%s\n' "${a[@]}" | median_ms) $(printf '%s\n' "${b[@]}" | median_ms)"
+  for i in $(seq "$runs"); do
+    for n in "${!names[@]}"; do
+      local -n command=${names[$n]}
+      times[$n]+="$(run_us "${command[@]}") "
+    done
+  done
+  local medians=()
+  for n in "${!names[@]}"; do
+    medians+=("$(printf '%s\n' ${times[$n]} | median_ms)")
+  done
+  echo "${medians[*]}"
 }
 
 printf "%8s %11s %9s %7s %12s %12s %12s\n" events "quorvel /t" remind ratio \
@@ -65,3 +79,23 @@ true_command=(/bin/true)
 read -r ours trivial < <(interleaved quorvel true_command)
 printf "\n%-30s %8s ms\n%-30s %8s ms\n%-30s %8s\n" "quorvel /t, one event" "$ours" \
   "/bin/true" "$trivial" "ratio" "$(ratio "$ours" "$trivial")"
+
+runs=${PAGE_RUNS:-3}
+month=$(date +%Y-%m)
+start_date=(1 "$(date +%b)" "$(date +%Y)")
+pages=("$build/bench/qv_month_pages" . "$month" 12)
+remind_text=(remind -c12 events.rem "${start_date[@]}")
+remind_postscript() { remind -p12 events.rem "${start_date[@]}" | rem2ps; }
+postscript=(remind_postscript)
+printf "\n%s\n%8s %14s %12s %17s %7s %7s\n" "twelve month pages, ms" events "qv_month_pages" \
+  "remind -c12" "remind -p | rem2ps" ratio ratio
+for count in 1000 10000 30000; do
+  dir="$work/pages-$count"
+  mkdir -p "$dir"
+  "$build/bench/qv_make_events" --count "$count" --dir "$dir" --today "$(date +%F)"
+  cp "$build/share/EPSON.PD5" "$dir/"
+  cd "$dir"
+  read -r ours text ps < <(interleaved pages remind_text postscript)
+  printf "%8d %14s %12s %17s %7s %7s\n" "$count" "$ours" "$text" "$ps" \
+    "$(ratio "$ours" "$text")" "$(ratio "$ours" "$ps")"
+done

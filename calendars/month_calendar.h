@@ -66,18 +66,22 @@ protected:
     ~DaySource() = default;
 };
 
-// The days as the gathering finds them for a monthly calendar.
+// The days as the gathering finds them for a calendar (the monthly one
+// unless told otherwise).
 class GatheredDays final : public DaySource {
 public:
-    GatheredDays(GatherDay& gather, GatherPrompts& prompts) : gather_(gather), prompts_(prompts) {}
+    GatheredDays(GatherDay& gather, GatherPrompts& prompts,
+                 GatherMode mode = GatherMode::MonthlyCalendar)
+        : gather_(gather), prompts_(prompts), mode_(mode) {}
     const DayLines& lines_of(const Date& day) override {
-        gather_.gather(day, GatherMode::MonthlyCalendar, 0, prompts_);
+        gather_.gather(day, mode_, 0, prompts_);
         return gather_.day_lines();
     }
 
 private:
     GatherDay& gather_;
     GatherPrompts& prompts_;
+    GatherMode mode_;
 };
 
 // What the printing tells and asks while it goes.

@@ -184,9 +184,7 @@ int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
     const bool written = output.close();
     window.close();
     output.remove_filter();
-    if (written && destination == CalendarDestination::Console && context.browse) {
-        context.browse(kCalendarFile);
-    }
+    if (written && destination == CalendarDestination::Console) BrowseCalendar(context);
     return 0;
 }
 

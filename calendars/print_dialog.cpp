@@ -57,8 +57,8 @@ private:
     Step destination();
     Step range();
     Step year_or_month();
-    // One character from a click on the prompt row, or nothing.
-    void put_clicked_letter(std::string& field, int row, int col,
+    // The letter of the prompt that a click on its row hit, if any, into the field.
+    void put_clicked_letter(std::string& field, int row,
                             std::initializer_list<std::pair<int, char>> letters);
 
     CalendarContext& context_;
@@ -69,7 +69,7 @@ private:
     PrintRange range_;
 };
 
-void Dialog::put_clicked_letter(std::string& field, int row, int col,
+void Dialog::put_clicked_letter(std::string& field, int row,
                                 std::initializer_list<std::pair<int, char>> letters) {
     if (ui_.input.last_char != row) return;
     for (const auto& [column, letter] : letters) {
@@ -87,7 +87,7 @@ Dialog::Step Dialog::destination() {
             case Answer::Esc: return Step::Quit;
             case Answer::Help: ui_.show_help(kDestinationHelp); continue;
             case Answer::Clicked:
-                put_clicked_letter(field, 13, 0, {{39, 'P'}, {41, 'C'}, {43, 'D'}});
+                put_clicked_letter(field, 13, {{39, 'P'}, {41, 'C'}, {43, 'D'}});
                 continue;
             case Answer::Back:
             case Answer::Enter: break;
@@ -152,7 +152,7 @@ Dialog::Step Dialog::year_or_month() {
                 return Step::Range;
             case Answer::Help: ui_.show_help(kYearHelp); continue;
             case Answer::Clicked:
-                put_clicked_letter(field, 15, 0, {{40, 'Y'}, {44, 'M'}});
+                put_clicked_letter(field, 15, {{40, 'Y'}, {44, 'M'}});
                 continue;
             case Answer::Enter: break;
         }
@@ -184,12 +184,7 @@ void Dialog::run() {
                     !wait_for_printer(ui_, context_.printer)) {
                     return;
                 }
-                if (context_.year_page) {
-                    context_.year_page(range_.start_year, destination_);
-                } else {
-                    show_message(ui_, "Print Calendar",
-                                 {"The year on one page cannot be printed yet."});
-                }
+                PrintYearPage(context_, range_.start_year, destination_);
                 return;
         }
     }

@@ -27,10 +27,6 @@ struct CalendarContext {
     std::string data_directory;
     PrinterChoice printer;
     std::function<Date()> today;
-    // Shows a calendar file on the screen (the console destination).
-    std::function<void(const std::string& file)> browse;
-    // Prints the year page of a year to the printer or to the calendar file.
-    std::function<void(int year, CalendarDestination destination)> year_page;
 };
 
 // Option 7: asks where to, which months and, for a whole year, year or month
@@ -41,6 +37,19 @@ void PrintCalendarDialog(CalendarContext& context);
 // when the printer wait was given up, else 0.
 int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
                              CalendarDestination destination);
+
+// The year on one page, to the printer or to the calendar file (the
+// console's file is not shown).
+void PrintYearPage(CalendarContext& context, int year, CalendarDestination destination);
+
+// The week (Monday to Sunday) holding a day, to "testweek.prt" or to the printer.
+void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+
+// The page of a day, to the printer or to "calpday.prt".
+void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+
+// Option 8: "calprint.prt" on the screen, page by page.
+void BrowseCalendar(CalendarContext& context);
 
 // The "Too many events scheduled!" window.
 class OverfullDayWindow final : public OverfullDayPrompt {

@@ -112,12 +112,6 @@ std::string resolve_path(const std::string& path) {
     return found;
 }
 
-std::string absolute_path(const std::string& path) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
-
 bool file_exists(const std::string& path) { return is_regular(resolve_path(path)); }
 
 bool path_exists(const std::string& path) {

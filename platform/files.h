@@ -24,9 +24,6 @@ bool file_exists(const std::string& path);
 // Whether anything is at the path: a file, a directory, a device...
 bool path_exists(const std::string& path);
 
-// The path from the root, for messages (as given when that cannot be found).
-std::string absolute_path(const std::string& path);
-
 // The whole file (resolved as above), or nothing when it cannot be read.
 std::optional<Bytes> read_file(const std::string& path);
 

@@ -346,7 +346,12 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + kHome: move(DateMove::Today); break;
         case '1': case 'E': case 'e': {
             EventScreens screens(ui_, events_, parameters_, today_.date);
-            day_agenda(screens, gather_, selected_);
+            CalendarContext context = calendar_context();
+            const AgendaPrinting printing{
+                [&](const Date& day) { PrintWeeklyCalendar(context, day, true); },
+                [&](const Date& day) { PrintDailyCalendar(context, day, true); },
+                [&](const Date& day) { PrintDailyCalendar(context, day, false); }};
+            day_agenda(screens, gather_, selected_, printing);
             if (picked_by_mouse_) {
                 selected_.day = today_.date.day;
                 picked_by_mouse_ = false;
@@ -375,6 +380,22 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case '5': case 'S': case 's': return system_menu();
         case '6': case 'D': case 'd': dos_shell(); break;
         case '7': case 'P': case 'p': print_calendar(); break;
+        case '8': case 'B': case 'b': {
+            CalendarContext context = calendar_context();
+            BrowseCalendar(context);
+            break;
+        }
+        case kExtended + platform::scan::kF6:
+        case kExtended + platform::scan::kF7: {
+            CalendarContext context = calendar_context();
+            PrintWeeklyCalendar(context, selected_, command == kExtended + platform::scan::kF7);
+            break;
+        }
+        case kExtended + platform::scan::kF8: {
+            CalendarContext context = calendar_context();
+            PrintDailyCalendar(context, selected_, true);
+            break;
+        }
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
         default: break;  // the other screens are not part of this program yet
     }
@@ -385,11 +406,7 @@ CalendarContext QuorvelApp::calendar_context() {
     CalendarContext context{ui_, parameters_, events_, gather_, prompts_, options_.data_directory,
                             PrinterChoice{options_.printer_device, options_.printer_port,
                                           options_.ignore_printer_status},
-                            [this] { return today_.date; }, {}, {}};
-    context.browse = [this](const std::string& file) {
-        show_message(ui_, "Calendar Written",
-                     {"The calendar is in the file " + platform::absolute_path(file) + "."});
-    };
+                            [this] { return today_.date; }};
     return context;
 }
 

@@ -100,6 +100,18 @@ TEST_F(PrintCalendar, WholeYearOneMonthPerPageAndRangesAcrossTheYearEnd) {
     EXPECT_NE(calendar().find("December 2026"), std::string::npos);
 }
 
+// The year page is written unconverted: its lines end LF CR.
+TEST_F(PrintCalendar, WholeYearOnOnePage) {
+    answer({"d", "*2027", "y"});  // over the five letters of "Mar26"
+    EXPECT_EQ(run(), 0);
+    const std::string bytes = calendar();
+    EXPECT_EQ(pages(bytes), 1);
+    EXPECT_NE(bytes.find("January 2027"), std::string::npos);
+    const std::size_t first_end = bytes.find('\n');
+    EXPECT_EQ(bytes.substr(first_end - 1, 3), " \n\r");
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 60);
+}
+
 TEST_F(PrintCalendar, RangeAcrossTheYearEnd) {
     answer({"d", "nov26-feb27"});
     EXPECT_EQ(run(), 0);
@@ -130,11 +142,73 @@ TEST_F(PrintCalendar, UpGoesBackToTheDestination) {
     EXPECT_NE(calendar().find("May 2026"), std::string::npos);
 }
 
-TEST_F(PrintCalendar, ConsoleWritesTheFileAndSaysWhere) {
+TEST_F(PrintCalendar, ConsoleWritesTheFileAndBrowsesIt) {
     answer({"c", "Apr26"});
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(pages(calendar()), 1);
-    EXPECT_TRUE(shown("The calendar is in the file"));
+    const platform::CellScreen* browse = screen_with("Browse Calendar on Disk");
+    ASSERT_NE(browse, nullptr);
+    EXPECT_NE(chars(*browse, 1, 0, 80).find("April 2026"), std::string::npos);
+    EXPECT_EQ(chars(*browse, 23, 1, 56),
+              "F1 -> Help    Esc -> Quit   + Next   - Prev  \x11  \x18  \x19  \x10 ");
+}
+
+TEST_F(PrintCalendar, BrowseWithoutACalendarSaysHowToMakeOne) {
+    terminal_.push_key('x');
+    terminal_.push_key('8');
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown("No calendar has  "));
+    EXPECT_TRUE(shown("7 to create one. "));
+}
+
+// More than twelve pages: '+' goes through all of them and back to the first.
+TEST_F(PrintCalendar, BrowsePagesOnThroughThirteenMonths) {
+    std::string bytes;
+    for (int i = 0; i < 13; ++i) {
+        bytes += "Page " + std::to_string(i) + "\n\r" + std::string(100, '.') + "\n\r\x0c";
+    }
+    ASSERT_TRUE(platform::write_file_atomic(dir_ + "/calprint.prt", bytes.data(), bytes.size()));
+    terminal_.push_key('x');
+    terminal_.push_key('8');
+    for (int i = 0; i < 13; ++i) terminal_.push_key('+');
+    terminal_.push_key('-');
+    EXPECT_EQ(run(), 0);  // the keys end with Esc
+    const auto& screens = terminal_.screens_at_waits();
+    const auto first_row = [&](std::size_t back) {
+        return chars(screens.at(screens.size() - back), 1, 1, 7);
+    };
+    EXPECT_EQ(first_row(3), "Page 12");  // the thirteenth page, then round to the first and back
+    EXPECT_EQ(first_row(2), "Page 0 ");
+    EXPECT_EQ(first_row(1), "Page 12");
+}
+
+TEST_F(PrintCalendar, AgendaF9WritesTheDayItShows) {
+    terminal_.push_key('x');
+    terminal_.push_key('1');
+    terminal_.push_key(0, platform::scan::kPgDn);  // the next day
+    terminal_.push_key(0, platform::scan::kF9);
+    EXPECT_EQ(run(), 0);
+    const auto day = platform::read_file(dir_ + "/calpday.prt");
+    ASSERT_TRUE(day);
+    EXPECT_NE(std::string(day->begin(), day->end()).find("Monday, March 16, 2026\r\n\r"),
+              std::string::npos);
+}
+
+TEST_F(PrintCalendar, F6WritesTheWeekAndF8PrintsTheDay) {
+    ::setenv("QUORV5_LPT1", (dir_ + "/lpt1").c_str(), 1);
+    terminal_.push_key('x');
+    terminal_.push_key(0, platform::scan::kF6);
+    terminal_.push_key(0, platform::scan::kF8);
+    EXPECT_EQ(run(), 0);
+    const auto week = platform::read_file(dir_ + "/testweek.prt");
+    ASSERT_TRUE(week);
+    const std::string week_text(week->begin(), week->end());
+    EXPECT_NE(week_text.find("Weekly Calendar for March 9 - 15, 2026\r\n\r"), std::string::npos);
+    const auto day = platform::read_file(dir_ + "/lpt1");
+    ASSERT_TRUE(day);
+    const std::string day_text(day->begin(), day->end());
+    EXPECT_NE(day_text.find("Sunday, March 15, 2026\n\r"), std::string::npos);
+    EXPECT_EQ(day_text.find("\r\n"), std::string::npos);  // the printer gets LF CR
 }
 
 TEST_F(PrintCalendar, PrinterGetsThePagesThroughItsPort) {

@@ -1,0 +1,129 @@
+// The daily calendar page.
+#include "calendars/day_calendar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace qv {
+namespace {
+
+DayEntry entry(std::string_view hhmm, std::string_view description) {
+    DayEntry e;
+    std::memcpy(e.text.data(), hhmm.data(), 4);
+    std::memcpy(e.text.data() + 4, description.data(), description.size());
+    return e;
+}
+
+UpcomingEntry upcoming(std::string_view days, std::string_view description) {
+    UpcomingEntry e;
+    std::memcpy(e.text.data(), days.data(), 2);
+    std::memcpy(e.text.data() + 2, "0000", 4);
+    std::memcpy(e.text.data() + 6, description.data(), description.size());
+    return e;
+}
+
+PrintDriver readable_driver(TabLogic logic) {
+    PrintDriver d;
+    d.set_tab_logic(logic);
+    d.set_box_chars({'A', '-', 'B', '|', 'E', 'T', 'R', 'U', '+', 'J', 'L'});
+    d.set_string(DriverString::InitString1, "{I1}");
+    d.set_string(DriverString::CompressedPrint, "{C}");
+    d.set_string(DriverString::UnCompressed, "{c}");
+    d.set_string(DriverString::FormFeed, "{FF}");
+    d.set_string(DriverString::TabAdvance, logic == TabLogic::Laser ? "<T:000>" : "{D}");
+    return d;
+}
+
+std::vector<std::string> lines_of(const std::string& page, std::string_view end) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (auto at = page.find(end); at != std::string::npos; at = page.find(end, start)) {
+        lines.push_back(page.substr(start, at - start));
+        start = at + end.size();
+    }
+    lines.push_back(page.substr(start));
+    return lines;
+}
+
+std::string rule(char left, char middle, char right, char fill = '-') {
+    return left + std::string(37, fill) + middle + std::string(37, fill) + right;
+}
+
+std::string cell(std::string_view hour, std::string_view text = "") {
+    std::string c(hour);
+    c += ' ';
+    c += text;
+    c.resize(37, ' ');
+    return c + '|';
+}
+
+TEST(WorkdayHour, ReadsTheParameterTexts) {
+    EXPECT_EQ(workday_hour("8a"), 8);
+    EXPECT_EQ(workday_hour("5p"), 17);
+    EXPECT_EQ(workday_hour("12p"), 12);  // noon
+    EXPECT_EQ(workday_hour("12a"), 0);   // midnight
+    EXPECT_EQ(workday_hour("17  "), 17);
+}
+
+TEST(DayPage, GridOtherEventsAndUpcomingEvents) {
+    DayPageSettings settings;
+    settings.names = date_names(Language::English);
+    const DayList events{entry("0000", "Birthday"), entry("0900", "Dentist"),
+                         entry("0910", "Call Bob"), entry("1000", "First at ten"),
+                         entry("1000", "Second at ten"), entry("1430", "Meeting")};
+    const UpcomingList ahead{upcoming("02", "Concert"), upcoming("12", "Trip")};
+    const auto lines =
+        lines_of(day_page({3, 2, 2026}, events, ahead, settings, readable_driver(TabLogic::Laser)),
+                 "\n\r");
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[0], "{I1}Monday, March 2, 2026");
+    EXPECT_EQ(lines[1], rule('A', 'T', 'B'));
+    // Ten hours in two columns: 8 to 12 on the left, 1 to 5 on the right.
+    EXPECT_EQ(lines[2], "|" + cell(" 8:00") + cell(" 1:00"));
+    EXPECT_EQ(lines[3], rule('E', '+', 'R', ' '));
+    EXPECT_EQ(lines[4], "|" + cell(" 8:30") + cell(" 1:30"));
+    EXPECT_EQ(lines[5], rule('E', '+', 'R'));
+    EXPECT_EQ(lines[6], "|" + cell(" 9:00", "Dentist") + cell(" 2:00"));
+    EXPECT_EQ(lines[8], "|" + cell(" 9:30") + cell(" 2:30", "Meeting"));
+    EXPECT_EQ(lines[10], "|" + cell("10:00", "Second at ten") + cell(" 3:00"));
+    EXPECT_EQ(lines[20], "|" + cell("12:30") + cell(" 5:30"));
+    EXPECT_EQ(lines[21], rule('E', '+', 'R'));
+    EXPECT_EQ(lines[22], "|   " + std::string("           Other Events           ") + "|   " +
+                             "         Upcoming Events          " + "|");
+    EXPECT_EQ(lines[23], rule('E', '+', 'R'));
+    // The entry a later one displaced from its cell is listed, not lost.
+    EXPECT_EQ(lines[24], "|{C}       Birthday                        {c}<T:038>|"
+                         "{C}Mar 04    Concert                        [02]{c}<T:076>|");
+    EXPECT_EQ(lines[25], "|{C} 9:10a Call Bob                        {c}<T:038>|"
+                         "{C}Mar 14    Trip                           [12]{c}<T:076>|");
+    EXPECT_EQ(lines[26], "|{C}10:00a First at ten                    {c}<T:038>|<T:076>|");
+    EXPECT_EQ(lines[27], rule('L', 'U', 'J'));
+    EXPECT_EQ(lines[28], "{FF}");
+}
+
+TEST(DayPage, DotMatrixFileWithoutSlotsListsEveryEvent) {
+    DayPageSettings settings;
+    settings.names = date_names(Language::German);
+    settings.slots_per_hour = 0;
+    settings.text_mode = true;
+    const DayList events{entry("0900", "Arzt")};
+    const auto lines = lines_of(
+        day_page({3, 2, 2026}, events, {}, settings, readable_driver(TabLogic::DotMatrix)),
+        "\r\n\r");
+    EXPECT_EQ(lines[0], std::string("{I1}{D}&L\0", 10) + "Montag, der 2 M\x84rz , 2026");
+    EXPECT_EQ(lines[2], rule('E', '+', 'R'));  // an hour without slots is its separator
+    EXPECT_EQ(lines[7], "|   " + std::string("          Andere Termine          ") + "|   " +
+                            "        Zuk\x81nftige Termine        " + "|");
+    EXPECT_EQ(lines[9], "|{C} 9:00a Arzt                            {c}\t|\t|");
+}
+
+TEST(DayPage, FrenchHeading) {
+    DayPageSettings settings;
+    settings.names = date_names(Language::French);
+    const auto page = day_page({3, 2, 2026}, {}, {}, settings, readable_driver(TabLogic::Laser));
+    EXPECT_EQ(page.substr(4, page.find('\n') - 4), "Lundi, le 2 Mars , 2026");
+}
+
+}  // namespace
+}  // namespace qv
