@@ -1,6 +1,6 @@
 # Option 7 with the shipped drivers and the demo events: a month on disk with
 # the dot-matrix and the laser driver (compared byte by byte with stored
-# files), and the printer through QUORV5_LPT1 with the printer filter, which
+# files) and shown by option 8, and the printer through QUORV5_LPT1 with the printer filter, which
 # draws the box characters as bit images.
 source "$(dirname "$0")/lib.sh"
 
@@ -53,6 +53,25 @@ compare() {
 
 print EPSON.PD5 d ""
 compare "$E2E_DIR/data/calprint.prt" print_2026_03_epson.prt
+
+# Option 8 shows the page as it would print; Down scrolls a week row under
+# the frozen heading.
+rm -f "$E2E_DIR/status"
+start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+wait_for "Hit any key"
+keys x
+wait_for "March 2,2026"
+keys 8
+wait_for "Browse Calendar on Disk"
+same_screen browse_2026_03_epson.txt
+keys Down
+wait_for "Piano"
+same_screen browse_2026_03_epson_down.txt
+keys Escape
+wait_gone "Browse Calendar on Disk"
+keys 9
+[ "$(wait_exit)" = 0 ] || exit 1
+tmux -L "$E2E_SOCKET" kill-server
 print HPLJIIPP.PD5 d "Feb26"
 compare "$E2E_DIR/data/calprint.prt" print_2026_02_hpljiipp.prt
 
