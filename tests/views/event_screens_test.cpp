@@ -149,6 +149,23 @@ TEST_F(EventScreensTest, HelpTopicsByRowAndKeyLineClicks) {
     EXPECT_EQ(help_topics, (std::vector<int>{16, 37, 37, 18}));
 }
 
+TEST_F(EventScreensTest, PhraseAfterAnEventLinksTheEventChosen) {
+    load({make_event(event(5, "Exam")), make_event(event(6, "Mother's birthday"))});
+    keys("\r\rFlowers\r\ry\r\r\r");
+    keys("3 days after\r");
+    key(0, scan::kDown);  // "Show records": the second event
+    key(ch::kEnter);
+    f5();
+    EXPECT_EQ(define(), FormResult::Saved);
+    ASSERT_EQ(table.event_count(), 3);
+    const EventRecord& saved = table.events()[2];
+    EXPECT_EQ(saved.link(), 6);
+    EXPECT_EQ(saved.type(), EventType::Repeating);
+    EXPECT_EQ(saved.repeat_block().count_text(), "003");
+    const platform::CellScreen& shown = terminal.screens_at_waits().back();
+    EXPECT_EQ(chars(shown, 16, 29, 30), "3 days after Mother's birthday");
+}
+
 TEST_F(EventScreensTest, ModifyWritesOverTheEventAndKeepsTheCounts) {
     load({make_event(event(3, "Old text", EventType::Repeating))});
     keys("\r\r");
