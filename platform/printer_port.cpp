@@ -11,6 +11,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/process.h"
+
 extern char** environ;
 
 namespace qv::platform {
@@ -203,6 +205,13 @@ PrinterTarget parse_printer_target(std::string_view value) {
     return {PrinterTarget::Kind::Command, std::string(command)};
 }
 
+std::string default_print_command(const std::string& pdf_program) {
+    if (pdf_program.empty()) return kRawPrintCommand;
+    std::string quoted = "'";
+    for (const char c : pdf_program) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "' | lp";
+}
+
 std::string printer_variable(int port) { return "QUORV5_LPT" + std::to_string(port); }
 
 PrinterTarget printer_target(int port) {
@@ -210,8 +219,8 @@ PrinterTarget printer_target(int port) {
     if (const char* value = std::getenv(printer_variable(port).c_str())) {
         return parse_printer_target(value);
     }
-    if (lp_has_default_destination()) return {PrinterTarget::Kind::Command, kDefaultPrintCommand};
-    return {};
+    if (!lp_has_default_destination()) return {};
+    return {PrinterTarget::Kind::Command, default_print_command(find_program("qv5pdf"))};
 }
 
 PrinterPort::~PrinterPort() { close(); }

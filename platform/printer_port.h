@@ -2,9 +2,11 @@
 // environment variable QUORV5_LPTn: a device or file path (bytes are added
 // at its end, as a printer receives one job after another), or, after a
 // leading '|', a command run through /bin/sh that receives the bytes on its
-// standard input ("|lp -o raw"). Without the variable the target is
-// "|lp -o raw" when the lp command and a default destination exist; a
-// variable set to nothing means no printer. The standard printer stream is
+// standard input ("|lp -o raw"). Without the variable, when the lp command
+// and a default destination exist, the target is "|qv5pdf | lp": the stream
+// drawn as a PDF, which any printer prints ("|lp -o raw" when qv5pdf is
+// found neither beside the running program nor on PATH). A variable set to
+// nothing means no printer. The standard printer stream is
 // port 1, as PRN is LPT1.
 //
 // While a stage is installed (the printer filter), every byte written to any
@@ -39,7 +41,11 @@ bool printer_ready(std::uint8_t status);
 
 inline constexpr int kFirstPort = 1, kLastPort = 9;
 inline constexpr int kStandardPrinterPort = 1;
-inline constexpr const char* kDefaultPrintCommand = "lp -o raw";
+inline constexpr const char* kRawPrintCommand = "lp -o raw";
+
+// The command of a port without its variable: the PDF program at this path
+// (quoted for the shell) into lp, or the raw stream into lp without it.
+std::string default_print_command(const std::string& pdf_program);
 
 struct PrinterTarget {
     enum class Kind { None, Path, Command };

@@ -118,6 +118,21 @@ TEST_F(PrinterPortTest, WithoutVariableLpIsUsedWhenItHasADefaultDestination) {
     EXPECT_EQ(printer_target(2), PrinterTarget{});
 }
 
+TEST_F(PrinterPortTest, WithoutVariableTheStreamIsPrintedAsPdfWhenQv5pdfIsThere) {
+    ScopedVariable unset("QUORV5_LPT2", std::nullopt);
+    ScopedVariable path("PATH", dir_ + "bin");
+    script("lpstat", "echo 'system default destination: office'");
+    script("lp", "cat > /dev/null");
+    script("qv5pdf", "cat");
+    EXPECT_EQ(printer_target(2), (PrinterTarget{Kind::Command, "'" + dir_ + "bin/qv5pdf' | lp"}));
+}
+
+TEST(DefaultPrintCommand, QuotesTheProgramForTheShell) {
+    EXPECT_EQ(default_print_command(""), "lp -o raw");
+    EXPECT_EQ(default_print_command("/usr/bin/qv5pdf"), "'/usr/bin/qv5pdf' | lp");
+    EXPECT_EQ(default_print_command("/opt/it's $HOME/qv5pdf"), "'/opt/it'\\''s $HOME/qv5pdf' | lp");
+}
+
 TEST_F(PrinterPortTest, FileTargetReceivesEveryByteAndKeepsEarlierJobs) {
     const std::string file = dir_ + "lpt1.prn";
     for (int job = 0; job < 2; ++job) {

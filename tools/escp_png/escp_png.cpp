@@ -1,17 +1,15 @@
 // escp_png: draws what an ESC/P printer makes of the printer filter's output,
-// as a PNG picture of the printed dots, to look at the glyph shapes.
+// as a PNG picture of the first page, to look at the glyph shapes.
 //
 //   escp_png [--table 0|1] [--raw] [--utf8] [--dpi N] <input> <output.png>
 //
 // The input is code page 437 text (UTF-8 with --utf8) that passes through
-// the printer filter with table 0, or table 1 for 24-pin printers; with --raw
-// it is ESC/P bytes as they would reach the printer. Dots are drawn black;
-// each character the printer would print with its own font is a grey cell.
+// the printer filter with table 0 for 9-pin printers, or table 1 for 24-pin
+// ones; with --raw it is ESC/P bytes as they would reach the printer. The
+// printer is the renderer of qv5pdf (printout/).
 //
 // Example, a page of box characters:
 //   escp_png --utf8 tools/escp_png/box_page.txt boxes.png
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -20,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "escp_page.h"
 #include "platform/byte_sink.h"
 #include "platform/cp437.h"
-#include "png_file.h"
 #include "printer/filter.h"
+#include "printout/drawing.h"
+#include "printout/printout.h"
 
 namespace {
 
@@ -69,41 +67,13 @@ std::vector<std::uint8_t> filtered(const std::string& text, int table) {
     return printer.bytes;
 }
 
-qv::escp::GreyImage draw(const qv::escp::Page& page, int dpi) {
-    constexpr double kMargin = 0.1;
-    double right = 0, bottom = 0;
-    for (const auto& d : page.dots) {
-        right = std::max(right, d.x);
-        bottom = std::max(bottom, d.y);
-    }
-    for (const auto& c : page.cells) {
-        right = std::max(right, c.x + c.width);
-        bottom = std::max(bottom, c.y + 7 * page.pin_pitch);
-    }
-    const auto px = [&](double inches) { return static_cast<int>(std::lround((inches + kMargin) * dpi)); };
-    qv::escp::GreyImage image(px(right + kMargin), px(bottom + kMargin));
-    for (const auto& c : page.cells) {
-        for (int y = px(c.y); y < px(c.y + 7 * page.pin_pitch); ++y)
-            for (int x = px(c.x + c.width * 0.15); x < px(c.x + c.width * 0.85); ++x)
-                image.darken(x, y, 200);
-    }
-    const double radius = 0.42 * page.pin_pitch * dpi;
-    const int reach = static_cast<int>(std::ceil(radius));
-    for (const auto& d : page.dots) {
-        const double cx = (d.x + kMargin) * dpi, cy = (d.y + kMargin) * dpi;
-        for (int y = int(cy) - reach; y <= int(cy) + reach; ++y)
-            for (int x = int(cx) - reach; x <= int(cx) + reach; ++x)
-                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius) image.darken(x, y, 0);
-    }
-    return image;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: escp_png [--table 0|1] [--raw] [--utf8] [--dpi N] <input> <output.png>\n";
+        std::cerr
+            << "usage: escp_png [--table 0|1] [--raw] [--utf8] [--dpi N] <input> <output.png>\n";
         return 2;
     }
     std::ifstream in(options.input, std::ios::binary);
@@ -114,9 +84,15 @@ int main(int argc, char** argv) {
     std::string text((std::istreambuf_iterator<char>(in)), {});
     if (options.utf8) text = qv::platform::utf8_to_cp437(text);
     const std::vector<std::uint8_t> bytes =
-        options.raw ? std::vector<std::uint8_t>(text.begin(), text.end()) : filtered(text, options.table);
-    const qv::escp::Page page = qv::escp::print_page(bytes, options.table == 1);
-    if (!qv::escp::write_png(options.output, draw(page, options.dpi))) {
+        options.raw ? std::vector<std::uint8_t>(text.begin(), text.end())
+                    : filtered(text, options.table);
+    const auto language =
+        options.table == 1 ? qv::printout::Language::escp_24pin : qv::printout::Language::escp_9pin;
+    const auto document = qv::printout::read_printout(bytes, {language, std::nullopt});
+    const bool written =
+        qv::printout::write_png(document.pages.front(), options.output, options.dpi);
+    qv::printout::release_drawing_caches();
+    if (!written) {
         std::cerr << "escp_png: cannot write " << options.output << "\n";
         return 1;
     }

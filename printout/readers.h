@@ -1,0 +1,95 @@
+// The two printer languages' readers, and what they share: the byte cursor
+// over the stream and the growing list of pages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "printout/printout.h"
+
+namespace qv::printout::detail {
+
+// Bytes taken one at a time; asking past the end marks the stream as cut
+// off inside a command.
+class ByteCursor {
+  public:
+    explicit ByteCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    bool at_end() const { return at_ >= bytes_.size(); }
+    std::uint8_t peek() const { return at_end() ? 0 : bytes_[at_]; }
+    std::uint8_t next() { return at_end() ? 0 : bytes_[at_++]; }
+    // The next byte of a command; false at the end of the stream.
+    bool take(std::uint8_t& byte) {
+        if (at_end()) {
+            truncated_ = true;
+            return false;
+        }
+        byte = bytes_[at_++];
+        return true;
+    }
+    // A 16-bit little-endian number of a command.
+    bool take_word(int& value) {
+        std::uint8_t low = 0, high = 0;
+        if (!take(low) || !take(high)) return false;
+        value = low + 256 * high;
+        return true;
+    }
+    // Passes over n bytes of a command's data.
+    bool skip(std::size_t n) {
+        if (bytes_.size() - at_ < n) {
+            at_ = bytes_.size();
+            truncated_ = true;
+            return false;
+        }
+        at_ += n;
+        return true;
+    }
+    // The next n bytes of a command's data (fewer when the stream ends first).
+    std::span<const std::uint8_t> data(std::size_t n) {
+        const std::size_t available = std::min(n, bytes_.size() - at_);
+        const auto part = bytes_.subspan(at_, available);
+        at_ += available;
+        if (available < n) truncated_ = true;
+        return part;
+    }
+    bool truncated() const { return truncated_; }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+    bool truncated_ = false;
+};
+
+// The pages printed so far and the one being printed.
+class PageSet {
+  public:
+    Page& current() { return current_; }
+    // Ends the current page (kept when it holds marks or keep_blank) and
+    // starts another of the given size.
+    void eject(double width, double height, bool keep_blank) {
+        if (keep_blank || !current_.empty()) pages_.push_back(std::move(current_));
+        current_ = Page{};
+        current_.width = width;
+        current_.height = height;
+    }
+    // The pages, the last one included when it holds marks; at least one.
+    std::vector<Page> finish() {
+        if (!current_.empty() || pages_.empty()) pages_.push_back(std::move(current_));
+        return std::move(pages_);
+    }
+
+  private:
+    std::vector<Page> pages_;
+    Page current_;
+};
+
+struct EscpResult {
+    Document document;
+    bool uses_24pin_commands = false;  // commands only 24-pin printers have
+};
+
+EscpResult read_escp(std::span<const std::uint8_t> bytes, bool pins24, Paper paper);
+Document read_pcl(std::span<const std::uint8_t> bytes, std::optional<Paper> paper);
+
+}  // namespace qv::printout::detail

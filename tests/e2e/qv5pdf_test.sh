@@ -1,0 +1,74 @@
+# qv5pdf as a user runs it: on calendar pages printed to disk, from a file
+# and from standard input, to PDF and to pictures; on garbage; and as the
+# printer port's command while quorvel prints a month.
+source "$(dirname "$0")/lib.sh"
+
+qv5pdf="$QV_BIN/printout/qv5pdf"
+out="$E2E_DIR/out"
+mkdir -p "$out"
+
+# pdf_text <pdf>: the PDF's text in its lines, runs of blanks made one.
+pdf_text() { pdftotext -layout "$1" - | tr -d '\f' | tr -s ' ' | sed 's/^ //; s/ $//; /^$/d'; }
+pages() { pdfinfo "$1" | awk '/^Pages:/ { print $2 }'; }
+expect_line() {
+  grep -qxF -- "$2" <<<"$1" || { echo "no line '$2' in:"; echo "$1"; exit 1; }
+}
+
+# A month printed to disk with the laser driver, from a file.
+"$qv5pdf" "$QV_EXPECTED/print_2026_02_hpljiipp.prt" -o "$out/feb.pdf"
+[ "$(pages "$out/feb.pdf")" = 1 ] || { echo "one page expected"; exit 1; }
+text=$(pdf_text "$out/feb.pdf")
+expect_line "$text" "February 2026"
+expect_line "$text" "Sunday Monday Tuesday Wednesday Thursday Friday Saturday"
+expect_line "$text" "1 2 3 4 5 6 7"
+grep -qF "Dinner at" <<<"$text" || { echo "an event is missing"; exit 1; }
+
+# The same with the dot-matrix driver, from standard input to standard output.
+"$qv5pdf" < "$QV_EXPECTED/print_2026_03_epson.prt" > "$out/mar.pdf"
+text=$(pdf_text "$out/mar.pdf")
+expect_line "$text" "March 2026"
+grep -qF "Mother's" <<<"$text" || { echo "an event is missing"; exit 1; }
+
+# One picture a page.
+"$qv5pdf" --png "$out/pictures" --dpi 50 "$QV_EXPECTED/print_2026_03_epson.prt"
+[ "$(ls "$out/pictures")" = page-001.png ] || { echo "pictures: $(ls "$out/pictures")"; exit 1; }
+[ "$(head -c 8 "$out/pictures/page-001.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  { echo "not a PNG"; exit 1; }
+
+# Garbage and a cut-off stream still give a PDF of what was read.
+head -c 3000 /dev/urandom > "$out/garbage"
+"$qv5pdf" "$out/garbage" -o "$out/garbage.pdf" 2>/dev/null
+[ "$(pages "$out/garbage.pdf")" -ge 1 ] || { echo "no PDF from garbage"; exit 1; }
+head -c 2000 "$QV_EXPECTED/print_2026_02_hpljiipp.prt" | "$qv5pdf" -o "$out/cut.pdf" 2>/dev/null
+grep -qF "February 2026" <<<"$(pdf_text "$out/cut.pdf")" || { echo "cut stream lost its start"; exit 1; }
+
+# Errors: a missing stream, a wrong option; an existing PDF survives both.
+cp "$out/feb.pdf" "$out/keep.pdf"
+status=0; "$qv5pdf" "$out/missing.prt" -o "$out/keep.pdf" 2>/dev/null || status=$?
+[ "$status" = 1 ] || { echo "missing stream: status $status"; exit 1; }
+status=0; "$qv5pdf" --paper legal -o "$out/keep.pdf" 2>/dev/null </dev/null || status=$?
+[ "$status" = 2 ] || { echo "wrong option: status $status"; exit 1; }
+cmp -s "$out/feb.pdf" "$out/keep.pdf" || { echo "the PDF was touched"; exit 1; }
+
+# quorvel printing a month through the port, into a PDF.
+mkdir -p "$E2E_DIR/data"
+cp "$QV_SHARE"/*.PD5 "$QV_SHARE/calhelp.ch5" "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/data/"
+export QUORV5_LPT1="|'$qv5pdf' -o '$out/calendar.pdf'"
+start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+leave_setup
+wait_for "Hit any key"
+keys x
+wait_for "March 2,2026"
+keys 7
+wait_for "Printer,Console,Disk?"
+keys p Enter
+wait_for "Enter month and year: [Mar26"
+keys Delete Delete Delete Delete Delete "3/26-4/26" Enter
+for i in $(seq 1 300); do [ -s "$out/calendar.pdf" ] && break; sleep 0.1; done
+keys 9
+[ "$(wait_exit)" = 0 ] || exit 1
+[ "$(pages "$out/calendar.pdf")" = 2 ] || { echo "two pages expected"; exit 1; }
+text=$(pdf_text "$out/calendar.pdf")
+expect_line "$text" "March 2026"
+expect_line "$text" "April 2026"
+echo ok
