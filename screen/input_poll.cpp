@@ -56,7 +56,6 @@ platform::Key InputPoll::read_key() {
 
 std::optional<platform::Key> InputPoll::key_waiting() {
     if (terminal_.input_ended()) return std::nullopt;
-    terminal_.present(cells_);
     const auto input = terminal_.wait_input(0);
     if (!input || terminal_.input_ended()) return std::nullopt;
     const auto* key = std::get_if<platform::Key>(&*input);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "calendars/print_dialog.h"
+
 namespace qv {
 namespace {
 
@@ -112,6 +114,33 @@ TEST(ParsePrintRange, TwoDigitYearsTakeTheCentury) {
 TEST(PrintRange, CountsTheMonthsAcrossYears) {
     EXPECT_EQ((PrintRange{11, 1995, 2, 1996}).months(), 4);
     EXPECT_EQ((PrintRange{1, 1995, 12, 1995}).months(), 12);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The dialog's default text names the month so that the reader takes it back.
+TEST(DefaultRangeText, NamesTheStepperMonthAsTheReaderTakesIt) {
+    const struct {
+        Language language;
+        int month, year, century;
+        const char* text;
+    } cases[] = {
+        {Language::English, 1, 1995, 1900, "Jan95"},  {Language::German, 10, 2026, 2000, "Okt26"},
+        {Language::German, 3, 2026, 2000, "M\x84r26"}, {Language::French, 8, 2026, 2000, "Aou26"},
+        {Language::French, 6, 2026, 2000, "Jun26"},   {Language::French, 7, 2026, 2000, "Jul26"},
+        {Language::English, 1, 2026, 1900, "Jan2026"},  // outside the century: the full year
+    };
+    for (const auto& c : cases) {
+        const DateNames names = date_names(c.language);
+        const std::string text = default_range_text(c.month, c.year, c.century, names);
+        EXPECT_EQ(text, c.text);
+        const RangeResult read = ParsePrintRange(text, RangeContext{c.century, c.year, names});
+        EXPECT_EQ(read.range, (PrintRange{c.month, c.year, c.month, c.year})) << text;
+    }
 }
 
 }  // namespace
