@@ -360,7 +360,17 @@ std::optional<MappedRule> map_rrule(const icalrecurrencetype& rule, const icalti
     if (!codes) return std::nullopt;
     MappedRule mapped{*codes, std::nullopt};
     if (!icaltime_is_null_time(rule.until)) {
-        mapped.expiry = to_day_number(date_of(rule.until)) + 1;
+        // UNTIL in UTC is read in the start's zone; the day of UNTIL counts
+        // when the start's time of day is not after it.
+        icaltimetype until = rule.until;
+        if (icaltime_is_utc(until) && start.zone != nullptr && !icaltime_is_utc(start))
+            until = icaltime_convert_to_zone(until, const_cast<icaltimezone*>(start.zone));
+        JulianDay last = to_day_number(date_of(until));
+        if (!until.is_date && !start.is_date &&
+            until.hour * 3600 + until.minute * 60 + until.second <
+                start.hour * 3600 + start.minute * 60 + start.second)
+            --last;
+        mapped.expiry = last + 1;
     } else if (rule.count > 0) {
         icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
         std::optional<JulianDay> last;

@@ -60,6 +60,8 @@ TEST(ForeignImport, RulesWithAPhraseBecomeRepeatingEvents) {
          EventType::Repeating, "4_000004", "        ", "11/26/26 0000 0000"},
         {"DTSTART;VALUE=DATE:20280229\nRRULE:FREQ=YEARLY\n", EventType::Repeating, "y 000000",
          "        ", "02/29/28 0000 0000"},
+        {"DTSTART:20260306T120000\nRRULE:FREQ=WEEKLY;BYDAY=FR,SA;UNTIL=20260327T115959\n",
+         EventType::Repeating, "\x83 000000", "03/27/26", "03/06/26 1200 0000"},
         {"DTSTART;VALUE=DATE:20260315\nRRULE:FREQ=YEARLY;INTERVAL=2\n", EventType::Repeating,
          "y 002000", "        ", "03/15/26 0000 0000"},
     };
