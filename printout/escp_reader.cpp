@@ -228,9 +228,9 @@ class EscpPrinter {
                 x_ = left_margin_;
                 return;
             case '\n':
-            case 11:
+            case 11:  // VT, without vertical tabs
                 line_feed();
-                return;  // VT, without vertical tabs
+                return;
             case '\f':
                 form_feed();
                 return;
@@ -240,18 +240,18 @@ class EscpPrinter {
             case '\t':
                 tab();
                 return;
-            case 14:
+            case 14:  // SO
                 one_line_wide_ = true;
-                return;  // SO
-            case 15:
+                return;
+            case 15:  // SI
                 condensed_ = true;
-                return;  // SI
-            case 18:
+                return;
+            case 18:  // DC2
                 condensed_ = false;
-                return;  // DC2
-            case 20:
+                return;
+            case 20:  // DC4
                 one_line_wide_ = false;
-                return;  // DC4
+                return;
             default:
                 break;
         }
@@ -351,24 +351,24 @@ class EscpPrinter {
             case 'Q':
                 if (in_.take(n)) set_right_margin(n);
                 return;
-            case 'x':
+            case 'x':  // letter quality: same type here
                 uses_24pin_ = true;
                 ignore(1);
-                return;  // letter quality: same type here
+                return;
             case 'C':
                 page_length();
                 return;
             case 'D':
                 tab_stops();
                 return;
-            case 'B':
+            case 'B':  // vertical tabs
                 ignore(0);
                 ascending_list();
-                return;  // vertical tabs
-            case 'b':
+                return;
+            case 'b':  // vertical tabs of a channel
                 ignore(1);
                 ascending_list();
-                return;  // vertical tabs of a channel
+                return;
             case '$':
                 absolute_move();
                 return;

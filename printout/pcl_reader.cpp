@@ -235,14 +235,14 @@ class PclPrinter {
                 x_ = left_margin_ + (std::floor((x_ - left_margin_) / tab + 1e-6) + 1) * tab;
                 return;
             }
-            case 14:
+            case 14:  // SO: the secondary font
                 shifted_ = true;
                 font_changed();
-                return;  // SO: the secondary font
-            case 15:
+                return;
+            case 15:  // SI: the primary font
                 shifted_ = false;
                 font_changed();
-                return;  // SI: the primary font
+                return;
             default:
                 break;
         }
@@ -266,9 +266,9 @@ class PclPrinter {
                 left_margin_ = 0;
                 right_margin_ = logical_width();
                 return;
-            case '=':
+            case '=':  // half line feed
                 y_ += vmi_ / 2;
-                return;  // half line feed
+                return;
             case 'Y':
                 display_functions_ = true;
                 return;

@@ -50,10 +50,21 @@ status=0; "$qv5pdf" --paper legal -o "$out/keep.pdf" 2>/dev/null </dev/null || s
 [ "$status" = 2 ] || { echo "wrong option: status $status"; exit 1; }
 cmp -s "$out/feb.pdf" "$out/keep.pdf" || { echo "the PDF was touched"; exit 1; }
 
-# quorvel printing a month through the port, into a PDF.
-mkdir -p "$E2E_DIR/data"
+# quorvel printing through the port into PDFs, one a print job: two months,
+# the week (F7), the day (F8) and the year on one page.
+mkdir -p "$E2E_DIR/data" "$out/jobs"
 cp "$QV_SHARE"/*.PD5 "$QV_SHARE/calhelp.ch5" "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/data/"
-export QUORV5_LPT1="|'$qv5pdf' -o '$out/calendar.pdf'"
+export QUORV5_LPT1="|'$qv5pdf' -o '$out/jobs/'\$(date +%s%N).pdf"
+jobs=0
+# printed <count>: waits until that many jobs have written their PDF.
+printed() {
+  local i
+  for i in $(seq 1 300); do
+    [ "$(ls "$out/jobs" | grep -c '\.pdf$')" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "job $1 was not printed"; screen; exit 1
+}
 start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
 leave_setup
 wait_for "Hit any key"
@@ -64,11 +75,30 @@ wait_for "Printer,Console,Disk?"
 keys p Enter
 wait_for "Enter month and year: [Mar26"
 keys Delete Delete Delete Delete Delete "3/26-4/26" Enter
-for i in $(seq 1 300); do [ -s "$out/calendar.pdf" ] && break; sleep 0.1; done
+printed 1
+keys F7
+printed 2
+keys F8
+printed 3
+keys 7
+wait_for "Printer,Console,Disk?"
+keys p Enter
+wait_for "Enter month and year: [Mar26"
+keys Delete Delete Delete Delete Delete "*26" Enter
+wait_for "Year or Month per page"
+keys Enter
+printed 4
 keys 9
 [ "$(wait_exit)" = 0 ] || exit 1
-[ "$(pages "$out/calendar.pdf")" = 2 ] || { echo "two pages expected"; exit 1; }
-text=$(pdf_text "$out/calendar.pdf")
+job() { ls "$out/jobs"/*.pdf | sort | sed -n "$1p"; }
+[ "$(pages "$(job 1)")" = 2 ] || { echo "two month pages expected"; exit 1; }
+text=$(pdf_text "$(job 1)")
 expect_line "$text" "March 2026"
 expect_line "$text" "April 2026"
+expect_line "$(pdf_text "$(job 2)")" "Weekly Calendar for March 2 - 8, 2026"
+expect_line "$(pdf_text "$(job 3)")" "Monday, March 2, 2026"
+text=$(pdf_text "$(job 4)")
+expect_line "$text" "January 2026 February 2026"
+expect_line "$text" "November 2026 December 2026"
+for n in 2 3 4; do [ "$(pages "$(job $n)")" = 1 ] || { echo "job $n: one page expected"; exit 1; }; done
 echo ok
