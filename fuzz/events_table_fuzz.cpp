@@ -1,0 +1,69 @@
+// The events table and all that reads it: load, gather in every mode, the
+// today report, both sorts, save, and a reload of the saved file, which must
+// save to the same bytes again.
+//
+// Input: the events file, then a part of setting bytes: century, the table's
+// yes/no options, the early warning and the day gathered.
+#include <cstdlib>
+
+#include "events/events_table.h"
+#include "fuzz_input.h"
+#include "params/system_parameters.h"
+#include "platform/files.h"
+#include "views/gather_day.h"
+#include "views/today_report.h"
+
+namespace {
+
+std::uint8_t setting(std::string_view settings, std::size_t index) {
+    return index < settings.size() ? static_cast<std::uint8_t>(settings[index]) : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace qv;
+    const auto parts = fuzz::split_parts(data, size);
+    const fuzz::ScratchDirectory& dir = fuzz::scratch();
+    dir.clear();
+    dir.write("CALEVENT.QV5", fuzz::part(parts, 0));
+    const std::string_view settings = fuzz::part(parts, 1);
+
+    SystemParameters parameters = SystemParameters::defaults(false, 2026);
+    parameters.set_field(Field::CurrentCentury, setting(settings, 0) % 2 ? "1900" : "2000");
+    parameters.set_field(Field::EarlyWarning, std::to_string(setting(settings, 2) % 100));
+    parameters.set_field(Field::SlotsPerHour, std::to_string(1 + setting(settings, 3) % 4));
+    const std::uint8_t flags = setting(settings, 1);
+    EventsTableOptions options;
+    options.century = parameters.century();
+    options.auto_sort = flags & 1;
+    options.immediate_purge = flags & 2;
+    options.sort_by_time = flags & 4;
+    options.today = {1 + setting(settings, 4) % 12, 1 + setting(settings, 5) % 28,
+                     options.century + setting(settings, 6) % 100};
+
+    EventsTable table;
+    if (table.load(dir.file("CALEVENT.QV5"), options).status != LoadStatus::Loaded) return 0;
+
+    GatherDay gather(table, parameters);
+    GatherPrompts quiet;
+    const Date& day = options.today;
+    for (const GatherMode mode :
+         {GatherMode::WeeklyCalendar, GatherMode::TextReport, GatherMode::MonthlyCalendar,
+          GatherMode::DayAgenda, GatherMode::UpcomingWindow}) {
+        gather.gather(day, mode, kLookAheadFromDay + parameters.number(Field::EarlyWarning), quiet);
+        gather.upcoming_list();
+    }
+    today_report_text(gather, day, parameters, quiet);
+    if (flags & 8) table.sort_events(SortKey::Description);
+    table.sort_events(SortKey::Date);
+
+    if (table.save(SaveMode::Release).status != SaveStatus::Written) std::abort();
+    const auto saved = platform::read_file(dir.file("CALEVENT.QV5"));
+    if (!saved) std::abort();
+    EventsTable again;
+    if (again.load(dir.file("CALEVENT.QV5"), options).status != LoadStatus::Loaded) std::abort();
+    if (again.save(SaveMode::Release).status != SaveStatus::Written) std::abort();
+    if (platform::read_file(dir.file("CALEVENT.QV5")) != saved) std::abort();
+    return 0;
+}
