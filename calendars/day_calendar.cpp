@@ -267,15 +267,6 @@ std::string DayPage::print(const Date& day, const DayList& events, const Upcomin
 
 }  // namespace
 
-int workday_hour(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    const int hour = number_at_start(text);
-    const char last = text.empty() ? ' ' : text.back();
-    if (last == 'p' || last == 'P') return hour % 12 + 12;
-    if (last == 'a' || last == 'A') return hour % 12;
-    return hour;
-}
-
 std::string day_page(const Date& day, const DayList& events, const UpcomingList& upcoming,
                      const DayPageSettings& settings, const PrintDriver& driver) {
     return DayPage(settings, driver).print(day, events, upcoming);

@@ -16,11 +16,6 @@ namespace qv {
 
 inline constexpr const char* kDayFile = "calpday.prt";
 
-// An hour of the working day as the parameter gives it ("8a", "5p", "17"):
-// the number, with 12 added for 'p' from 1p to 11p; "12a" is midnight (0)
-// and "12p" noon (12).
-int workday_hour(std::string_view text);
-
 struct DayPageSettings {
     DateNames names;
     int start_hour = 8;  // the working day, start S to end E

@@ -503,7 +503,9 @@ void MonthCalendarPrinter::row_line_end(const Row& row, int line, bool heading_l
         if (row.first_day > 1 && boxes < 7) {
             if (laser_) {
                 tab_to(boxes);
-            } else {
+            } else if (!skip_next_tab_) {
+                // A text that filled the last day box has taken the head to
+                // the stop where its right side goes.
                 put(kTab);
             }
             box_char(BoxChar::Vertical);

@@ -197,7 +197,8 @@ int run_export(const Options& options, const Environment& environment, std::ostr
             << report.removed << " removed in " << options.vdir << "\n";
         if (report.not_imported > 0)
             out << report.not_imported
-                << " files are not imported yet: run qv5ics import --vdir first\n";
+                << " files are new or changed in the directory and left as they are: run qv5ics "
+                   "import --vdir first\n";
         return 0;
     }
     Exporter exporter(*file, settings);

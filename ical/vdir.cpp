@@ -86,6 +86,31 @@ std::string file_name_for(const std::string& uid) {
     return name + ".ics";
 }
 
+// Whether a file already gives the event as the events file holds it, its
+// number and the file it names apart (another device's copy, or the
+// server's rewriting of ours): then it is left as it is.
+bool holds_event(const std::string& text, const DecodedEventsFile& file, std::size_t index,
+                 const ExportSettings& settings) {
+    const ImportedCalendar calendar = read_ics(text, ImportSettings{settings.century});
+    if (calendar.events.size() != 1 || !calendar.events[0].own || calendar.events[0].changed)
+        return false;
+    const EventRecord& event = file.events[index];
+    const RecordFields& fields = calendar.events[0].fields;
+    EventRecord record = fields.record;
+    record.set_event_number(event.event_number());
+    if (!(record == event)) return false;
+    std::vector<RescheduleRecord> entries;
+    for (const RescheduleRecord& entry : file.reschedules)
+        if (entry.event_number() == event.event_number()) entries.push_back(entry);
+    if (entries.size() != fields.reschedules.size()) return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        RescheduleRecord entry = fields.reschedules[i].record;
+        entry.set_event_number(event.event_number());
+        if (!(entry == entries[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& settings,
@@ -110,9 +135,15 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
             if (old_text)
                 if (const auto old_uid = uid_in(*old_text)) uid = *old_uid;
         }
+        if (old_text && hash_of(*old_text) != state[name].hash) {
+            next[name] = state[name];  // changed elsewhere: import takes it first
+            continue;
+        }
         const std::string text = exporter.event_calendar(index, uid);
-        if (old_text && *old_text == text) {
+        if (old_text && (*old_text == text || holds_event(*old_text, file, index, settings))) {
             ++report.unchanged;
+            next[name] = FileState{number, hash_of(*old_text)};
+            continue;
         } else if (!platform::write_file_atomic(path_in(directory, name), text.data(), text.size(),
                                                 &report.problem)) {
             report.problem = path_in(directory, name) + ": " + report.problem;
@@ -134,8 +165,12 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
         platform::remove_file(path_in(directory, name));
         ++report.removed;
     }
-    for (const std::string& name : ics_files(directory))
-        if (next.count(name) == 0) ++report.not_imported;
+    for (const std::string& name : ics_files(directory)) {
+        const auto known = next.find(name);
+        const auto text = known == next.end() ? std::nullopt : text_of(path_in(directory, name));
+        if (known == next.end() || (text && hash_of(*text) != known->second.hash))
+            ++report.not_imported;
+    }
     if (!write_state(directory, next, report.problem))
         report.problem = path_in(directory, kVdirStateFile) + ": " + report.problem;
     return report;
@@ -175,7 +210,11 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
             if (known != state.end()) next[name] = known->second;  // tried again next time
             continue;
         }
-        calendar.events.resize(1);  // one event a file
+        for (std::size_t extra = 1; extra < calendar.events.size(); ++extra)
+            report.refusals.push_back(
+                {name + ": " + calendar.events[extra].uid,
+                 "a file of the directory holds one event; the first one is taken"});
+        calendar.events.resize(1);
         std::optional<std::int32_t> number;
         if (known != state.end()) {
             number = known->second.event_number;

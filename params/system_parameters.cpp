@@ -70,6 +70,19 @@ std::optional<Language> language_named(std::string_view text) {
     return std::nullopt;
 }
 
+int workday_hour(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    int hour = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && hour < 1000; ++i)
+        hour = hour * 10 + (text[i] - '0');
+    const char last = text.empty() ? ' ' : text.back();
+    if (last == 'p' || last == 'P') return hour % 12 + 12;
+    if (last == 'a' || last == 'A') return hour % 12;
+    return hour;
+}
+
 std::string_view yes_word(Language language) { return kYes[index_of(language)]; }
 std::string_view no_word(Language language) { return kNo[index_of(language)]; }
 

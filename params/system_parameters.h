@@ -74,6 +74,11 @@ bool allowed_value(Field field, int value);
 // compared with "Eng", "Fra", "Esp", "Deu" without regard to case.
 std::optional<Language> language_named(std::string_view text);
 
+// An hour of the working day as "Start of workday" and "End of workday" give
+// it ("8a", "5p", "17"): the number, with 12 added for 'p' from 1p to 11p;
+// "12a" is midnight (0) and "12p" noon (12).
+int workday_hour(std::string_view text);
+
 // Yes and no words of a language, five bytes with trailing blanks.
 std::string_view yes_word(Language language);
 std::string_view no_word(Language language);

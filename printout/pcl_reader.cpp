@@ -45,6 +45,15 @@ constexpr PageSize kPageSizes[] = {
     {27, {11.69, 16.54}, 0.2367, 0.1967},  // A3
 };
 
+// The page size of a paper, with the logical page of its kind (A4's, or
+// Letter's margins for any other).
+PageSize page_size_of(const Paper& paper) {
+    for (const PageSize& size : kPageSizes) {
+        if (size.paper.width == paper.width && size.paper.height == paper.height) return size;
+    }
+    return {0, paper, 0.25, 0.2};
+}
+
 struct Font {
     double pitch = 10;   // characters per inch
     double points = 12;  // height
@@ -79,7 +88,7 @@ class PclPrinter {
   public:
     PclPrinter(std::span<const std::uint8_t> bytes, std::optional<Paper> paper)
         : in_(bytes), forced_paper_(paper) {
-        if (paper) size_ = {0, *paper, 0.25, 0.2};
+        if (paper) size_ = page_size_of(*paper);
         reset();
     }
 
@@ -166,7 +175,9 @@ class PclPrinter {
     // ---- Text -------------------------------------------------------------------------
 
     void print(std::uint8_t code) {
-        if (x_ + hmi_ > right_margin_ + 1e-6) {
+        // A character starting inside the right margin prints, as the
+        // 78 columns of pica do on the A4 logical page of 7.79 inches.
+        if (x_ > right_margin_ - 1e-6) {
             if (!wrap_) {
                 x_ += hmi_;  // past the margin nothing prints until the line ends
                 return;

@@ -34,7 +34,8 @@ struct ReadOptions {
 // language has: PCL or 9-pin ESC/P (the reader tells 24-pin streams apart).
 Language detect_language(std::span<const std::uint8_t> bytes);
 
-// The pages a printer prints from the stream.
+// The pages a printer prints from the stream: any bytes at all (the entry
+// point for fuzzing).
 Document read_printout(std::span<const std::uint8_t> bytes, const ReadOptions& options = {});
 
 // "letter", "a4" (in any case); nothing for another name.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dates/date_text.h"
-#include "dates/leading_number.h"
 #include "events/reschedules.h"
 #include "screen/field_editor.h"
 #include "views/agenda_page.h"
@@ -69,7 +68,7 @@ class Agenda {
         const int slots = p.number(Field::SlotsPerHour);
         view_.slot_length = slots > 0 ? 60 / slots : 0;
         view_.clock_24 = p.field(Field::PrintTimeFormat).starts_with('2');
-        start_minutes_ = workday_start_hour(p.field(Field::StartOfWorkday)) * 60;
+        start_minutes_ = std::clamp(workday_hour(p.field(Field::StartOfWorkday)), 0, 23) * 60;
         view_.top_minutes = start_minutes_;
     }
     void run();
@@ -359,12 +358,6 @@ void Agenda::run() {
 }
 
 }  // namespace
-
-int workday_start_hour(std::string_view text) {
-    int hour = std::clamp(leading_number(text).value_or(8), 0, 23);
-    if (hour < 12 && text.find_first_of("pP") != std::string_view::npos) hour += 12;
-    return hour;
-}
 
 void day_agenda(EventScreens& screens, GatherDay& gather, const Date& day,
                 const AgendaPrinting& printing) {

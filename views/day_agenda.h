@@ -23,7 +23,4 @@ struct AgendaPrinting {
 void day_agenda(EventScreens& screens, GatherDay& gather, const Date& day,
                 const AgendaPrinting& printing = {});
 
-// The hour the "Start of workday" parameter names: "8a" 8, "1p" 13.
-int workday_start_hour(std::string_view text);
-
 }  // namespace qv

@@ -58,14 +58,6 @@ std::string cell(std::string_view hour, std::string_view text = "") {
     return c + '|';
 }
 
-TEST(WorkdayHour, ReadsTheParameterTexts) {
-    EXPECT_EQ(workday_hour("8a"), 8);
-    EXPECT_EQ(workday_hour("5p"), 17);
-    EXPECT_EQ(workday_hour("12p"), 12);  // noon
-    EXPECT_EQ(workday_hour("12a"), 0);   // midnight
-    EXPECT_EQ(workday_hour("17  "), 17);
-}
-
 TEST(DayPage, GridOtherEventsAndUpcomingEvents) {
     DayPageSettings settings;
     settings.names = date_names(Language::English);

@@ -200,6 +200,15 @@ TEST_F(MonthCalendarTest, CompressedEventsAndAFullDotMatrixLine) {
     EXPECT_EQ(page.lines[12], "|\t|{C}0123456789{c}\t|\t|\t|\t|\t|\t|");
 }
 
+// In the last row the right side of the last day box is reached by a TAB,
+// unless a text filled that box: the head is on that stop already.
+TEST_F(MonthCalendarTest, FullLastDayBoxTakesNoTabBeforeItsRightSide) {
+    days.days[30] = {event_line("0123456789", 0, 0), event_line("Short", 0, 0)};
+    const Page page = print(4, 2026, TabLogic::DotMatrix, 3);  // Thursday 30 in the last row
+    EXPECT_EQ(page.lines[page.lines.size() - 5], "|\t|\t|\t|\t|0123456789|\t\t|");
+    EXPECT_EQ(page.lines[page.lines.size() - 4], "|\t|\t|\t|\t|Short\t|\t\t|");
+}
+
 TEST_F(MonthCalendarTest, DayOfYearAndMoonLetters) {
     settings.julian = true;
     settings.new_moon_mark = 'N';

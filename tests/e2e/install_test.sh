@@ -17,9 +17,6 @@ programs="quorvel qv5setup"
 [ -e "$QV_SOURCE/ical/CMakeLists.txt" ] && programs="$programs qv5ics"
 for program in $programs; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
-  # A program that has just arrived may still be waiting for its page.
-  [ -e "$QV_SOURCE/data/man/$program.1" ] || [ "$program" = quorvel ] || [ "$program" = qv5setup ] ||
-    continue
   page="$prefix/share/man/man1/$program.1"
   [ -f "$page" ] || fail "no manual page for $program"
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -27,6 +24,18 @@ for program in $programs; do
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^EXIT STATUS" || fail "$program.1 does not render"
 done
 share="$prefix/share/quorvel"
+if [[ " $programs " == *" qv5pdf "* ]]; then
+  "$prefix/bin/qv5pdf" -o "$E2E_DIR/page.pdf" "$QV_EXPECTED/setup_test_page_epson.prt" ||
+    fail "the installed qv5pdf does not print"
+  [ "$(head -c 5 "$E2E_DIR/page.pdf")" = "%PDF-" ] || fail "qv5pdf wrote no PDF"
+fi
+if [[ " $programs " == *" qv5ics "* ]]; then
+  mkdir -p "$E2E_DIR/ics"
+  cp "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/ics/"
+  QUORV5="$E2E_DIR/ics" "$prefix/bin/qv5ics" export > "$E2E_DIR/ics/demo.ics" ||
+    fail "the installed qv5ics does not export"
+  grep -q "^BEGIN:VCALENDAR" "$E2E_DIR/ics/demo.ics" || fail "qv5ics exported no calendar"
+fi
 for file in calhelp.ch5 EPSON.PD5 EPSON6.PD5 EPSONLQ.PD5 EPSONLQ6.PD5 HPLJIIPP.PD5 HPLJIIPL.PD5 \
             HPLJP6.PD5 ROLAND.PD5 ROLAND6.PD5 demo/calevent.qv5; do
   cmp -s "$share/$file" "$QV_SHARE/$file" || fail "share/quorvel/$file is not the built one"

@@ -28,7 +28,14 @@ E2E_PROMPT='qv-e2e$'
 start_pane() {
   local command="cd '$E2E_DIR/data' && QUORV5='$E2E_DIR/data' $*; s=\$?; printf '%s' '$E2E_PROMPT'; echo \$s > '$E2E_DIR/status'; sleep 600"
   mkdir -p "$E2E_DIR/data"
-  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 "$command"
+  # Right after a kill-server the old server may still be going away and take
+  # the new session with it ("server exited unexpectedly"): try again.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 "$command" 2>/dev/null &&
+      break
+    sleep 0.3
+  done
   tmux -L "$E2E_SOCKET" set-option -t e2e status off >/dev/null
 }
 

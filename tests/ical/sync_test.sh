@@ -124,6 +124,9 @@ href=$(basename "$(grep -l 'SUMMARY:Garden fair' "$collection"/*.ics)")
 sed 's/^SUMMARY:Garden fair/SUMMARY:Garden fair at the north gate/' "$collection/$href" >"$work/edited.ics"
 server PUT "$url$href" "$work/edited.ics"
 sync
+out=$("$qv5ics" export --vdir "$work/vdir" "$events")  # not imported yet: kept
+[[ $out == *"1 files are new or changed in the directory and left as they are"* ]] || fail "export said: $out"
+grep -q 'north gate' "$work"/vdir/*.ics || fail "export overwrote the change made on the server"
 out=$("$qv5ics" import --vdir "$work/vdir" "$events")
 [[ $out == *"0 added, 1 updated, 0 deleted"* ]] || fail "the change was not taken: $out"
 "$qv5ics" export "$events" | tr -d '\r' | grep -q '^SUMMARY:Garden fair at the north gate$' || fail "the new description is not in the events file"

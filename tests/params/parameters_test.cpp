@@ -11,6 +11,15 @@
 namespace qv {
 namespace {
 
+TEST(WorkdayHour, ReadsTheParameterTexts) {
+    EXPECT_EQ(workday_hour("8a"), 8);
+    EXPECT_EQ(workday_hour("5p"), 17);
+    EXPECT_EQ(workday_hour("12p"), 12);  // noon
+    EXPECT_EQ(workday_hour("12a"), 0);   // midnight
+    EXPECT_EQ(workday_hour("17  "), 17);
+    EXPECT_EQ(workday_hour("1p"), 13);
+}
+
 TEST(SystemParameters, DefaultFileBytes) {
     const SystemParameters p = SystemParameters::defaults(false, 2026);
     const auto& b = p.bytes();

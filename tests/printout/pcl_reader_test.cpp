@@ -237,6 +237,12 @@ TEST(PclReader, PageSizeAndOrientation) {
                                                          "A"),
                                           {Language::pcl, kLetter});
     EXPECT_DOUBLE_EQ(forced.pages[0].height, 11);
+    const Document a4 = read_printout(bytes_of("A"), {Language::pcl, kA4});
+    EXPECT_DOUBLE_EQ(a4.pages[0].height, 11.69);
+    EXPECT_NEAR(a4.pages[0].cells[0].x, 0.2367, 1e-9);
+    EXPECT_EQ(
+        read_printout(bytes_of(std::string(78, 'x')), {Language::pcl, kA4}).pages[0].cells.size(),
+        78u);
 }
 
 TEST(PclReader, TextStopsAtTheRightMarginUnlessItWraps) {

@@ -240,15 +240,21 @@ TEST_F(PrintCalendar, IgnoredPrinterStatusNeverAsks) {
 }
 
 // A calendar that cannot be written leaves no file behind and says so.
+// A directory in the file's place refuses the new file, for root too: the
+// pages written so far must not stay behind under another name either.
 TEST_F(PrintCalendar, FailedWriteLeavesNoHalfFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
-    ::mkdir((dir_ + "/ro").c_str(), 0500);
-    std::filesystem::current_path(dir_ + "/ro");
+    const std::string out = dir_ + "/out";
+    std::filesystem::create_directories(out + "/calprint.prt");
+    std::filesystem::current_path(out);
     answer({"d", "Apr26"});
     EXPECT_EQ(run(), 0);
     std::filesystem::current_path(dir_);
     EXPECT_TRUE(shown("The calendar could not be written to calprint.prt:"));
-    EXPECT_FALSE(platform::file_exists(dir_ + "/ro/calprint.prt"));
+    EXPECT_TRUE(std::filesystem::is_directory(out + "/calprint.prt"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"calprint.prt"});
 }
 
 TEST_F(PrintCalendar, KeyWhilePrintingOffersToAbort) {
