@@ -179,18 +179,22 @@ void Exporter::State::add_dates(icalcomponent* vevent, std::size_t index, const 
         const auto checked_from =
             next_selected_unlinked(rule, std::max(*first, first_day) - 1, kLastFollowedDay);
         const JulianDay checked_to = std::min(last_day, std::max(*first, first_day) + kCheckedDays);
-        std::vector<JulianDay> expected, expanded;
+        const icalrecurrencetype recurrence = icalrecurrencetype_from_string(text.c_str());
+        bool agrees = true;
         if (checked_from && *checked_from <= checked_to) {
+            std::vector<JulianDay> expected;
             const LinkBase unlinked;
             for (DayFacts day = DayFacts::of(*checked_from); day.day <= checked_to; day.advance())
                 if (rule_selects(rule, day, unlinked)) expected.push_back(day.day);
-            expanded =
-                expand_rrule(text, times.at(date_of_day(*checked_from)), checked_to, SIZE_MAX);
+            // libical's own expansion, slow, only where the simple one differs.
+            const icaltimetype dtstart = times.at(date_of_day(*checked_from));
+            const auto simple = expand_simple_rrule(recurrence, dtstart, checked_to);
+            agrees = (simple && *simple == expected) ||
+                     expand_rrule(text, dtstart, checked_to, SIZE_MAX) == expected;
         }
-        if (expanded == expected) {
+        if (agrees) {
             set_start(*first);
-            icalcomponent_add_property(
-                vevent, icalproperty_new_rrule(icalrecurrencetype_from_string(text.c_str())));
+            icalcomponent_add_property(vevent, icalproperty_new_rrule(recurrence));
             return;
         }
     }
