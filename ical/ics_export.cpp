@@ -299,11 +299,25 @@ std::string Exporter::calendar() {
             add_x_property(calendar.get(), kKeptRescheduleProperty,
                            placed_text(place, as_text(entry)));
     }
-    for (const std::size_t index : exported_)
+    // The events are written one at a time after the calendar's own lines,
+    // as the whole tree would write them, so that no event's components
+    // outlive its text.
+    constexpr std::string_view kEnd = "END:VCALENDAR\r\n";
+    std::string text = ical_text(calendar.get());
+    text.resize(text.size() - kEnd.size());
+    for (const std::size_t index : exported_) {
+        const Component batch(icalcomponent_new_vcalendar());
         state_->add_event(
-            calendar.get(), index,
+            batch.get(), index,
             event_uid(state_->events[index].event_number(), state_->settings.file_id));
-    return ical_text(calendar.get());
+        for (icalcomponent* vevent = icalcomponent_get_first_component(batch.get(),
+                                                                       ICAL_ANY_COMPONENT);
+             vevent != nullptr;
+             vevent = icalcomponent_get_next_component(batch.get(), ICAL_ANY_COMPONENT))
+            text += ical_text(vevent);
+    }
+    text += kEnd;
+    return text;
 }
 
 std::string Exporter::event_calendar(std::size_t index, const std::string& uid) {
