@@ -139,11 +139,7 @@ Component Exporter::State::new_calendar() const {
 }
 
 std::vector<JulianDay> Exporter::State::occurrence_days(EventRecord& record, JulianDay from) {
-    std::vector<JulianDay> days;
-    EventRule rule(record, sources);
-    for (DayFacts day = DayFacts::of(from); day.day <= last_day; day.advance())
-        if (rule.occurs_on(day) == Occurrence::Occurs) days.push_back(day.day);
-    return days;
+    return EventRule(record, sources).occurrence_days(from, last_day);
 }
 
 void Exporter::State::add_dates(icalcomponent* vevent, std::size_t index, const EventTimes& times) {
