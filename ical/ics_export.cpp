@@ -306,8 +306,8 @@ std::string Exporter::calendar() {
         state_->add_event(
             batch.get(), index,
             event_uid(state_->events[index].event_number(), state_->settings.file_id));
-        for (icalcomponent* vevent = icalcomponent_get_first_component(batch.get(),
-                                                                       ICAL_ANY_COMPONENT);
+        for (icalcomponent* vevent =
+                 icalcomponent_get_first_component(batch.get(), ICAL_ANY_COMPONENT);
              vevent != nullptr;
              vevent = icalcomponent_get_next_component(batch.get(), ICAL_ANY_COMPONENT))
             text += ical_text(vevent);

@@ -1,7 +1,7 @@
 #include "ical/rule_mapping.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 
@@ -145,11 +145,11 @@ struct SimpleRule {
     icalrecurrencetype_frequency freq = ICAL_NO_RECURRENCE;
     int interval = 1;
     JulianDay last = 0;
-    std::uint32_t months = 0;      // bit per month, 0 for any
-    std::uint32_t month_days = 0;  // bit per day, 0 for any
-    std::uint8_t weekdays = 0;     // bit per weekday counted anywhere
+    std::uint32_t months = 0;                      // bit per month, 0 for any
+    std::uint32_t month_days = 0;                  // bit per day, 0 for any
+    std::uint8_t weekdays = 0;                     // bit per weekday counted anywhere
     std::vector<std::pair<int, Weekday>> counted;  // (n-th or -n-th, weekday) within the month
-    int set_position = 0;          // 0 for none
+    int set_position = 0;                          // 0 for none
 
     bool has_days() const { return weekdays != 0 || !counted.empty(); }
 };
@@ -157,19 +157,27 @@ struct SimpleRule {
 // The frame a day falls in: its day, week (from Monday), month or year.
 long frame_of(icalrecurrencetype_frequency freq, const DayFacts& day) {
     switch (freq) {
-        case ICAL_DAILY_RECURRENCE: return day.day;
-        case ICAL_WEEKLY_RECURRENCE: return (day.day - (day.weekday + 6) % 7) / 7;
-        case ICAL_MONTHLY_RECURRENCE: return day.date.year * 12L + day.date.month - 1;
-        default: return day.date.year;
+        case ICAL_DAILY_RECURRENCE:
+            return day.day;
+        case ICAL_WEEKLY_RECURRENCE:
+            return (day.day - (day.weekday + 6) % 7) / 7;
+        case ICAL_MONTHLY_RECURRENCE:
+            return day.date.year * 12L + day.date.month - 1;
+        default:
+            return day.date.year;
     }
 }
 
 JulianDay frame_begin(icalrecurrencetype_frequency freq, const DayFacts& day) {
     switch (freq) {
-        case ICAL_DAILY_RECURRENCE: return day.day;
-        case ICAL_WEEKLY_RECURRENCE: return day.day - (day.weekday + 6) % 7;
-        case ICAL_MONTHLY_RECURRENCE: return day.day - (day.date.day - 1);
-        default: return to_day_number(Date{1, 1, day.date.year});
+        case ICAL_DAILY_RECURRENCE:
+            return day.day;
+        case ICAL_WEEKLY_RECURRENCE:
+            return day.day - (day.weekday + 6) % 7;
+        case ICAL_MONTHLY_RECURRENCE:
+            return day.day - (day.date.day - 1);
+        default:
+            return to_day_number(Date{1, 1, day.date.year});
     }
 }
 
@@ -194,10 +202,10 @@ std::optional<SimpleRule> simple_rule_of(const icalrecurrencetype& rrule,
     const Date first = date_of(start);
     const auto given = [](const short* array) { return array[0] != ICAL_RECURRENCE_ARRAY_MAX; };
     if (rrule.freq < ICAL_DAILY_RECURRENCE || rrule.freq > ICAL_YEARLY_RECURRENCE ||
-        rrule.count != 0 || first.year < 1583 || given(rrule.by_second) ||
-        given(rrule.by_minute) || given(rrule.by_hour) || given(rrule.by_year_day) ||
-        given(rrule.by_week_no) || (rrule.rscale != nullptr && rrule.rscale[0] != '\0') ||
-        rrule.skip != ICAL_SKIP_OMIT || rrule.week_start != ICAL_MONDAY_WEEKDAY)
+        rrule.count != 0 || first.year < 1583 || given(rrule.by_second) || given(rrule.by_minute) ||
+        given(rrule.by_hour) || given(rrule.by_year_day) || given(rrule.by_week_no) ||
+        (rrule.rscale != nullptr && rrule.rscale[0] != '\0') || rrule.skip != ICAL_SKIP_OMIT ||
+        rrule.week_start != ICAL_MONDAY_WEEKDAY)
         return std::nullopt;
     SimpleRule rule;
     rule.freq = rrule.freq;
@@ -485,8 +493,8 @@ std::optional<std::vector<JulianDay>> expand_simple_rrule(const icalrecurrencety
         if ((frame - first_frame) % rule->interval != 0) continue;
         if (rule->set_position != 0) {
             const long count = static_cast<long>(selected.size());
-            const long place = rule->set_position > 0 ? rule->set_position - 1
-                                                      : count + rule->set_position;
+            const long place =
+                rule->set_position > 0 ? rule->set_position - 1 : count + rule->set_position;
             if (place < 0 || place >= count) continue;
             selected = {selected[static_cast<std::size_t>(place)]};
         }

@@ -39,7 +39,7 @@ constexpr const char* kRules[] = {
 
 // First dates around month and year ends and leap days, on every weekday.
 constexpr Date kFirstDates[] = {
-    {12, 31, 2026}, {1, 1, 2027}, {2, 28, 2027}, {2, 29, 2028}, {1, 30, 2026},
+    {12, 31, 2026}, {1, 1, 2027},  {2, 28, 2027}, {2, 29, 2028},  {1, 30, 2026},
     {3, 31, 2026},  {5, 25, 2026}, {8, 3, 2026},  {11, 26, 2026}, {6, 30, 2027},
 };
 
@@ -54,8 +54,8 @@ TEST(SimpleRruleExpansion, GivesLibicalsDays) {
                     timed ? date_time_value(first, TimeOfDay{9, 30}) : date_value(first);
                 const auto simple = expand_simple_rrule(rule, start, last);
                 // UNTIL and the first date are of the same kind, or libical decides.
-                const bool same_kind = icaltime_is_null_time(rule.until) ||
-                                       rule.until.is_date == start.is_date;
+                const bool same_kind =
+                    icaltime_is_null_time(rule.until) || rule.until.is_date == start.is_date;
                 ASSERT_EQ(simple.has_value(), same_kind) << text;
                 if (!simple) continue;
                 EXPECT_EQ(*simple, expand_rrule(text, start, last, SIZE_MAX))
@@ -74,9 +74,9 @@ TEST(SimpleRruleExpansion, KnownDays) {
             for (const JulianDay day : *found) dates.push_back(date_of_day(day));
         return dates;
     };
-    EXPECT_EQ(days("FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", Date{1, 30, 2026},
-                   Date{3, 31, 2026}),
-              (std::vector<Date>{{1, 30, 2026}, {2, 27, 2026}, {3, 31, 2026}}));
+    EXPECT_EQ(
+        days("FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", Date{1, 30, 2026}, Date{3, 31, 2026}),
+        (std::vector<Date>{{1, 30, 2026}, {2, 27, 2026}, {3, 31, 2026}}));
     EXPECT_EQ(days("FREQ=MONTHLY;BYMONTHDAY=31", Date{1, 31, 2026}, Date{5, 31, 2026}),
               (std::vector<Date>{{1, 31, 2026}, {3, 31, 2026}, {5, 31, 2026}}));
     EXPECT_EQ(days("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29", Date{2, 29, 2024}, Date{3, 1, 2032}),
@@ -84,11 +84,10 @@ TEST(SimpleRruleExpansion, KnownDays) {
 }
 
 TEST(SimpleRruleExpansion, LeavesOtherRulesToLibical) {
-    for (const char* text : {"FREQ=DAILY;COUNT=5", "FREQ=YEARLY;BYYEARDAY=100",
-                             "FREQ=MONTHLY;BYMONTHDAY=-1", "FREQ=YEARLY;BYDAY=20MO",
-                             "FREQ=DAILY;BYHOUR=9,17", "FREQ=WEEKLY;BYDAY=1MO",
-                             "FREQ=WEEKLY;UNTIL=20270101T120000", "FREQ=WEEKLY;UNTIL=20270101",
-                             "FREQ=HOURLY"})
+    for (const char* text :
+         {"FREQ=DAILY;COUNT=5", "FREQ=YEARLY;BYYEARDAY=100", "FREQ=MONTHLY;BYMONTHDAY=-1",
+          "FREQ=YEARLY;BYDAY=20MO", "FREQ=DAILY;BYHOUR=9,17", "FREQ=WEEKLY;BYDAY=1MO",
+          "FREQ=WEEKLY;UNTIL=20270101T120000", "FREQ=WEEKLY;UNTIL=20270101", "FREQ=HOURLY"})
         EXPECT_FALSE(expand_simple_rrule(icalrecurrencetype_from_string(text),
                                          date_time_value(Date{1, 5, 2026}, TimeOfDay{9, 0}),
                                          to_day_number(Date{1, 5, 2028})))
