@@ -46,8 +46,8 @@ FileLock FileLock::try_lock(const std::string& path) {
     // A holder removes the lock file before it lets go, so a lock won on a
     // file that is no longer at the name was won too late: try the name again.
     for (;;) {
-        const int fd = ::open(lock.lock_path_.c_str(),
-                              O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd =
+            ::open(lock.lock_path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             lock.status_ = LockStatus::Unavailable;
             return lock;
@@ -58,7 +58,8 @@ FileLock FileLock::try_lock(const std::string& path) {
             lock.status_ = code == EWOULDBLOCK ? LockStatus::InUse : LockStatus::Unavailable;
             return lock;
         }
-        struct stat locked{}, named{};
+        struct stat locked{};
+        struct stat named{};
         if (::fstat(fd, &locked) == 0 && ::stat(lock.lock_path_.c_str(), &named) == 0 &&
             same_inode(locked, named)) {
             lock.fd_ = fd;

@@ -23,7 +23,8 @@ class FileLock {
   public:
     FileLock() = default;
     FileLock(FileLock&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)), lock_path_(std::move(other.lock_path_)),
+        : fd_(std::exchange(other.fd_, -1)),
+          lock_path_(std::move(other.lock_path_)),
           status_(other.status_) {}
     FileLock& operator=(FileLock&& other) noexcept;
     ~FileLock() { unlock(); }
