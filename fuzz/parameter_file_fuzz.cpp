@@ -1,5 +1,6 @@
-// The parameter file: any bytes read, every field, colour, string and name
-// is taken from them and typed over, and the file written reads back as the
+// The parameter file: any bytes long enough to hold the fields are read (a
+// shorter file counts as missing), every field, colour, string and name is
+// taken from them and typed over, and the file written reads back as the
 // same bytes.
 //
 // Input: the file, then texts typed into the fields (one per line).
@@ -15,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dir.clear();
     dir.write("calparm.cp5", fuzz::part(parts, 0));
     std::optional<SystemParameters> read = read_parameter_file(dir.file("calparm.cp5"));
-    if (!read) std::abort();
+    const bool holds_the_fields = fuzz::part(parts, 0).size() >= SystemParameters::kFieldsInUseEnd;
+    if (read.has_value() != holds_the_fields) std::abort();
+    if (!read) return 0;
     SystemParameters& p = *read;
 
     for (int i = 0; i < kFieldCount; ++i) p.field_text(i);

@@ -15,7 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
     static const bool printers = [] {
-        for (char n = '1'; n <= '9'; ++n) ::setenv((std::string("QUORV5_LPT") + n).c_str(), "/dev/null", 1);
+        for (char n = '1'; n <= '9'; ++n)
+            ::setenv((std::string("QUORV5_LPT") + n).c_str(), "/dev/null", 1);
         return true;
     }();
     (void)printers;

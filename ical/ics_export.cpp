@@ -275,6 +275,26 @@ Exporter::~Exporter() = default;
 
 std::string Exporter::calendar() {
     Component calendar = state_->new_calendar();
+    const auto as_text = [](const auto& record) {
+        return std::string_view(reinterpret_cast<const char*>(record.bytes().data()),
+                                record.bytes().size());
+    };
+    std::vector<std::int32_t> numbers;
+    for (std::size_t index = 0, next = 0; index < state_->originals.size(); ++index) {
+        const EventRecord& record = state_->originals[index];
+        if (next < exported_.size() && exported_[next] == index) {
+            ++next;
+            numbers.push_back(record.event_number());
+        } else {
+            add_x_property(calendar.get(), kKeptEventProperty, placed_text(index, as_text(record)));
+        }
+    }
+    for (std::size_t place = 0; place < state_->reschedules.size(); ++place) {
+        const RescheduleRecord& entry = state_->reschedules[place];
+        if (std::find(numbers.begin(), numbers.end(), entry.event_number()) == numbers.end())
+            add_x_property(calendar.get(), kKeptRescheduleProperty,
+                           placed_text(place, as_text(entry)));
+    }
     for (const std::size_t index : exported_)
         state_->add_event(
             calendar.get(), index,

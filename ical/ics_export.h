@@ -8,7 +8,9 @@
 // VEVENTs with RECURRENCE-ID; the early warning as a VALARM; and the
 // record's own fields as X- properties (record_properties.h), so that
 // import gives back the same bytes. An event with no date at all within
-// reach keeps its start as DTSTART and excludes it again (EXDATE).
+// reach keeps its start as DTSTART and excludes it again (EXDATE). The whole
+// file's calendar also keeps its header, its deleted events and the entries
+// of no live event in X- properties of its own (record_properties.h).
 #pragma once
 
 #include <cstdint>

@@ -117,6 +117,20 @@ void Reader::read_calendar(icalcomponent* root) {
             std::copy(bytes->begin(), bytes->end(), header.bytes().begin());
             result_.header = header;
         }
+        for (const std::string& value : x_property_values(root, kKeptEventProperty))
+            if (const auto placed = read_placed(value, EventRecord::kSize)) {
+                PlacedEvent kept{placed->first, {}};
+                std::copy(placed->second.begin(), placed->second.end(),
+                          kept.record.bytes().begin());
+                result_.kept_events.push_back(kept);
+            }
+        for (const std::string& value : x_property_values(root, kKeptRescheduleProperty))
+            if (const auto placed = read_placed(value, RescheduleRecord::kSize)) {
+                PlacedReschedule kept{placed->first, {}};
+                std::copy(placed->second.begin(), placed->second.end(),
+                          kept.record.bytes().begin());
+                result_.kept_reschedules.push_back(kept);
+            }
     }
     for (icalcomponent* vevent : vevents_of(root)) {
         if (icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY) != nullptr) {

@@ -45,6 +45,10 @@ struct ImportedCalendar {
     std::string file_id;  // of the events file it was exported from
     std::vector<ImportedEvent> events;
     std::vector<Refusal> refusals;
+    // What a whole file's calendar keeps besides its events: restored only
+    // into an empty events file.
+    std::vector<PlacedEvent> kept_events;
+    std::vector<PlacedReschedule> kept_reschedules;
 };
 
 ImportedCalendar read_ics(std::string_view text, const ImportSettings& settings);

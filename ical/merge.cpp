@@ -138,6 +138,22 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
             entries.push_back(entry);
         }
     }
+    if (restoring) {
+        // The deleted events and lone entries of the file exported, at their places.
+        std::vector<PlacedEvent> kept = calendar.kept_events;
+        std::stable_sort(kept.begin(), kept.end(), [](const PlacedEvent& a, const PlacedEvent& b) {
+            return a.place < b.place;
+        });
+        for (const PlacedEvent& event : kept) {
+            if (static_cast<int>(file.events.size()) >= EventsTable::kMaxEvents) break;
+            const auto at = std::min(static_cast<std::size_t>(event.place), file.events.size());
+            file.events.insert(file.events.begin() + static_cast<std::ptrdiff_t>(at), event.record);
+            for (std::size_t& index : report.added)
+                if (index >= at) ++index;
+        }
+        entries.insert(entries.end(), calendar.kept_reschedules.begin(),
+                       calendar.kept_reschedules.end());
+    }
     // Entries keep the order they had in the file they were exported from.
     if (restoring)
         std::stable_sort(

@@ -124,9 +124,24 @@ void add_record_properties(icalcomponent* vevent, const RecordFields& fields) {
     for (const PlacedReschedule& entry : fields.reschedules) {
         const auto& bytes = entry.record.bytes();
         add_x_property(vevent, kRescheduleProperty,
-                       std::to_string(entry.place) + " " +
-                           encode_field(std::string(bytes.begin(), bytes.end())));
+                       placed_text(static_cast<std::size_t>(entry.place),
+                                   std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                    bytes.size())));
     }
+}
+
+std::string placed_text(std::size_t place, std::string_view bytes) {
+    return std::to_string(place) + " " + encode_field(bytes);
+}
+
+std::optional<std::pair<int, std::string>> read_placed(std::string_view text, std::size_t size) {
+    const auto blank = text.find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    const auto place = number_of(text.substr(0, blank));
+    auto bytes = decode_field(text.substr(blank + 1));
+    if (!place || *place < 0 || *place > INT32_MAX || !bytes || bytes->size() != size)
+        return std::nullopt;
+    return std::pair<int, std::string>(static_cast<int>(*place), std::move(*bytes));
 }
 
 bool has_record_properties(icalcomponent* vevent) {
@@ -155,18 +170,14 @@ std::optional<RecordFields> read_record_properties(icalcomponent* vevent, std::s
         field.set(record, *bytes);
     }
     for (const std::string& value : x_property_values(vevent, kRescheduleProperty)) {
-        const auto blank = value.find(' ');
-        const auto place = number_of(std::string_view(value).substr(0, blank));
-        const auto bytes =
-            blank == std::string::npos ? std::nullopt : decode_field(value.substr(blank + 1));
-        if (!place || *place < 0 || *place > INT32_MAX || !bytes ||
-            bytes->size() != RescheduleRecord::kSize) {
+        const auto placed = read_placed(value, RescheduleRecord::kSize);
+        if (!placed) {
             problem = std::string(kRescheduleProperty) + " is not a place and 30 bytes";
             return std::nullopt;
         }
         RescheduleRecord entry;
-        std::copy(bytes->begin(), bytes->end(), entry.bytes().begin());
-        fields.reschedules.push_back({static_cast<int>(*place), entry});
+        std::copy(placed->second.begin(), placed->second.end(), entry.bytes().begin());
+        fields.reschedules.push_back({placed->first, entry});
     }
     return fields;
 }

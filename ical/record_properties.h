@@ -38,6 +38,24 @@ struct PlacedReschedule {
     RescheduleRecord record;
 };
 
+// An event record kept whole, with its place in the event block.
+struct PlacedEvent {
+    int place = 0;
+    EventRecord record;
+};
+
+// The records a whole calendar carries besides its VEVENTs: deleted events
+// (they are no VEVENTs) and entries of no exported event, so that a file
+// restored from it is the same.
+inline constexpr const char* kKeptEventProperty = "X-QUORVEL-KEPT-EVENT";
+inline constexpr const char* kKeptRescheduleProperty = "X-QUORVEL-KEPT-RESCHEDULE";
+
+// "<place> <encoded bytes>"
+std::string placed_text(std::size_t place, std::string_view bytes);
+// The place and the bytes of a placed text; nothing unless it holds a place
+// and exactly `size` bytes.
+std::optional<std::pair<int, std::string>> read_placed(std::string_view text, std::size_t size);
+
 struct RecordFields {
     EventRecord record;
     std::vector<PlacedReschedule> reschedules;

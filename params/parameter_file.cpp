@@ -8,7 +8,7 @@ namespace qv {
 
 std::optional<SystemParameters> read_parameter_file(const std::string& path) {
     const auto bytes = platform::read_file(path);
-    if (!bytes) return std::nullopt;
+    if (!bytes || bytes->size() < SystemParameters::kFieldsInUseEnd) return std::nullopt;
     return SystemParameters::from_bytes(bytes->data(), bytes->size());
 }
 

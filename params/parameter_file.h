@@ -12,7 +12,9 @@ namespace qv {
 inline constexpr const char* kParameterFileName = "calparm.cp5";
 inline constexpr const char* kParameterWriteFailure = "Unable to open Parm file ";
 
-// The file's blocks, as far as they go; nothing when it cannot be opened.
+// The file's blocks, as far as they go; nothing when it cannot be opened or
+// ends before the last field the screens edit (an empty file, say, that a
+// full disk or a crash left), so that it is replaced as a missing one is.
 std::optional<SystemParameters> read_parameter_file(const std::string& path);
 
 // Replaces the file atomically; false when it cannot be written.
@@ -23,7 +25,7 @@ bool write_parameter_file(const std::string& path, const SystemParameters& param
 // not yet confirmed stay out of it; false when it cannot be written.
 bool write_colour_table(const std::string& path, const SystemParameters& parameters);
 
-// Reads the file; when it is missing, runs the setup program (its exit
+// Reads the file; when it is missing (or too short, above), runs the setup program (its exit
 // status is the result, -1 when it cannot start) and, when that fails or
 // leaves no file behind, writes the default file; then reads it. Nothing
 // when the default file cannot be written.

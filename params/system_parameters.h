@@ -90,6 +90,9 @@ public:
                                  kControlStringsAt = 126, kFieldsAt = 374, kDriverNamesAt = 499;
     static constexpr std::size_t kControlStringSize = 31, kControlStrings = 8;
     static constexpr std::size_t kFieldSize = 5, kDriverNameSize = 14, kDriverNames = 5;
+    // A file cut before this holds no settings to go by (an empty one reads
+    // as century 0): it counts as missing.
+    static constexpr std::size_t kFieldsInUseEnd = kFieldsAt + kScreenFieldCount * kFieldSize;
 
     // A new file's contents: the main program's defaults, the colour or the
     // monochrome table, and the century of today's year.

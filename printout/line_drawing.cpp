@@ -145,8 +145,10 @@ std::vector<Stroke> joined(std::vector<Stroke> strokes) {
                                       : std::pair{std::min(s.y0, s.y1), std::max(s.y0, s.y1)});
     }
     std::vector<Stroke> out;
-    for (auto& [key, group] : lines) {
-        const bool across = std::get<0>(key);
+    for (auto& entry : lines) {
+        // Not a structured binding: clang 14 cannot capture one in the lambda.
+        Group& group = entry.second;
+        const bool across = std::get<0>(entry.first);
         const auto emit = [&](double from, double to) {
             out.push_back(across ? Stroke{from, group.at, to, group.at, group.weight}
                                  : Stroke{group.at, from, group.at, to, group.weight});

@@ -11,11 +11,14 @@ std::string upper(std::string text) {
     return text;
 }
 
-// The events file name as it is kept: ".qv5" added unless present, all upper case.
+// The events file name as it is kept: ".qv5" added unless present, upper
+// case. A directory part stays exactly as typed: directories are found by
+// their own spelling, only the file's name without regard to case.
 std::string events_file_name(const std::string& word) {
-    std::string name = upper(word);
+    const std::size_t name_at = word.rfind('/') + 1;  // 0 when there is no directory part
+    std::string name = upper(word.substr(name_at));
     if (name.find(".QV5") == std::string::npos) name += ".QV5";
-    return name;
+    return word.substr(0, name_at) + name;
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ struct StartupOptions {
 
 // Reads the arguments (program name excluded) into the options: a word not
 // starting with '/' names the events file. The name, given or default, is
-// kept upper case with ".QV5" added when it has no ".qv5".
+// kept upper case with ".QV5" added when it has no ".qv5"; a directory part
+// before it is kept as typed.
 void read_command_line(const std::vector<std::string>& arguments, StartupOptions& options);
 
 }  // namespace qv

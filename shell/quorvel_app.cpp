@@ -147,14 +147,18 @@ bool QuorvelApp::load_events() {
 }
 
 // The missing events file is offered for creation; declining ends the program.
+// Without a terminal nobody saw the question (cron, a pipe): the reason for
+// the ending goes to standard error.
 bool QuorvelApp::create_events_file() {
+    const std::string cannot_locate = std::string(kCannotLocateFile) + options_.events_file;
     ui_.windows.open(9, 5, 14, 75, "", slot::kWarning);
-    ui_.windows.write(1, 2, std::string(kCannotLocateFile) + options_.events_file);
+    ui_.windows.write(1, 2, cannot_locate);
     ui_.windows.write(2, 2, kCreateOrExit);
     const platform::Key key = ui_.input.read_key();
     ui_.windows.close();
     if (key.ch != 'Y' && key.ch != 'y') {
         terminal_.suspend();
+        if (!terminal_.interactive()) terminal_.write_error(cannot_locate + "\n");
         exit_status_ = kEventsFileDeclined;
         return false;
     }

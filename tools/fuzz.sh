@@ -48,9 +48,11 @@ keys_main=('x1'$'\e''9' 'x2'$'\e\e''9' 'x'$'\eOP'' '$'\e[B\e[6~\e[C''9' 'x3'$'\e
   'x4Dentist'$'\t''03/15/26'$'\r\e\e''9' 'x5'$'\e\e''9' 'x'$'\e[<0;20;9M''9' 'x'$'\eOR\e[6~\e''9')
 keys_setup=('1' ' '$'\r' '2'$'\r\r\r' $'\e' '3'$'\r''EPSON'$'\r')
 
-seed() {  # seed <target> <name> <bytes from stdin>
+seed() {  # seed <target> [name] <bytes from stdin>: named by its bytes without a name
   mkdir -p "$seeds/$1"
-  cat >"$seeds/$1/$2"
+  local file=$seeds/$1/${2:-new}
+  cat >"$file"
+  [ -n "${2:-}" ] || mv "$file" "$seeds/$1/$(md5sum <"$file" | cut -c1-16)"
 }
 join_parts() {  # join_parts <part>...: the parts apart by the mark (files or texts)
   local first=1 p
@@ -78,9 +80,8 @@ done
 seed help_file calhelp.ch5 <"$share/calhelp.ch5"
 seed printer_filter test_page_0 < <(printf '\000'; cat "$top/tests/e2e/expected/setup_test_page_epson.prt")
 seed printer_filter test_page_1 < <(printf '\001'; cat "$top/tests/e2e/expected/setup_test_page_epson.prt")
-i=0
 for k in $'\e[A' $'\e[<0;19;11M' $'\eOP' $'\e[15~' $'\e[6~' $'\e[2~' $'ab\e' $'\xc3\xa9' $'\e[1;5H'; do
-  printf '%b%s\000' "\\x$(printf %02x ${#k})" "$k" | seed key_decoder "key-$((i++))"
+  printf '%b%s\000' "\\x$(printf %02x ${#k})" "$k" | seed key_decoder
 done
 i=0
 while IFS= read -r phrase; do
@@ -89,21 +90,40 @@ while IFS= read -r phrase; do
   done
   i=$((i + 1))
 done <<<"$phrases"
-i=0
 for text in $times '*' '25dec95' '03/15/26' '15/03/26' '26/03/15' '12-25-95' 'n fr' 'l we' '9:30am' \
   '12:30pm-1:45pm' '0930' '03/15/2026'; do
-  printf '\000%s' "$text" | seed date_text "date-$((i++))"
-  printf '\005%s' "$text" | seed date_text "date-$((i++))"
+  printf '\000%s' "$text" | seed date_text
+  printf '\005%s' "$text" | seed date_text
 done
-i=0
-for k in "${keys_main[@]}"; do
-  join_parts "$k" "$events" "$parameters" "$share/calhelp.ch5" "$share/EPSON.PD5" "" |
-    seed quorvel "run-$((i++))"
+# A calendar file as option 7 writes it, for the browse screen.
+(cd "$scratch" && cp "$share/EPSON.PD5" . && printf 'x7\r\r\r\e\e9' |
+  QUORV5=$scratch ASAN_OPTIONS=detect_leaks=0 "$build/shell/quorvel" >/dev/null 2>&1) || true
+calendar=$scratch/calprint.prt
+[ -s "$calendar" ] || printf '\f' >"$calendar"
+for k in "${keys_main[@]}" 'x8'$'\e[B\e[B+-\e''9'; do
+  join_parts "$k" "$events" "$parameters" "$share/calhelp.ch5" "$share/EPSON.PD5" "$calendar" "" |
+    seed quorvel
 done
-join_parts 'x9' "" "" "" "" "/t" | seed quorvel "report"
-i=0
+join_parts 'x9' "" "" "" "" "" "/t" | seed quorvel "report"
+for d in "$share"/EPSON.PD5 "$share"/HPLJIIPL.PD5; do
+  join_parts "$calendar" "$d" "Our calendar" | seed browse_file "$(basename "$d")"
+done
+for p in "$top"/tests/e2e/expected/*.prt "$calendar"; do
+  for language in 0 1 2 3; do
+    printf '%b' "\\x1$language" | cat - "$p" | seed printout "$(basename "$p")-$language"
+  done
+done
+# The demo events as qv5ics exports them, and the repeat rules of the tests
+# of foreign calendars.
+ics=$scratch/demo.ics
+"$build/ical/qv5ics" export -o "$ics" "$events" >/dev/null 2>&1 || true
+[ -s "$ics" ] && { printf '\001' | cat - "$ics" | seed ical_import demo.ics; }
+for rule in $(grep -o 'RRULE:[A-Z0-9=;,-]*' "$top/tests/ical/foreign_import_test.cpp" | sort -u); do
+  printf '\001BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Program//EN\r\nBEGIN:VEVENT\r\n%s\r\n%s\r\n%s\r\n%s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n' \
+    'UID:seed@other' 'SUMMARY:Imported' 'DTSTART:20260302T090000' "$rule" | seed ical_import
+done
 for k in "${keys_setup[@]}"; do
-  join_parts "$k" "$entry" "$share/EPSON.PD5" "$parameters" | seed qv5setup "run-$((i++))"
+  join_parts "$k" "$entry" "$share/EPSON.PD5" "$parameters" | seed qv5setup
 done
 
 # ---- Runs ------------------------------------------------------------------
@@ -131,7 +151,7 @@ for target in "${targets[@]}"; do
   log=$build/logs/$target.log
   mkdir -p "$(dirname "$log")"
   status=0
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 LSAN_OPTIONS=suppressions=$top/fuzz/lsan.supp \
     "$program" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 -dict="$dictionary" -artifact_prefix="$crashes/" \
     "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?

@@ -101,4 +101,24 @@ text=$(pdf_text "$(job 4)")
 expect_line "$text" "January 2026 February 2026"
 expect_line "$text" "November 2026 December 2026"
 for n in 2 3 4; do [ "$(pages "$(job $n)")" = 1 ] || { echo "job $n: one page expected"; exit 1; }; done
+
+# No QUORV5_LPT1 and lp with a default destination: the port prints the PDF
+# through lp (here a stand-in that keeps what it receives).
+unset QUORV5_LPT1
+mkdir -p "$E2E_DIR/bin"
+ln -s "$qv5pdf" "$E2E_DIR/bin/qv5pdf"
+printf '#!/bin/sh\necho "system default destination: office"\n' > "$E2E_DIR/bin/lpstat"
+printf '#!/bin/sh\ncat > "%s/lp-job.pdf"\n' "$out" > "$E2E_DIR/bin/lp"
+chmod +x "$E2E_DIR/bin/lpstat" "$E2E_DIR/bin/lp"
+rm -f "$E2E_DIR/status"
+tmux -L "$E2E_SOCKET" kill-server
+PATH="$E2E_DIR/bin:$PATH" start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+wait_for "Hit any key"
+keys x
+wait_for "March 2,2026"
+keys F8
+for i in $(seq 1 300); do [ -s "$out/lp-job.pdf" ] && break; sleep 0.1; done
+keys 9
+[ "$(wait_exit)" = 0 ] || exit 1
+expect_line "$(pdf_text "$out/lp-job.pdf")" "Monday, March 2, 2026"
 echo ok

@@ -49,7 +49,9 @@ TEST(IcsRoundTrip, ImportIntoTheSameFileChangesNothing) {
     const MergeReport report = merge_calendar(same, calendar, settings().file_id);
     EXPECT_TRUE(report.added.empty());
     EXPECT_TRUE(report.updated.empty());
-    EXPECT_EQ(report.unchanged.size(), original.events.size());
+    EXPECT_EQ(report.unchanged.size(),
+              std::count_if(original.events.begin(), original.events.end(),
+                            [](const EventRecord& e) { return e.is_live(); }));
     EXPECT_EQ(encode_with_counts(same), bytes);
 }
 
@@ -60,29 +62,35 @@ TEST(IcsRoundTrip, EventsOfAnotherFileAreAddedWithNewNumbersAndTheirLinks) {
     Exporter exporter(source, settings());
     const ImportedCalendar calendar = read_ics(exporter.calendar(), ImportSettings{test::kCentury});
     const MergeReport report = merge_calendar(target, calendar, "elsewhere");
-    ASSERT_EQ(report.added.size(), source.events.size());
-    EXPECT_TRUE(report.refusals.empty());
-    for (std::size_t i = 0; i < source.events.size(); ++i) {
-        const EventRecord& added = target.events[report.added[i]];
-        EXPECT_EQ(added.event_number(), first_new + static_cast<std::int32_t>(i));
-        EXPECT_EQ(added.description_field(), source.events[i].description_field());
-        const std::int32_t link = source.events[i].link();
-        if (link == 0 || link == 7777777 || link == -7777777) {
-            EXPECT_EQ(added.link(), link);
-        } else {
-            // The linked event is the same one under its new number.
-            const std::int32_t target_number = added.link() < 0 ? -added.link() : added.link();
-            const auto& linked =
-                target.events[report.added[static_cast<std::size_t>(target_number - first_new)]];
-            const std::int32_t old = link < 0 ? -link : link;
-            const auto original =
-                std::find_if(source.events.begin(), source.events.end(),
-                             [&](const EventRecord& e) { return e.event_number() == old; });
-            EXPECT_EQ(linked.description_field(), original->description_field());
+
+    // Each live event takes the next number; one that follows a deleted
+    // event (not exported) is refused.
+    std::vector<const EventRecord*> live;
+    for (const EventRecord& event : source.events)
+        if (event.is_live()) live.push_back(&event);
+    const auto number_in = [&](std::int32_t old) -> std::optional<std::int32_t> {
+        for (std::size_t i = 0; i < live.size(); ++i)
+            if (live[i]->event_number() == old) return first_new + static_cast<std::int32_t>(i);
+        return std::nullopt;
+    };
+    std::size_t added = 0, refused = 0;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const std::int32_t link = live[i]->link();
+        const bool event_link = link != 0 && link != 7777777 && link != -7777777;
+        const auto target_number = event_link ? number_in(link < 0 ? -link : link) : std::nullopt;
+        if (event_link && !target_number) {
+            ++refused;
+            continue;
         }
+        ASSERT_LT(added, report.added.size());
+        const EventRecord& copy = target.events[report.added[added++]];
+        EXPECT_EQ(copy.event_number(), first_new + static_cast<std::int32_t>(i));
+        EXPECT_EQ(copy.description_field(), live[i]->description_field());
+        EXPECT_EQ(copy.link(), !event_link ? link : link < 0 ? -*target_number : *target_number);
     }
-    EXPECT_EQ(target.header.currurec(),
-              first_new + static_cast<std::int32_t>(source.events.size()));
+    EXPECT_EQ(report.added.size(), added);
+    EXPECT_EQ(report.refusals.size(), refused);
+    EXPECT_EQ(target.header.currurec(), first_new + static_cast<std::int32_t>(live.size()));
 }
 
 }  // namespace

@@ -194,3 +194,40 @@ TEST_F(ParameterFile, SameBytesLeaveTheFileAloneNewBytesReplaceIt) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// What a full disk or a crash leaves: a file cut before the settings it
+// holds. Such a file is replaced as a missing one is; one that still holds
+// every field the screens edit (they end at byte 454) is read as it stands.
+TEST_F(ParameterFile, FileCutBeforeTheFieldsCountsAsMissing) {
+    SystemParameters mine = SystemParameters::defaults(false, 1900);
+    mine.set_field(Field::DateFormat, "dmy");
+    const auto& full = mine.bytes();
+    const struct {
+        std::size_t size;
+        bool missing;
+    } table[] = {{0, true}, {1, true}, {374, true}, {453, true}, {454, false}, {568, false}};
+    for (const auto& row : table) {
+        ASSERT_TRUE(platform::write_file_atomic(path_, full.data(), row.size));
+        int runs = 0;
+        const auto p = load_parameters_at_startup(path_, [&] { ++runs; return -1; }, false, 2026);
+        ASSERT_TRUE(p) << row.size;
+        EXPECT_EQ(runs, row.missing ? 1 : 0) << row.size;
+        const platform::Bytes on_disk = *platform::read_file(path_);
+        if (row.missing) {
+            const auto defaults = SystemParameters::defaults(false, 2026).bytes();
+            EXPECT_EQ(on_disk, platform::Bytes(defaults.begin(), defaults.end())) << row.size;
+            EXPECT_EQ(p->century(), 2000) << row.size;
+            EXPECT_EQ(p->number(Field::EarlyWarning), 99) << row.size;
+        } else {
+            EXPECT_EQ(on_disk, platform::Bytes(full.begin(), full.begin() + row.size)) << row.size;
+            EXPECT_EQ(p->date_order(), 'd') << row.size;
+            EXPECT_EQ(p->century(), 1900) << row.size;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv

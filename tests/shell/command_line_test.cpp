@@ -19,6 +19,23 @@ TEST(CommandLine, EventsFileNames) {
     EXPECT_EQ(read({"first", "/t", "second"}).events_file, "SECOND.QV5");
 }
 
+// Directories are found by their own spelling; only the file's name is kept upper case.
+TEST(CommandLine, EventsFileNamesWithADirectoryPart) {
+    const struct {
+        const char* word;
+        const char* name;
+    } table[] = {
+        {"../other/calevent", "../other/CALEVENT.QV5"},
+        {"Diaries/Work.qv5", "Diaries/WORK.QV5"},
+        {"old.qv5/work", "old.qv5/WORK.QV5"},  // ".qv5" in a directory is no extension
+        {"./a/b/Plan", "./a/b/PLAN.QV5"},
+    };
+    for (const auto& row : table) EXPECT_EQ(read({row.word}).events_file, row.name) << row.word;
+    StartupOptions o = read({"../other/calevent"});
+    o.data_directory = "/cal/";
+    EXPECT_EQ(o.events_path(), "/cal/../other/CALEVENT.QV5");
+}
+
 TEST(CommandLine, Switches) {
     const struct {
         const char* word;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <random>
 
 #include "events/events_file.h"
+#include "events/events_table.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "support/app_fixture.h"
@@ -226,6 +229,66 @@ TEST_F(EventsStartup, ASessionHoldsItsFileUntilItEnds) {
     EXPECT_EQ(platform::FileLock::try_lock(events_path()).status(), platform::LockStatus::Held);
     EXPECT_EQ(platform::find_files(dir_, "*"),
               (std::vector<std::string>{"CALEVENT.QV5", "calparm.cp5"}));
+}
+
+// Run from cron or a pipe nobody sees the question: declining (the input has
+// ended) leaves the reason on standard error, the name as the window shows it.
+TEST_F(EventsStartup, MissingFileWithoutATerminalSaysWhyOnStandardError) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } table[] = {
+        {{"diary", "/t"}, "Quorvel cannot locate the data file - DIARY.QV5\n"},
+        {{"/t", "sub/Plan"}, "Quorvel cannot locate the data file - sub/PLAN.QV5\n"},
+        {{}, "Quorvel cannot locate the data file - CALEVENT.QV5\n"},
+    };
+    std::remove(events_path().c_str());
+    for (const auto& row : table) {
+        terminal_ = platform::OffscreenTerminal();
+        EXPECT_EQ(run(row.arguments), 215);
+        EXPECT_EQ(terminal_.error_output(), row.message);
+        EXPECT_EQ(terminal_.plain_output(), "");
+    }
+    EXPECT_EQ(platform::find_files(dir_, "*"), std::vector<std::string>{"calparm.cp5"});
+}
+
+// On a terminal the user has just seen the question: nothing more is said.
+TEST_F(EventsStartup, MissingFileDeclinedOnATerminalSaysNothingMore) {
+    struct InteractiveTerminal : platform::OffscreenTerminal {
+        bool interactive() const override { return true; }
+    } terminal;
+    std::remove(events_path().c_str());
+    terminal.push_key('n');
+    ProgramContext context;
+    context.environment = {"QUORV5=" + dir_};
+    context.clock = [this] { return clock_; };
+    context.run_setup = [] { return -1; };
+    context.run_shell = [] { return 0; };
+    EXPECT_EQ(QuorvelApp(terminal, std::move(context)).run(), 215);
+    EXPECT_EQ(terminal.error_output(), "");
+    EXPECT_EQ(terminal.plain_output(), "");
+}
+
+// A directory part is used as typed, and only the file's own name is found
+// without regard to case; Y creates the file in that directory.
+TEST_F(EventsStartup, NamedFileInAnotherDirectory) {
+    ASSERT_EQ(::mkdir((dir_ + "/Other").c_str(), 0755), 0);
+    ASSERT_EQ(std::rename(events_path().c_str(), (dir_ + "/Other/work.qv5").c_str()), 0);
+    terminal_.push_key('x');
+    terminal_.push_key('2');
+    terminal_.push_key(27);
+    terminal_.push_key('q');
+    EXPECT_EQ(run({"Other/work"}), 0);
+    EXPECT_EQ(chars(wait_screen(2), 9, 3, 29), "File Name => Other/WORK.QV5  ");
+    EXPECT_EQ(platform::find_files(dir_ + "/Other", "*"), std::vector<std::string>{"work.qv5"});
+
+    terminal_ = platform::OffscreenTerminal();
+    terminal_.push_key('y');
+    EXPECT_EQ(run({"../" + dir_.substr(dir_.rfind('/') + 1) + "/Other/new", "/t"}), 0);
+    EXPECT_NE(wait_screen(0).text().find("cannot locate the data file - ../qv-app-"),
+              std::string::npos);
+    create_empty_events_file(dir_ + "/EMPTY.QV5");
+    EXPECT_EQ(*platform::read_file(dir_ + "/Other/NEW.QV5"), *platform::read_file(dir_ + "/EMPTY.QV5"));
 }
 
 }  // namespace

@@ -78,5 +78,29 @@ TEST_F(ParameterValues, FilesOfAnySizeAndContent) {
     }
 }
 
+// An empty file, as a full disk or a crash leaves it, holds no settings: the
+// program starts as without a file (setup, else the defaults of this
+// century) instead of taking every field as empty, century 0 included.
+TEST_F(ParameterValues, EmptyFileStartsAsAMissingOne) {
+    const std::string path = dir_ + "/calparm.cp5";
+    ASSERT_EQ(run({"/t"}), 0);
+    const platform::Bytes from_nothing = *platform::read_file(path);
+    const std::string report = terminal_.plain_output();
+    ASSERT_EQ(setup_runs_, 1);
+
+    write_parameters(nullptr, 0);
+    terminal_ = platform::OffscreenTerminal();
+    EXPECT_EQ(run({"/t"}), 0);
+    EXPECT_EQ(setup_runs_, 2);
+    EXPECT_EQ(*platform::read_file(path), from_nothing);
+    EXPECT_EQ(std::string(from_nothing.begin() + 399, from_nothing.begin() + 404),
+              std::string("2000\0", 5));  // "Current Century"
+    EXPECT_EQ(terminal_.plain_output(), report);
+
+    terminal_ = platform::OffscreenTerminal();
+    EXPECT_EQ(run({"/t"}), 0);
+    EXPECT_EQ(setup_runs_, 2);  // the file written is read from now on
+}
+
 }  // namespace
 }  // namespace qv

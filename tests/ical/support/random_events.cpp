@@ -210,6 +210,16 @@ DecodedEventsFile random_events_file(std::uint32_t seed, int events) {
         number += 1 + generator.below(2);  // clones leave gaps
     }
     file.reschedules = generator.reschedules(file.events);
+    // Deleted events waiting for a sorted save, and an entry of no event.
+    for (EventRecord& event : file.events)
+        if (generator.below(12) == 0)
+            event.set_type(event.is_repeating() ? EventType::DeletedRepeating
+                                                : EventType::DeletedNonRepeating);
+    const auto at =
+        static_cast<std::ptrdiff_t>(generator.below(static_cast<int>(file.reschedules.size()) + 1));
+    file.reschedules.insert(
+        file.reschedules.begin() + at,
+        RescheduleRecord::in_force(900000, "01/05/26", "00/00/00", "0000", "0000"));
     file.header.set_currurec(number);
     ical::encode_with_counts(file);
     return file;

@@ -1,6 +1,7 @@
 // Random events files for the iCalendar tests: every kind of repeat phrase
 // (read by the program's own parser), Special Repeaters, links to Easter and
-// to other events, deleted and moved occurrences, odd description bytes.
+// to other events, deleted and moved occurrences, odd description bytes,
+// deleted events and an entry of no event.
 // Years are of the century 2000.
 #pragma once
 
