@@ -190,7 +190,10 @@ void BrowseLineCleaner::lay_out_tabs(std::string& line, int row, int top) const 
             // The mark goes in after the move, where it cannot hit the boxes' text.
             if (edge > c) line[c - 1] = as_char(kOverflowMark);
         }
-        if (c > 43) std::fill(line.begin() + 43, line.begin() + static_cast<std::ptrdiff_t>(c), ' ');
+        // The gap up to the stop is blanked as far as the line reaches.
+        const std::size_t gap_end = std::min(c, line.size());
+        if (gap_end > 43)
+            std::fill(line.begin() + 43, line.begin() + static_cast<std::ptrdiff_t>(gap_end), ' ');
         i = c;
     }
     // Every step moves on or reaches a later stop, so the walk ends.

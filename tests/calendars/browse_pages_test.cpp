@@ -100,6 +100,15 @@ TEST_F(Cleaning, DotMatrixFirstRowKeepsTheSmallCalendarsAtTheLeft) {
     EXPECT_EQ(line.substr(43, 12), std::string(12, ' '));  // the mark is blanked with the gap
 }
 
+// A first week row line that ends before its boxes' stop (column 55 for two
+// boxes): the gap is blanked as far as the line goes, and nothing is written
+// past its end (a fuzzed calendar file).
+TEST_F(Cleaning, DotMatrixFirstRowLineShorterThanItsStop) {
+    EXPECT_EQ(clean(TabLogic::DotMatrix, "|x", 5), "|x");
+    EXPECT_EQ(clean(TabLogic::DotMatrix, "|" + std::string(49, 'y'), 5),
+              "|" + std::string(42, 'y') + std::string(7, ' '));
+}
+
 TEST_F(Cleaning, LaserMovesAreCarriedOut) {
     EXPECT_EQ(clean(TabLogic::Laser, "<T:000>|12|<T:011>|13|<T:077>|", 5, 5),
               "|12|" + std::string(7, ' ') + "|13|" + std::string(62, ' ') + "|");

@@ -231,6 +231,7 @@ TEST_F(MainScreen, ClicksOnTheStripAndTheKeyLine) {
         {23, 46, "Lunar Predictions"},        {23, 63, "Lunar Predictions"},
         {23, 15, nullptr},         {23, 19, nullptr},   {23, 41, nullptr},
         {23, 45, nullptr},         {23, 64, nullptr},
+        {18, 6, "Enter Command =>"},          {18, 43, "Enter Command =>"},
         {19, 6, "Events File Stats"},         {19, 43, "Events File Stats"},
         {19, 44, nullptr},         {19, 45, nullptr},   {22, 46, nullptr},
         {21, 70, nullptr},         {21, 4, nullptr},
@@ -299,8 +300,10 @@ TEST_F(MainScreen, RightHandOptionsByClick) {
 }
 
 // The letters of the options act as their numbers, in either case.
-TEST_F(MainScreen, OptionLettersDAndF) {
+TEST_F(MainScreen, OptionLettersEDAndF) {
     terminal_.push_key('x');
+    terminal_.push_key('E');
+    terminal_.push_key(27);
     terminal_.push_key('D');
     terminal_.push_key('d');
     terminal_.push_key('F');
@@ -310,10 +313,11 @@ TEST_F(MainScreen, OptionLettersDAndF) {
     terminal_.push_key('q');
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(shell_runs_, 2);
-    EXPECT_FALSE(shows(main_screen(2), "Events File Stats"));
-    EXPECT_TRUE(shows(main_screen(3), "Events File Stats"));
+    EXPECT_TRUE(shows(main_screen(1), "Enter Command =>"));  // the day agenda
     EXPECT_FALSE(shows(main_screen(4), "Events File Stats"));
     EXPECT_TRUE(shows(main_screen(5), "Events File Stats"));
+    EXPECT_FALSE(shows(main_screen(6), "Events File Stats"));
+    EXPECT_TRUE(shows(main_screen(7), "Events File Stats"));
 }
 
 TEST_F(MainScreen, GermanPanelAndStatusLine) {
