@@ -51,12 +51,66 @@ bool key_less(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) 
     return false;
 }
 
+bool text_less(std::string_view a, std::string_view b) {
+    return key_less(reinterpret_cast<const std::uint8_t*>(a.data()),
+                    reinterpret_cast<const std::uint8_t*>(b.data()), std::min(a.size(), b.size()));
+}
+
 // Equal keys keep their order, so the same table always gives the same file.
 template <typename Record>
 void sort_block(std::vector<Record>& block, std::size_t offset, std::size_t length) {
     std::stable_sort(block.begin(), block.end(), [&](const Record& a, const Record& b) {
         return key_less(a.bytes().data() + offset, b.bytes().data() + offset, length);
     });
+}
+
+// Where an event stands in date order: its type first (deleted types last),
+// then its start date as a calendar date, so that years follow each other
+// across a year end. A start date that cannot be read follows the readable
+// ones of its type, ordered by its text.
+struct DateOrderKey {
+    std::uint8_t type = 0;
+    bool readable = false;
+    int date = 0;  // year * 10000 + month * 100 + day, when readable
+    const EventRecord* record = nullptr;
+};
+
+DateOrderKey date_order_key(const EventRecord& record, int century) {
+    DateOrderKey key{ascii_lower(static_cast<std::uint8_t>(record.type())), false, 0, &record};
+    if (const auto date = read_stored_date(record.start_date_text(), century)) {
+        key.readable = true;
+        key.date = date->year * 10000 + date->month * 100 + date->day;
+    }
+    return key;
+}
+
+bool date_order_less(const DateOrderKey& a, const DateOrderKey& b, bool by_time) {
+    if (a.type != b.type) return a.type < b.type;
+    if (a.readable != b.readable) return a.readable;
+    if (a.readable) {
+        if (a.date != b.date) return a.date < b.date;
+    } else {
+        const std::string_view x = a.record->start_date_text(), y = b.record->start_date_text();
+        if (text_less(x, y)) return true;
+        if (text_less(y, x)) return false;
+    }
+    return by_time && text_less(a.record->start_time_text(), b.record->start_time_text());
+}
+
+// The keys are read once, the records then moved into their order; equal
+// keys keep their order.
+void sort_by_date(std::vector<EventRecord>& events, int century, bool by_time) {
+    std::vector<DateOrderKey> keys;
+    keys.reserve(events.size());
+    for (const EventRecord& record : events) keys.push_back(date_order_key(record, century));
+    std::stable_sort(keys.begin(), keys.end(),
+                     [by_time](const DateOrderKey& a, const DateOrderKey& b) {
+                         return date_order_less(a, b, by_time);
+                     });
+    std::vector<EventRecord> sorted;
+    sorted.reserve(events.capacity());
+    for (const DateOrderKey& key : keys) sorted.push_back(*key.record);
+    events = std::move(sorted);
 }
 
 std::string failure_message(const std::string& path, const std::string& sort_line) {
@@ -261,9 +315,11 @@ bool EventsTable::undelete_event(std::size_t index) {
 
 void EventsTable::sort_events(SortKey key) {
     sort_key_ = key;
-    const std::size_t offset =
-        key == SortKey::Date ? EventRecord::kDateKeyOffset : EventRecord::kDescriptionKeyOffset;
-    sort_block(events_, offset, sort_key_length_);
+    if (key == SortKey::Date) {
+        sort_by_date(events_, options_.century, sort_key_length_ == kDateTimeKeyLength);
+        return;
+    }
+    sort_block(events_, EventRecord::kDescriptionKeyOffset, sort_key_length_);
 }
 
 std::optional<LinkTarget> EventsTable::find_event_by_number(std::int32_t link,

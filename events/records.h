@@ -165,8 +165,7 @@ class EventRecord : public RecordBytes<86> {
         set_text(kDescription, kDescriptionLength, text);
     }
 
-    // Where the two sort keys begin: type and start date, or displayOn and description.
-    static constexpr std::size_t kDateKeyOffset = kType;
+    // Where the description sort key begins: displayOn, then the description.
     static constexpr std::size_t kDescriptionKeyOffset = kRepeatBlock + RepeatBlock::kDisplayOn;
 };
 

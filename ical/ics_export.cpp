@@ -139,11 +139,7 @@ Component Exporter::State::new_calendar() const {
 }
 
 std::vector<JulianDay> Exporter::State::occurrence_days(EventRecord& record, JulianDay from) {
-    std::vector<JulianDay> days;
-    EventRule rule(record, sources);
-    for (DayFacts day = DayFacts::of(from); day.day <= last_day; day.advance())
-        if (rule.occurs_on(day) == Occurrence::Occurs) days.push_back(day.day);
-    return days;
+    return EventRule(record, sources).occurrence_days(from, last_day);
 }
 
 void Exporter::State::add_dates(icalcomponent* vevent, std::size_t index, const EventTimes& times) {
@@ -179,18 +175,22 @@ void Exporter::State::add_dates(icalcomponent* vevent, std::size_t index, const 
         const auto checked_from =
             next_selected_unlinked(rule, std::max(*first, first_day) - 1, kLastFollowedDay);
         const JulianDay checked_to = std::min(last_day, std::max(*first, first_day) + kCheckedDays);
-        std::vector<JulianDay> expected, expanded;
+        const icalrecurrencetype recurrence = icalrecurrencetype_from_string(text.c_str());
+        bool agrees = true;
         if (checked_from && *checked_from <= checked_to) {
+            std::vector<JulianDay> expected;
             const LinkBase unlinked;
             for (DayFacts day = DayFacts::of(*checked_from); day.day <= checked_to; day.advance())
                 if (rule_selects(rule, day, unlinked)) expected.push_back(day.day);
-            expanded =
-                expand_rrule(text, times.at(date_of_day(*checked_from)), checked_to, SIZE_MAX);
+            // libical's own expansion, slow, only where the simple one differs.
+            const icaltimetype dtstart = times.at(date_of_day(*checked_from));
+            const auto simple = expand_simple_rrule(recurrence, dtstart, checked_to);
+            agrees = (simple && *simple == expected) ||
+                     expand_rrule(text, dtstart, checked_to, SIZE_MAX) == expected;
         }
-        if (expanded == expected) {
+        if (agrees) {
             set_start(*first);
-            icalcomponent_add_property(
-                vevent, icalproperty_new_rrule(icalrecurrencetype_from_string(text.c_str())));
+            icalcomponent_add_property(vevent, icalproperty_new_rrule(recurrence));
             return;
         }
     }
@@ -295,11 +295,25 @@ std::string Exporter::calendar() {
             add_x_property(calendar.get(), kKeptRescheduleProperty,
                            placed_text(place, as_text(entry)));
     }
-    for (const std::size_t index : exported_)
+    // The events are written one at a time after the calendar's own lines,
+    // as the whole tree would write them, so that no event's components
+    // outlive its text.
+    constexpr std::string_view kEnd = "END:VCALENDAR\r\n";
+    std::string text = ical_text(calendar.get());
+    text.resize(text.size() - kEnd.size());
+    for (const std::size_t index : exported_) {
+        const Component batch(icalcomponent_new_vcalendar());
         state_->add_event(
-            calendar.get(), index,
+            batch.get(), index,
             event_uid(state_->events[index].event_number(), state_->settings.file_id));
-    return ical_text(calendar.get());
+        for (icalcomponent* vevent =
+                 icalcomponent_get_first_component(batch.get(), ICAL_ANY_COMPONENT);
+             vevent != nullptr;
+             vevent = icalcomponent_get_next_component(batch.get(), ICAL_ANY_COMPONENT))
+            text += ical_text(vevent);
+    }
+    text += kEnd;
+    return text;
 }
 
 std::string Exporter::event_calendar(std::size_t index, const std::string& uid) {

@@ -1,7 +1,9 @@
 #include "ical/rule_mapping.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 
 #include "ical/libical_support.h"
 
@@ -129,14 +131,6 @@ std::vector<JulianDay> expand_rrule(const std::string& rrule, const icaltimetype
 
 namespace {
 
-// The parts of a recurrence rule, each array read up to its end mark.
-struct RuleParts {
-    std::vector<std::pair<int, Weekday>> days;  // position (0 none), weekday
-    std::vector<int> month_days;
-    std::vector<int> months;
-    std::vector<int> set_positions;
-};
-
 template <std::size_t N>
 std::vector<int> values_of(const short (&array)[N]) {
     std::vector<int> values;
@@ -144,6 +138,130 @@ std::vector<int> values_of(const short (&array)[N]) {
         values.push_back(array[i]);
     return values;
 }
+
+// A simple rule's tests of a day, and the frame its INTERVAL and BYSETPOS
+// count in.
+struct SimpleRule {
+    icalrecurrencetype_frequency freq = ICAL_NO_RECURRENCE;
+    int interval = 1;
+    JulianDay last = 0;
+    std::uint32_t months = 0;                      // bit per month, 0 for any
+    std::uint32_t month_days = 0;                  // bit per day, 0 for any
+    std::uint8_t weekdays = 0;                     // bit per weekday counted anywhere
+    std::vector<std::pair<int, Weekday>> counted;  // (n-th or -n-th, weekday) within the month
+    int set_position = 0;                          // 0 for none
+
+    bool has_days() const { return weekdays != 0 || !counted.empty(); }
+};
+
+// The frame a day falls in: its day, week (from Monday), month or year.
+long frame_of(icalrecurrencetype_frequency freq, const DayFacts& day) {
+    switch (freq) {
+        case ICAL_DAILY_RECURRENCE:
+            return day.day;
+        case ICAL_WEEKLY_RECURRENCE:
+            return (day.day - (day.weekday + 6) % 7) / 7;
+        case ICAL_MONTHLY_RECURRENCE:
+            return day.date.year * 12L + day.date.month - 1;
+        default:
+            return day.date.year;
+    }
+}
+
+JulianDay frame_begin(icalrecurrencetype_frequency freq, const DayFacts& day) {
+    switch (freq) {
+        case ICAL_DAILY_RECURRENCE:
+            return day.day;
+        case ICAL_WEEKLY_RECURRENCE:
+            return day.day - (day.weekday + 6) % 7;
+        case ICAL_MONTHLY_RECURRENCE:
+            return day.day - (day.date.day - 1);
+        default:
+            return to_day_number(Date{1, 1, day.date.year});
+    }
+}
+
+bool selects(const SimpleRule& rule, const DayFacts& day) {
+    const Date& date = day.date;
+    if (rule.months != 0 && (rule.months & (1u << date.month)) == 0) return false;
+    if (rule.month_days != 0 && (rule.month_days & (1u << date.day)) == 0) return false;
+    if (!rule.has_days()) return true;
+    const Weekday weekday = day.weekday;
+    if ((rule.weekdays & (1u << weekday)) != 0) return true;
+    const int from_start = (date.day - 1) / 7 + 1;
+    const int from_end = -((day.month_length - date.day) / 7 + 1);
+    for (const auto& [position, counted_day] : rule.counted)
+        if (counted_day == weekday && (position == from_start || position == from_end)) return true;
+    return false;
+}
+
+// The rule's parts, with what it leaves out taken from the first date; nothing
+// when a part lies outside the simple rules.
+std::optional<SimpleRule> simple_rule_of(const icalrecurrencetype& rrule,
+                                         const icaltimetype& start) {
+    const Date first = date_of(start);
+    const auto given = [](const short* array) { return array[0] != ICAL_RECURRENCE_ARRAY_MAX; };
+    if (rrule.freq < ICAL_DAILY_RECURRENCE || rrule.freq > ICAL_YEARLY_RECURRENCE ||
+        rrule.count != 0 || first.year < 1583 || given(rrule.by_second) || given(rrule.by_minute) ||
+        given(rrule.by_hour) || given(rrule.by_year_day) || given(rrule.by_week_no) ||
+        (rrule.rscale != nullptr && rrule.rscale[0] != '\0') || rrule.skip != ICAL_SKIP_OMIT ||
+        rrule.week_start != ICAL_MONDAY_WEEKDAY)
+        return std::nullopt;
+    SimpleRule rule;
+    rule.freq = rrule.freq;
+    rule.interval = rrule.interval < 1 ? 1 : rrule.interval;
+    rule.last = std::numeric_limits<JulianDay>::max();
+    if (!icaltime_is_null_time(rrule.until)) {
+        const icaltimetype& until = rrule.until;
+        if (until.is_date != start.is_date ||
+            (!until.is_date && until.hour * 3600 + until.minute * 60 + until.second != 86399))
+            return std::nullopt;
+        rule.last = to_day_number(date_of(until));
+    }
+    for (const int month : values_of(rrule.by_month)) rule.months |= 1u << month;
+    for (const int day : values_of(rrule.by_month_day)) {
+        if (day < 1 || day > 31) return std::nullopt;
+        rule.month_days |= 1u << day;
+    }
+    const bool month_frame = rule.freq == ICAL_MONTHLY_RECURRENCE ||
+                             (rule.freq == ICAL_YEARLY_RECURRENCE && rule.months != 0);
+    for (const int code : values_of(rrule.by_day)) {
+        const auto day = static_cast<short>(code);
+        const int position = icalrecurrencetype_day_position(day);
+        const Weekday weekday = static_cast<int>(icalrecurrencetype_day_day_of_week(day)) - 1;
+        if (position == 0) {
+            rule.weekdays |= static_cast<std::uint8_t>(1u << weekday);
+        } else if (month_frame && position >= -5 && position <= 5) {
+            rule.counted.emplace_back(position, weekday);
+        } else {
+            return std::nullopt;
+        }
+    }
+    const std::vector<int> positions = values_of(rrule.by_set_pos);
+    if (positions.size() > 1) return std::nullopt;
+    if (!positions.empty()) {
+        if (positions[0] == 0 || rule.freq == ICAL_DAILY_RECURRENCE) return std::nullopt;
+        rule.set_position = positions[0];
+    }
+    // What the rule leaves out comes from the first date.
+    if (rule.freq == ICAL_WEEKLY_RECURRENCE && !rule.has_days())
+        rule.weekdays = static_cast<std::uint8_t>(1u << weekday_of(first));
+    if (rule.freq == ICAL_YEARLY_RECURRENCE && rule.months == 0 && rule.month_days == 0 &&
+        !rule.has_days())
+        rule.months = 1u << first.month;
+    if ((rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE) &&
+        rule.month_days == 0 && !rule.has_days())
+        rule.month_days = 1u << first.day;
+    return rule;
+}
+
+// The parts of a recurrence rule, each array read up to its end mark.
+struct RuleParts {
+    std::vector<std::pair<int, Weekday>> days;  // position (0 none), weekday
+    std::vector<int> month_days;
+    std::vector<int> months;
+    std::vector<int> set_positions;
+};
 
 RuleParts parts_of(const icalrecurrencetype& rule) {
     RuleParts parts;
@@ -353,6 +471,38 @@ std::optional<RepeatCodes> map_codes(const icalrecurrencetype& rule, const icalt
 }
 
 }  // namespace
+
+std::optional<std::vector<JulianDay>> expand_simple_rrule(const icalrecurrencetype& rrule,
+                                                          const icaltimetype& first,
+                                                          JulianDay last) {
+    const auto rule = simple_rule_of(rrule, first);
+    if (!rule) return std::nullopt;
+    const DayFacts first_day = DayFacts::of(to_day_number(date_of(first)));
+    last = std::min(last, rule->last);
+    std::vector<JulianDay> days;
+    const long first_frame = frame_of(rule->freq, first_day);
+    // Day by day from the first date's frame on, a frame at a time: its
+    // selected days, then the one BYSETPOS picks, if any.
+    std::vector<JulianDay> selected;
+    DayFacts day = DayFacts::of(frame_begin(rule->freq, first_day));
+    while (day.day <= last) {
+        const long frame = frame_of(rule->freq, day);
+        selected.clear();
+        for (; frame_of(rule->freq, day) == frame; day.advance())
+            if (selects(*rule, day)) selected.push_back(day.day);
+        if ((frame - first_frame) % rule->interval != 0) continue;
+        if (rule->set_position != 0) {
+            const long count = static_cast<long>(selected.size());
+            const long place =
+                rule->set_position > 0 ? rule->set_position - 1 : count + rule->set_position;
+            if (place < 0 || place >= count) continue;
+            selected = {selected[static_cast<std::size_t>(place)]};
+        }
+        for (const JulianDay selected_day : selected)
+            if (selected_day >= first_day.day && selected_day <= last) days.push_back(selected_day);
+    }
+    return days;
+}
 
 std::optional<MappedRule> map_rrule(const icalrecurrencetype& rule, const icaltimetype& start,
                                     std::string& reason) {

@@ -36,6 +36,16 @@ std::string until_part(JulianDay expiry, bool timed);
 std::vector<JulianDay> expand_rrule(const std::string& rrule, const icaltimetype& first,
                                     JulianDay last, std::size_t most);
 
+// The same days as expand_rrule, worked out here, for the rules made of
+// FREQ (daily to yearly), INTERVAL, UNTIL at a day's end, BYMONTH, positive
+// BYMONTHDAY, BYDAY (counted in the month where the rule's frame is a month)
+// and one BYSETPOS, from a first date in 1583 or later, UNTIL of the first
+// date's kind (a date, or a time); nothing for any other rule, whose days
+// only libical's expansion gives.
+std::optional<std::vector<JulianDay>> expand_simple_rrule(const icalrecurrencetype& rrule,
+                                                          const icaltimetype& first,
+                                                          JulianDay last);
+
 struct MappedRule {
     RepeatCodes codes{};
     std::optional<JulianDay> expiry;  // the first day on which the event no longer occurs

@@ -78,6 +78,25 @@ std::optional<Upcoming> EventRule::look_ahead(JulianDay from, int days) {
     return std::nullopt;
 }
 
+std::vector<JulianDay> EventRule::occurrence_days(JulianDay first, JulianDay last) {
+    std::vector<JulianDay> days;
+    if (first > last) return days;
+    JulianDay after = first - 1;
+    if (repair_unanswered_) {
+        // The first day's test met the dangling link: it does not occur.
+        repair_unanswered_ = false;
+        after = first;
+    }
+    if (rule_.non_repeating()) {
+        if (is_valid_date(rule_.start_date) && rule_.start > after && rule_.start <= last)
+            days.push_back(rule_.start);
+        return days;
+    }
+    for (auto day = next_selected(after, last); day; day = next_selected(*day, last))
+        days.push_back(*day);
+    return days;
+}
+
 Occurrence occurs_on(EventRecord& record, const Date& day, OccurrenceSources& sources) {
     return EventRule(record, sources).occurs_on(DayFacts::of(to_day_number(day)));
 }

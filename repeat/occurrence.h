@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "dates/day_number.h"
 #include "events/records.h"
@@ -48,6 +49,10 @@ class EventRule {
     // applied; `days` 0 takes the record's early warning. Nothing is found
     // in 0 days.
     std::optional<Upcoming> look_ahead(JulianDay from, int days);
+
+    // The days from `first` to `last` on which the occurrence test says
+    // Occurs, found by the look-ahead's searches rather than day by day.
+    std::vector<JulianDay> occurrence_days(JulianDay first, JulianDay last);
 
     const RepeatRule& rule() const { return rule_; }
     // The event's reschedule entries in force, looked up when first asked for.

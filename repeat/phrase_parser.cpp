@@ -1,5 +1,6 @@
 #include "repeat/phrase_parser.h"
 
+#include "repeat/occurrence_rule.h"
 #include "repeat/phrase_words.h"
 
 namespace qv {
@@ -304,6 +305,11 @@ ParsedPhrase with_chosen_event(ParsedPhrase parsed, std::optional<std::int32_t> 
     if (chosen_event) parsed.link = directed_link(*chosen_event, parsed.before_after);
     parsed.outcome = ParseOutcome::Parsed;
     return parsed;
+}
+
+bool names_repeat_unit(const RepeatCodes& codes) {
+    const std::uint8_t unit = codes[RepeatBlock::kUnit];
+    return unit != kBlank && month_of_code(unit) == 0;
 }
 
 void store_codes(const RepeatCodes& codes, RepeatBlock& block) {

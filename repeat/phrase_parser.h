@@ -74,6 +74,11 @@ ParsedPhrase parse_phrase(std::string_view text, const RepeatVocabulary& vocabul
 // choice the previous link stays (pointed the same way).
 ParsedPhrase with_chosen_event(ParsedPhrase parsed, std::optional<std::int32_t> chosen_event);
 
+// Whether a parsed block has something to repeat by: a unit, a weekday (or a
+// set of them) or Easter at position 0. Numbers, ordinals and connectors
+// alone ("every 2", "first"), or a month alone, select no date at all.
+bool names_repeat_unit(const RepeatCodes& codes);
+
 // Writes the eight bytes into positions 0-7 of a repeat block.
 void store_codes(const RepeatCodes& codes, RepeatBlock& block);
 

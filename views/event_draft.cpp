@@ -352,7 +352,14 @@ RowCheck EventDraft::store_special_process(std::string_view text) {
 }
 
 bool EventDraft::phrase_unchanged(std::string_view typed) const {
-    return existing_ && equal_folded(trimmed(typed), trimmed(opening_phrase_));
+    return existing_ && has_repeat_unit() && equal_folded(trimmed(typed), trimmed(opening_phrase_));
+}
+
+// A new event's block holds '*' (the code of August, which the Frequency row
+// never leaves first) until a phrase is given.
+bool EventDraft::has_repeat_unit() const {
+    const std::uint8_t unit = record_.unit_code();
+    return unit != ' ' && unit != '*';
 }
 
 std::string EventDraft::phrase_to_parse(std::string_view typed) const {
@@ -390,8 +397,7 @@ std::optional<int> EventDraft::row_to_complete() const {
     if (!start_day()) return form_row::kDate;
     if (trimmed(record_.description()).empty()) return form_row::kDescription;
     if (kind_ == EventType::NonRepeating) return std::nullopt;
-    const std::uint8_t unit = record_.unit_code();
-    if (unit == ' ' || unit == '*') return form_row::kFrequency;
+    if (!has_repeat_unit()) return form_row::kFrequency;
     if (kind_ == EventType::SpecialRepeater && !count_fits_special_repeater())
         return form_row::kFrequency;
     const std::string_view expiry = record_.expiry_text();

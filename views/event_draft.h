@@ -77,7 +77,8 @@ class EventDraft {
     RowCheck store(int row, std::string_view text);
 
     // Frequency. An unchanged phrase of an existing event keeps its block as
-    // stored (the renderer's words are not all words the parser reads).
+    // stored (the renderer's words are not all words the parser reads),
+    // unless that block has no unit to repeat by.
     bool phrase_unchanged(std::string_view typed) const;
     // What the parser is given for a typed phrase: an empty field stands for
     // the phrase shown for the event.
@@ -114,6 +115,7 @@ class EventDraft {
     char repeat_letter(EventType kind) const;
     std::optional<JulianDay> start_day() const;
     bool count_fits_special_repeater() const;
+    bool has_repeat_unit() const;
 
     DraftSettings settings_;
     EventRecord record_;

@@ -5,6 +5,7 @@
 
 #include "repeat/event_link.h"
 #include "repeat/phrase_renderer.h"
+#include "screen/covered_cells.h"
 #include "screen/field_editor.h"
 #include "views/event_draft.h"
 #include "views/phrase_screens.h"
@@ -82,12 +83,15 @@ class Form {
     RowCheck check_phrase(const std::string& text);
     void expiry_warning();
     ClickMeaning click_meaning(int& row_clicked) const;
+    void close();
     FormResult save();
 
     EventScreens& s_;
     FormMode mode_;
     std::optional<std::size_t> current_;
     EventDraft draft_;
+    // What the "Too many entries" note wrote over, outside the form's window.
+    CoveredCells note_cover_;
 };
 
 void Form::draw_value(int row) {
@@ -118,10 +122,11 @@ void Form::expiry_warning() {
 RowCheck Form::check_phrase(const std::string& text) {
     if (draft_.phrase_unchanged(text)) return RowCheck::Passed;
     const std::string phrase = draft_.phrase_to_parse(text);
-    const auto parsed =
-        read_repeat_phrase(s_.ui, phrase, s_.vocabulary, draft_.previous_phrase(), s_.events);
+    const auto parsed = read_repeat_phrase(s_.ui, phrase, s_.vocabulary, draft_.previous_phrase(),
+                                           s_.events, note_cover_);
     if (!parsed) {
-        // "Acceptable words" has said what was wrong; a number too large only rings.
+        // "Acceptable words" has said which word was wrong. A phrase with nothing
+        // to repeat by rings after the same window; a number too large only rings.
         const bool window_shown =
             parse_phrase(phrase, s_.vocabulary).outcome == ParseOutcome::UnknownWord;
         return window_shown ? RowCheck::Explained : RowCheck::Failed;
@@ -155,8 +160,15 @@ ClickMeaning Form::click_meaning(int& row_clicked) const {
     return ClickMeaning::Enter;
 }
 
-FormResult Form::save() {
+// The window gives back what it covered; the cells under the note at the
+// top of the screen come back with it.
+void Form::close() {
     s_.ui.windows.close();
+    note_cover_.restore(s_.ui.cells);
+}
+
+FormResult Form::save() {
+    close();
     const EventRecord record = draft_.finished();
     EventsTable& events = s_.events;
     if (mode_ == FormMode::Modify) {
@@ -212,7 +224,7 @@ FormResult Form::run() {
             }
         }
         if (key == ch::kEsc) {
-            w.close();
+            close();
             return FormResult::Cancelled;
         }
         if (key == scan::kF1) {

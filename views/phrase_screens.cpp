@@ -6,6 +6,7 @@
 #include "repeat/event_link.h"
 #include "repeat/phrase_renderer.h"
 #include "repeat/phrase_windows.h"
+#include "repeat/phrase_words.h"
 #include "screen/field_editor.h"
 
 namespace qv {
@@ -89,10 +90,10 @@ std::optional<std::int32_t> select_event(Ui& ui, const EventsTable& events) {
     return chosen;
 }
 
-void show_too_many_entries(Ui& ui, std::string_view phrase) {
+void show_too_many_entries(Ui& ui, std::string_view phrase, CoveredCells& covered) {
     ui.windows.set_cursor(kTooManyEntriesRow, kTooManyEntriesColumn);
     ui.bell();
-    ui.console.write(too_many_entries_text(phrase));
+    covered.print_over(ui.cells, [&] { ui.console.write(too_many_entries_text(phrase)); });
 }
 
 void show_dangling_link(Ui& ui, std::string_view description) {
@@ -124,9 +125,17 @@ std::string phrase_for_screen(Ui& ui, EventsTable& events, std::size_t index,
 std::optional<ParsedPhrase> read_repeat_phrase(Ui& ui, std::string_view text,
                                                const RepeatVocabulary& vocabulary,
                                                const PreviousPhrase& previous,
-                                               const EventsTable& events) {
+                                               const EventsTable& events, CoveredCells& covered) {
     ParsedPhrase parsed = parse_phrase(text, vocabulary, previous);
-    if (parsed.too_many_words) show_too_many_entries(ui, text);
+    if (parsed.too_many_words) show_too_many_entries(ui, text, covered);
+    const bool readable =
+        parsed.outcome == ParseOutcome::Parsed || parsed.outcome == ParseOutcome::NeedsEvent;
+    if (readable && !names_repeat_unit(parsed.codes)) {
+        // Nothing to repeat by: the words that can say it, before any event is chosen.
+        const std::string_view phrase = phrase_text(text);
+        if (!phrase.empty()) show_acceptable_words(ui, phrase, vocabulary);
+        return std::nullopt;
+    }
     switch (parsed.outcome) {
         case ParseOutcome::Parsed: return parsed;
         case ParseOutcome::NeedsEvent: return with_chosen_event(parsed, select_event(ui, events));

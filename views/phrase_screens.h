@@ -10,6 +10,7 @@
 
 #include "events/events_table.h"
 #include "repeat/phrase_parser.h"
+#include "screen/covered_cells.h"
 #include "screen/ui.h"
 
 namespace qv {
@@ -19,8 +20,10 @@ void show_acceptable_words(Ui& ui, std::string_view word, const RepeatVocabulary
 // The event number chosen in "Show records", or nothing after Esc.
 std::optional<std::int32_t> select_event(Ui& ui, const EventsTable& events);
 
-// The note for a phrase of more than six words, at the top of the screen.
-void show_too_many_entries(Ui& ui, std::string_view phrase);
+// The note for a phrase of more than six words, at the top of the screen;
+// the cells it wrote over are kept in `covered`, to be put back when the
+// screen that asked for the phrase closes.
+void show_too_many_entries(Ui& ui, std::string_view phrase, CoveredCells& covered);
 
 // "Problem!" for the record with this description; waits for a key.
 void show_dangling_link(Ui& ui, std::string_view description);
@@ -30,12 +33,14 @@ void show_dangling_link(Ui& ui, std::string_view description);
 std::string phrase_for_screen(Ui& ui, EventsTable& events, std::size_t index,
                               const RepeatVocabulary& vocabulary);
 
-// Parses a typed phrase with its screens: the note for too many words, the
-// list of acceptable words, the choice of a referenced event. Nothing when
-// the phrase is refused (the caller sounds the bell and edits it again).
+// Parses a typed phrase with its screens: the note for too many words (its
+// cells kept in `covered`), the list of acceptable words for a word not
+// understood or a phrase with nothing to repeat by, the choice of a
+// referenced event. Nothing when the phrase is refused (the caller edits it
+// again; an empty phrase shows no window).
 std::optional<ParsedPhrase> read_repeat_phrase(Ui& ui, std::string_view text,
                                                const RepeatVocabulary& vocabulary,
                                                const PreviousPhrase& previous,
-                                               const EventsTable& events);
+                                               const EventsTable& events, CoveredCells& covered);
 
 }  // namespace qv

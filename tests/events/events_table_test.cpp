@@ -171,26 +171,46 @@ TEST_F(EventsTableTest, DeleteAndUndeleteRefuseRecordsOfTheWrongKind) {
     EXPECT_EQ(table_.change_count(), changes);
 }
 
-TEST_F(EventsTableTest, SortOrdersByTypeThenMonthFirstDate) {
+// Dates follow the calendar across year ends: 12/01/25, then 03/01/26, then 01/10/27.
+TEST_F(EventsTableTest, SortOrdersByTypeThenCalendarDate) {
     const EventSpec a{.type = 1, .date = "12/01/25", .number = 1};
     const EventSpec b{.type = 1, .date = "03/01/26", .number = 2};
     const EventSpec c{.type = 3, .date = "01/05/26", .number = 3};
     const EventSpec d{.type = 6, .date = "01/01/26", .number = 4};
     const EventSpec e{.type = 1, .date = "03/01/26", .number = 5};  // ties with b
+    const EventSpec f{.type = 1, .date = "01/10/27", .number = 6};
+    const EventSpec g{.type = 3, .date = "12/31/25", .number = 7};
+    const EventSpec h{.type = 7, .date = "06/01/24", .number = 8};
     const auto late = test::reschedule_bytes(5, 3, "09/01/26");
     const auto early = test::reschedule_bytes(5, 3, "02/01/26");
-    load(file_of({c, d, a, b, e}, {late, early}), options(/*auto_sort=*/true));
+    load(file_of({f, c, d, a, h, b, g, e}, {late, early}), options(/*auto_sort=*/true));
     ASSERT_EQ(save(), SaveStatus::Written);
-    EXPECT_EQ(on_disk(), file_of({b, e, a, c, d}, {early, late}));
+    EXPECT_EQ(on_disk(), file_of({a, b, e, f, g, c, d, h}, {early, late}));
+}
+
+// A start date that cannot be read comes after the readable ones of its
+// type, in the order of its text; equal texts keep their order.
+TEST_F(EventsTableTest, UnreadableDatesFollowTheReadableOnesOfTheirType) {
+    const EventSpec bad_day{.type = 1, .date = "02/30/26", .number = 1};
+    const EventSpec blank{.type = 1, .date = "        ", .number = 2};
+    const EventSpec late{.type = 1, .date = "12/31/99", .number = 3};
+    const EventSpec early{.type = 1, .date = "01/01/00", .number = 4};
+    const EventSpec blank_too{.type = 1, .date = "        ", .number = 5};
+    const EventSpec repeating{.type = 3, .date = "01/01/26", .number = 6};
+    load(file_of({repeating, bad_day, blank, late, early, blank_too}), options(true));
+    ASSERT_EQ(save(), SaveStatus::Written);
+    EXPECT_EQ(on_disk(), file_of({early, late, blank, blank_too, bad_day, repeating}));
 }
 
 TEST_F(EventsTableTest, SortByTimeAlsoAddsTheStartTime) {
     const EventSpec evening{.date = "03/01/26", .start_time = "1900", .number = 1};
     const EventSpec morning{.date = "03/01/26", .start_time = "0800", .number = 2};
+    const EventSpec next_year{.date = "01/01/27", .start_time = "0700", .number = 3};
     for (const bool by_time : {false, true}) {
-        load(file_of({evening, morning}), options(true, false, by_time));
+        load(file_of({next_year, evening, morning}), options(true, false, by_time));
         ASSERT_EQ(save(), SaveStatus::Written);
-        EXPECT_EQ(on_disk(), by_time ? file_of({morning, evening}) : file_of({evening, morning}));
+        EXPECT_EQ(on_disk(), by_time ? file_of({morning, evening, next_year})
+                                     : file_of({evening, morning, next_year}));
     }
 }
 
@@ -226,7 +246,7 @@ TEST_F(EventsTableTest, PurgeDropsOnlyWhatIsOver) {
                  {}, {.special = 1}),
          options(/*auto_sort=*/true, /*purge=*/true));
     ASSERT_EQ(save(), SaveStatus::Written);
-    EXPECT_EQ(on_disk(), file_of({future, today, unreadable, eternal, open, lower_e, ends_today}));
+    EXPECT_EQ(on_disk(), file_of({today, future, unreadable, eternal, open, lower_e, ends_today}));
     EXPECT_EQ(table_.special_repeater_count(), 0);
 }
 

@@ -188,6 +188,41 @@ TEST(ParsePhrase, TooManyWordsIsNotedNotRefused) {
     EXPECT_FALSE(parse_phrase("first monday of month in march", vocabulary(En)).too_many_words);
 }
 
+// What a phrase repeats by: a unit, a weekday or a set of them, or Easter.
+// Numbers, ordinals and connectors alone, or a month alone, select no date.
+TEST(NamesRepeatUnit, OnlyPhrasesWithSomethingToRepeatBy) {
+    const struct {
+        Language language;
+        std::string_view phrase;
+        bool names_unit;
+    } cases[] = {
+        {En, "every 2 weeks", true},
+        {En, "first monday of the month", true},
+        {En, "mon, wed, fri", true},
+        {En, "15th day of march", true},
+        {En, "easter", true},
+        {En, "3 days after easter", true},
+        {En, "last workday", true},
+        {De, "jede 2 wochen", true},
+        {En, "", false},
+        {En, "every 2", false},
+        {En, "every 1 2 3 4 5 6 days", false},  // "days" is the seventh word
+        {En, "first", false},
+        {En, "the last", false},
+        {En, "after easter", false},
+        {En, "2 days before", true},
+        {En, "2 before", false},
+        {En, "every august", false},
+        {En, "march", false},
+        {Fr, "chaque 2", false},
+        {De, "Zweiwochen", false},  // "zwe" is the ordinal second
+    };
+    for (const auto& c : cases) {
+        const ParsedPhrase parsed = parse_phrase(c.phrase, vocabulary(c.language));
+        EXPECT_EQ(names_repeat_unit(parsed.codes), c.names_unit) << '"' << c.phrase << '"';
+    }
+}
+
 TEST(ParsePhrase, BeforeOrAfterAnEventAsksForItWhenThePhraseIsNew) {
     const RepeatVocabulary& english = vocabulary(En);
     const ParsedPhrase asked = parse_phrase("2 days before", english);

@@ -136,6 +136,71 @@ TEST_F(EventScreensTest, EarlierEndDateOpensTheWarning) {
     EXPECT_EQ(terminal.bells(), 1);
 }
 
+// A phrase with nothing to repeat by is refused as its row is left, with the
+// window that lists the words a phrase can use; the row is edited again.
+TEST_F(EventScreensTest, PhraseWithoutAUnitIsRefusedWhenTheRowIsLeft) {
+    load({});
+    keys("\r\rBins\r\ry\r\r\r");
+    keys("every 2\r");
+    key(' ');  // closes "Acceptable words"
+    keys("every 2 days\r");
+    f5();
+    EXPECT_EQ(define(), FormResult::Saved);
+    const auto& waits = terminal.screens_at_waits();
+    const auto refused = std::find_if(waits.begin(), waits.end(), [](const platform::CellScreen& s) {
+        return chars(s, 9, 11, 28) == "I do not understand: every 2";
+    });
+    ASSERT_NE(refused, waits.end());
+    EXPECT_NE(chars(*refused, 8, 10, 61).find("Acceptable words"), std::string::npos);
+    EXPECT_EQ((refused + 1)->cursor.row, 16);  // back on the Frequency row
+    EXPECT_EQ(terminal.bells(), 1);
+    ASSERT_EQ(table.event_count(), 1);
+    EXPECT_EQ(table.events()[0].repeat_block().count_text(), "002");
+    EXPECT_EQ(table.events()[0].unit_code(), 'd');
+}
+
+// Seven words: the note at the top of the screen, then the same refusal for
+// the six words kept ("days" was the seventh). When the form closes the
+// screen is whole again, the cells under the note included.
+TEST_F(EventScreensTest, TooManyWordsNoteLeavesWithTheForm) {
+    load({});
+    for (int col = 0; col < platform::kCols; ++col) {
+        ui.cells.put(1, col, static_cast<std::uint8_t>('A' + col % 26), 0x1E);
+        ui.cells.put(2, col, 0xCD, 0x4F);
+    }
+    const platform::CellScreen before = ui.cells;
+    keys("\r\rBins\r\ry\r\r\r");
+    keys("every 1 2 3 4 5 6 days\r");
+    key(' ');  // closes "Acceptable words"
+    key(ch::kEsc);
+    EXPECT_EQ(define(), FormResult::Cancelled);
+    const auto& waits = terminal.screens_at_waits();
+    const platform::CellScreen& note = waits.at(waits.size() - 2);
+    EXPECT_EQ(chars(note, 9, 11, 43), "I do not understand: every 1 2 3 4 5 6 days");
+    EXPECT_EQ(chars(note, 1, 2, 16), "Too many entries");
+    EXPECT_EQ(chars(note, 2, 0, 28), " **every 1 2 3 4 5 6 days** ");
+    EXPECT_EQ(chars(waits.back(), 1, 2, 16), "Too many entries");  // while the form is open
+    EXPECT_EQ(terminal.bells(), 2);
+    EXPECT_EQ(ui.cells.cells(), before.cells());
+    EXPECT_EQ(table.event_count(), 0);
+}
+
+// An event that did not repeat, made repeating, has no phrase to keep: an
+// empty Frequency row is refused at once (bell only), like a missing description.
+TEST_F(EventScreensTest, EmptyPhraseOfAnEventMadeRepeatingIsRefused) {
+    load({make_event(event(3, "Once"))});
+    keys("\r\r\r\ry\r\r\r");
+    key(ch::kEnter);  // the empty Frequency row
+    keys("monthly\r");
+    f5();
+    EXPECT_EQ(edit(FormMode::Modify, 0), FormResult::Saved);
+    EXPECT_EQ(terminal.bells(), 1);
+    for (const platform::CellScreen& s : terminal.screens_at_waits())
+        EXPECT_EQ(chars(s, 8, 10, 61).find("Acceptable words"), std::string::npos);
+    EXPECT_EQ(table.events()[0].type(), EventType::Repeating);
+    EXPECT_EQ(table.events()[0].unit_code(), 'h');
+}
+
 TEST_F(EventScreensTest, HelpTopicsByRowAndKeyLineClicks) {
     load({});
     key(0, scan::kF1);            // row 1: topic 16

@@ -46,12 +46,13 @@ protected:
     platform::OffscreenTerminal terminal;
     Ui ui;
     EventsTable events;
+    CoveredCells covered;
     const RepeatVocabulary vocabulary = repeat_vocabulary(Language::English);
 };
 
 TEST_F(PhraseScreens, UnknownWordShowsTheAcceptableWords) {
     terminal.push_key(' ');
-    EXPECT_FALSE(read_repeat_phrase(ui, "every 2 zorks", vocabulary, {}, events));
+    EXPECT_FALSE(read_repeat_phrase(ui, "every 2 zorks", vocabulary, {}, events, covered));
     const platform::CellScreen& s = terminal.screens_at_waits().at(0);
     EXPECT_EQ(chars(s, 8, 10, 61).find("Acceptable words"), 22u);
     EXPECT_EQ(chars(s, 9, 11, 28), "I do not understand: zorks  ");
@@ -66,7 +67,7 @@ TEST_F(PhraseScreens, UnknownWordShowsTheAcceptableWords) {
 TEST_F(PhraseScreens, BeforeOrAfterPicksTheReferencedEvent) {
     terminal.push_key(0, platform::scan::kDown);
     terminal.push_key(platform::ch::kEnter);
-    const auto parsed = read_repeat_phrase(ui, "2 days before", vocabulary, {}, events);
+    const auto parsed = read_repeat_phrase(ui, "2 days before", vocabulary, {}, events, covered);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->link, -events.events()[1].event_number());  // before the second event
     const platform::CellScreen& list = terminal.screens_at_waits().at(0);
@@ -81,16 +82,45 @@ TEST_F(PhraseScreens, EscKeepsThePreviousLinkAndABlankColumnChoosesNothing) {
     terminal.push_key(platform::ch::kEnter);  // a blank typed: Enter does nothing
     terminal.push_key(27);
     const auto parsed = read_repeat_phrase(ui, "3 days after", vocabulary,
-                                           {"2 days after Zero", 2}, events);
+                                           {"2 days after Zero", 2}, events, covered);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->link, 2);
 }
 
 TEST_F(PhraseScreens, TooManyWordsIsNotedAtTheTopOfTheScreen) {
+    terminal.push_key(27);  // closes "Acceptable words" for "a"
     terminal.push_key(27);
-    read_repeat_phrase(ui, "every 2 days a b c d", vocabulary, {}, events);
+    ui.cells.put(2, 39, 0xBA, 0x1F);  // under the second note only
+    const platform::CellScreen before = ui.cells;
+    read_repeat_phrase(ui, "every 2 days a b c d", vocabulary, {}, events, covered);
     EXPECT_EQ(terminal.bells(), 1);
     EXPECT_EQ(chars(ui.cells, 1, 2, 16), "Too many entries");
+    EXPECT_EQ(chars(ui.cells, 2, 0, 26), " **every 2 days a b c d** ");
+    // A second note over the first: putting the cells back undoes both.
+    read_repeat_phrase(ui, "every 2 days a b c d e f g h i j k", vocabulary, {}, events, covered);
+    EXPECT_EQ(chars(ui.cells, 2, 0, 40), " **every 2 days a b c d e f g h i j k** ");
+    covered.restore(ui.cells);
+    EXPECT_EQ(ui.cells.cells(), before.cells());
+    EXPECT_TRUE(covered.empty());
+}
+
+// Numbers and connectors alone repeat by nothing: refused with the window of
+// acceptable words naming the phrase; an empty phrase is refused without it.
+TEST_F(PhraseScreens, PhraseWithNothingToRepeatByIsRefused) {
+    terminal.push_key(' ');
+    EXPECT_FALSE(read_repeat_phrase(ui, "every 2   ", vocabulary, {}, events, covered));
+    ASSERT_EQ(terminal.screens_at_waits().size(), 1u);
+    const platform::CellScreen& s = terminal.screens_at_waits().at(0);
+    EXPECT_EQ(chars(s, 8, 10, 61).find("Acceptable words"), 22u);
+    EXPECT_EQ(chars(s, 9, 11, 30), "I do not understand: every 2  ");
+    EXPECT_FALSE(read_repeat_phrase(ui, "", vocabulary, {}, events, covered));
+    EXPECT_EQ(terminal.screens_at_waits().size(), 1u);
+    // A before/after phrase without a unit is refused before any event is chosen.
+    terminal.push_key(' ');
+    EXPECT_FALSE(read_repeat_phrase(ui, "2 before", vocabulary, {}, events, covered));
+    EXPECT_EQ(chars(terminal.screens_at_waits().at(1), 9, 11, 29),
+              "I do not understand: 2 before");
+    EXPECT_EQ(ui.windows.depth(), 0u);
 }
 
 TEST_F(PhraseScreens, DanglingLinkIsShownAndRepaired) {
