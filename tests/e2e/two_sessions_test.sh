@@ -6,7 +6,6 @@ source "$(dirname "$0")/lib.sh"
 
 data="$E2E_DIR/data"
 mkdir -p "$data"
-cp "$QV_SHARE/demo/calevent.qv5" "$data/"
 run_quorvel="cd '$data' && QUORV5='$data' faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
 
 # The first session in the top pane, the second one below it, both 80x25.
@@ -50,6 +49,8 @@ add_event() {
 
 pane_wait_for $top "Please press ESC to quit or any other key to continue."
 pane_keys $top Escape
+pane_wait_for $top "cannot locate"
+pane_keys $top y
 pane_wait_for $top "Hit any key"
 pane_keys $top x
 pane_wait_for $top "1) Events for today"
@@ -61,7 +62,7 @@ pane_keys $top 4
 pane_wait_for $top "Pick a file"
 pane_keys $top Enter
 pane_wait_for $top "1) Events for today"
-cp "$data/calevent.qv5" "$E2E_DIR/saved_by_a"
+cp "$data/CALEVENT.QV5" "$E2E_DIR/saved_by_a"
 grep -qF "From a" "$E2E_DIR/saved_by_a" || { echo "the first session did not save"; exit 1; }
 
 tmux -L "$E2E_SOCKET" respawn-pane -k -t $bottom \
@@ -70,7 +71,7 @@ pane_wait_for $bottom "$E2E_PROMPT"
 [ "$(wait_status "$E2E_DIR/status_b")" = 1 ] || { echo "the second session did not end with 1"; exit 1; }
 [ "$(pane_screen $bottom | grep -v '^$')" = "$data/CALEVENT.QV5 is in use by another Quorvel session
 $E2E_PROMPT" ] || { echo "the second session's message differs"; pane_screen $bottom; exit 1; }
-cmp "$data/calevent.qv5" "$E2E_DIR/saved_by_a" || { echo "the second session wrote"; exit 1; }
+cmp "$data/CALEVENT.QV5" "$E2E_DIR/saved_by_a" || { echo "the second session wrote"; exit 1; }
 
 # Only reading, beside the session: the today report and an export.
 report=$(cd "$data" && QUORV5="$data" faketime '2026-03-15 10:00:00' "$QV_BIN/shell/quorvel" /t)
@@ -83,18 +84,18 @@ QUORV5="$data" "$QV_BIN/ical/qv5ics" import "$E2E_DIR/out.ics" 2>"$E2E_DIR/impor
 [ "$status" = 1 ] || { echo "the import was not refused ($status)"; exit 1; }
 [ "$(cat "$E2E_DIR/import_err")" = "qv5ics: $data/calevent.qv5 is in use by another Quorvel session" ] ||
   { echo "the import's message differs"; cat "$E2E_DIR/import_err"; exit 1; }
-cmp "$data/calevent.qv5" "$E2E_DIR/saved_by_a" || { echo "the report or the import wrote"; exit 1; }
+cmp "$data/CALEVENT.QV5" "$E2E_DIR/saved_by_a" || { echo "the report or the import wrote"; exit 1; }
 
 add_event "03/17/26" "1400" "From a, later"
 pane_keys $top 9
 [ "$(wait_status "$E2E_DIR/status_a")" = 0 ] || { echo "the first session did not end with 0"; exit 1; }
 
 # Both events, in the bytes the session's own saves give; no lock file is left.
-if [ -n "${QV_UPDATE_EXPECTED:-}" ]; then xxd "$data/calevent.qv5" > "$QV_EXPECTED/two_sessions.hex"; fi
-if ! diff -u "$QV_EXPECTED/two_sessions.hex" <(xxd "$data/calevent.qv5"); then
+if [ -n "${QV_UPDATE_EXPECTED:-}" ]; then xxd "$data/CALEVENT.QV5" > "$QV_EXPECTED/two_sessions.hex"; fi
+if ! diff -u "$QV_EXPECTED/two_sessions.hex" <(xxd "$data/CALEVENT.QV5"); then
   echo "events file differs"; exit 1
 fi
-grep -qF "From a, later" "$data/calevent.qv5" || { echo "the later event is lost"; exit 1; }
-[ "$(cd "$data" && ls)" = "$(printf 'calevent.qv5\ncalparm.cp5')" ] ||
+grep -qF "From a, later" "$data/CALEVENT.QV5" || { echo "the later event is lost"; exit 1; }
+[ "$(cd "$data" && ls)" = "$(printf 'CALEVENT.QV5\ncalparm.cp5')" ] ||
   { echo "files left:"; ls -a "$data"; exit 1; }
 echo ok
