@@ -147,8 +147,25 @@ std::int32_t serial_of(const Date& date) { return serial_day(date.day, date.mont
 
 }  // namespace
 
-LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& options) {
+std::string in_use_by_another_session(const std::string& path) {
+    return path + " is in use by another Quorvel session";
+}
+
+LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& options,
+                              FileAccess access) {
     release();
+    access_ = access;
+    if (access == FileAccess::Shared) {
+        lock_ = {};
+    } else if (!lock_.holds(path)) {
+        // Where no lock file can be made no save can be made either, so the
+        // file is loaded without one.
+        lock_ = platform::FileLock::try_lock(path);
+        if (lock_.status() == platform::LockStatus::InUse) {
+            path_ = std::move(path);
+            return {LoadStatus::InUse, in_use_by_another_session(path_)};
+        }
+    }
     path_ = std::move(path);
     options_ = options;
     sort_key_length_ = options.sort_by_time ? kDateTimeKeyLength : kDateKeyLength;
@@ -188,18 +205,36 @@ LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& option
 }
 
 SaveOutcome EventsTable::save(SaveMode mode) {
-    if (!loaded_) return {};
-    SaveOutcome outcome;
-    if (change_count_ >= 1) {
-        change_count_ = 0;
-        if (options_.immediate_purge) purge_obsolete_events();
-        const std::string sort_line =
-            options_.auto_sort && !events_.empty() ? sort_for_save() : std::string();
-        outcome = write(sort_line);
-        // Still unsaved: a later save must try again.
-        if (outcome.status == SaveStatus::Failed) change_count_ = 1;
+    const SaveOutcome outcome = save_changes();
+    if (mode == SaveMode::Release && outcome.status != SaveStatus::Failed) {
+        release();
+        lock_.unlock();
     }
-    if (mode == SaveMode::Release && outcome.status != SaveStatus::Failed) release();
+    return outcome;
+}
+
+SaveOutcome EventsTable::save_changes() {
+    if (!loaded_ || change_count_ < 1) return {};
+    change_count_ = 0;
+    if (options_.immediate_purge) purge_obsolete_events();
+    const std::string sort_line =
+        options_.auto_sort && !events_.empty() ? sort_for_save() : std::string();
+    SaveOutcome outcome = write(sort_line);
+    // Still unsaved: a later save must try again.
+    if (outcome.status == SaveStatus::Failed) change_count_ = 1;
+    return outcome;
+}
+
+LoadOutcome EventsTable::reload() {
+    EventsTable fresh;
+    fresh.progress_ = progress_;
+    fresh.lock_ = std::move(lock_);
+    LoadOutcome outcome = fresh.load(path_, options_, access_);
+    if (outcome.status == LoadStatus::Loaded) {
+        *this = std::move(fresh);
+    } else {
+        lock_ = std::move(fresh.lock_);
+    }
     return outcome;
 }
 
@@ -213,8 +248,11 @@ MaintenanceOutcome EventsTable::file_maintenance() {
     const std::string path = path_;
     const EventsTableOptions options = options_;
     MaintenanceOutcome outcome;
-    outcome.saved = save(SaveMode::Release);
-    if (outcome.saved.status != SaveStatus::Failed) outcome.reloaded = load(path, options);
+    // Released and loaded again under the same lock, so no other session
+    // can take the file in between.
+    outcome.saved = save_changes();
+    if (outcome.saved.status != SaveStatus::Failed)
+        outcome.reloaded = load(path, options, access_);
     return outcome;
 }
 

@@ -18,6 +18,7 @@
 
 #include "dates/day_number.h"
 #include "events/records.h"
+#include "platform/file_lock.h"
 
 namespace qv {
 
@@ -44,6 +45,7 @@ enum class LoadStatus {
     Unreadable,   // the file exists but cannot be read: neither used nor replaced
     Unconverted,  // a file of an earlier release: "Conversion Required"
     Damaged,      // shorter than its header says: neither used nor replaced
+    InUse,        // another session holds the file: neither read nor written
 };
 
 struct LoadOutcome {
@@ -65,6 +67,17 @@ enum class SaveMode {
     Keep,     // the table stays in memory (automatic saves)
     Release,  // the table is emptied afterwards (program end, switching files)
 };
+
+// How a table holds its file. Saves replace the whole file, so two sessions
+// that each loaded it would write over each other's events: a session that
+// may save holds the file's lock from its load until it is released.
+enum class FileAccess {
+    Shared,     // the file is only read: it may be held by a session meanwhile
+    Exclusive,  // the file's lock is held; a file another session holds is not loaded
+};
+
+// Why a file held by another session was not loaded.
+std::string in_use_by_another_session(const std::string& path);
 
 // The two orders of the event block: type, start date (and start time), or
 // the calendar choice and the description.
@@ -90,8 +103,15 @@ class EventsTable {
     static constexpr int kMaxEvents = INT16_MAX - EventsFileHeader::kCountBias;
     static constexpr int kMaxReschedules = INT16_MAX;
 
-    // Reads the file at path into a fresh table (any previous content is dropped).
-    LoadOutcome load(std::string path, const EventsTableOptions& options);
+    // Reads the file at path into a fresh table (any previous content is
+    // dropped). An exclusive load takes the file's lock first, or keeps it
+    // when the table holds it already, and holds it until the table is
+    // released, also when the file is not found and is to be created.
+    LoadOutcome load(std::string path, const EventsTableOptions& options,
+                     FileAccess access = FileAccess::Shared);
+    // Reads the file of the table again, keeping its lock. When it cannot be
+    // read the table stays as it was.
+    LoadOutcome reload();
 
     // Writes the table when it has changes: purged and sorted first as the
     // options say, deleted records of a sorted table dropped.
@@ -102,8 +122,9 @@ class EventsTable {
     // counting again.
     SaveOutcome save_if_due(int auto_save_number);
 
-    // Saves (release) and loads the file again, which sizes the table anew.
-    // Run when a new event has taken the last free slot.
+    // Saves (release) and loads the file again, which sizes the table anew;
+    // the file's lock is held throughout. Run when a new event has taken the
+    // last free slot.
     MaintenanceOutcome file_maintenance();
 
     void set_options(const EventsTableOptions& options) { options_ = options; }
@@ -111,6 +132,8 @@ class EventsTable {
 
     bool loaded() const { return loaded_; }
     const std::string& path() const { return path_; }
+    // Whether the table holds the lock of the file at path.
+    bool holds_lock_of(const std::string& path) const { return lock_.holds(path); }
 
     // The event block. Records may be changed in place; callers count the change.
     std::span<EventRecord> events() { return events_; }
@@ -170,6 +193,7 @@ class EventsTable {
 
   private:
     void release();
+    SaveOutcome save_changes();
     void report(ProgressStep step, std::string_view line) const;
     void purge_obsolete_events();
     std::string sort_for_save();
@@ -181,6 +205,8 @@ class EventsTable {
     EventsTableOptions options_;
     ProgressReport progress_;
     bool loaded_ = false;
+    FileAccess access_ = FileAccess::Shared;
+    platform::FileLock lock_;
 
     EventsFileHeader header_;  // version, size hint, reserved words, currurec, file text
     std::vector<EventRecord> events_;

@@ -13,6 +13,7 @@
 #include "params/parameter_file.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "repeat/event_link.h"
 #include "repeat/phrase_renderer.h"
@@ -218,6 +219,13 @@ int run_export(const Options& options, const Environment& environment, std::ostr
 
 int run_import(const Options& options, const Environment& environment, std::ostream& out,
                std::ostream& err) {
+    // The file is read and replaced whole: never while a session holds it,
+    // whose next save would drop what the import adds.
+    const platform::FileLock lock = platform::FileLock::try_lock(options.events_path);
+    if (lock.status() == platform::LockStatus::InUse) {
+        err << "qv5ics: " << in_use_by_another_session(options.events_path) << "\n";
+        return 1;
+    }
     auto file = load_events(options.events_path, true, err);
     if (!file) return 1;
     const ImportSettings settings{environment.century};

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "events/events_file.h"
+#include "events/events_table.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "screen/field_editor.h"
 #include "setup/old_events_file.h"
@@ -119,6 +121,12 @@ FileResult convert_file(Ui& ui, const std::string& data_directory, const std::st
 
     const std::string new_name = converted_file_name(name);
     const std::string new_path = platform::resolve_path(data_directory + new_name);
+    // A session on the file would write its own table over the converted one.
+    const platform::FileLock lock = platform::FileLock::try_lock(new_path);
+    if (lock.status() == platform::LockStatus::InUse) {
+        finish(ui, in_use_by_another_session(new_name));
+        return {};
+    }
     if (platform::file_exists(new_path) && !may_replace(ui, new_name)) {
         finish(ui, new_name + " was kept as it was.");
         return {};

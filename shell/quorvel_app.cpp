@@ -98,6 +98,12 @@ void QuorvelApp::fail(const std::string& message, int status) {
     exit_status_ = status;
 }
 
+// The today report only reads the events file, so it runs beside a session
+// that holds it; every other run may save and holds its events file alone.
+FileAccess QuorvelApp::events_access() const {
+    return options_.today_report ? FileAccess::Shared : FileAccess::Exclusive;
+}
+
 EventsTableOptions QuorvelApp::table_options() const {
     const platform::LocalTime now = context_.clock();
     return EventsTableOptions{parameters_.century(), parameters_.yes(Field::AutoSortData),
@@ -118,12 +124,19 @@ bool QuorvelApp::load_events() {
         ui_.windows.write(kProgressRow, kProgressCol, line);
         ui_.present();
     });
-    const LoadOutcome outcome = events_.load(options_.events_path(), table_options());
+    const LoadOutcome outcome =
+        events_.load(options_.events_path(), table_options(), events_access());
     events_.set_progress({});
     switch (outcome.status) {
         case LoadStatus::Loaded: return true;
         case LoadStatus::NotFound: return create_events_file();
         case LoadStatus::Unconverted: conversion_required(); return false;
+        case LoadStatus::InUse:
+            // Nothing was read, so nothing is written: the other session keeps the file.
+            terminal_.suspend();
+            terminal_.write_error(outcome.problem + "\n");
+            exit_status_ = kFileFailure;
+            return false;
         case LoadStatus::Unreadable:
         case LoadStatus::Damaged:
             // Neither used nor replaced: the user's file stays as it is.
@@ -150,7 +163,8 @@ bool QuorvelApp::create_events_file() {
         return false;
     }
     if (save_failed(create_empty_events_file(options_.events_path()))) return false;
-    const LoadOutcome outcome = events_.load(options_.events_path(), table_options());
+    const LoadOutcome outcome =
+        events_.load(options_.events_path(), table_options(), events_access());
     if (outcome.status != LoadStatus::Loaded) {
         fail(outcome.problem + "\n", kFileFailure);
         return false;
@@ -521,15 +535,32 @@ void QuorvelApp::choose_events_file() {
     windows.write(2, 0, "Opening       " + pick.name, kHighlighted);
 
     const std::string path = options_.data_directory + pick.name;
-    EventsTable next;
-    next.set_progress([this](ProgressStep, std::string_view line) {
+    const ProgressReport progress = [this](ProgressStep, std::string_view line) {
         ui_.windows.write(3, 15, line);
         ui_.present();
-    });
-    LoadOutcome loaded = next.load(path, table_options());
+    };
+    // The file in use read again under its own lock, which a second load could not take.
+    if (events_.holds_lock_of(path)) {
+        events_.set_progress(progress);
+        const LoadOutcome reloaded = events_.reload();
+        events_.set_progress({});
+        windows.close();
+        if (reloaded.status != LoadStatus::Loaded) {
+            show_message(ui_, "Events file not opened",
+                         {reloaded.problem, "The events file stays " + options_.events_file});
+            return;
+        }
+        options_.events_file = pick.name;
+        return;
+    }
+    // The new file's lock is taken before the old one goes, and the old file
+    // stays in use when the new one is held by another session.
+    EventsTable next;
+    next.set_progress(progress);
+    LoadOutcome loaded = next.load(path, table_options(), FileAccess::Exclusive);
     windows.close();
     if (loaded.status == LoadStatus::NotFound && offer_new_events_file(pick.name, path)) {
-        loaded = next.load(path, table_options());
+        loaded = next.load(path, table_options(), FileAccess::Exclusive);
     }
     next.set_progress({});
     if (loaded.status != LoadStatus::Loaded) {

@@ -48,6 +48,7 @@ private:
     bool load_events();
     bool create_events_file();
     void conversion_required();
+    FileAccess events_access() const;
     EventsTableOptions table_options() const;
     bool save_failed(const SaveOutcome& outcome);
     void read_today();

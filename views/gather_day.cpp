@@ -192,8 +192,10 @@ void GatherDay::visit(std::size_t index, GatherMode mode, int look_ahead_days,
             if (occurs && kept(rule)) add_to_day(index, mode, nullptr, prompts);
             break;
         default:
-            if (occurs) {
-                if (kept(rule)) add_to_day(index, mode, nullptr, prompts);
+            // An occurrence deleted or moved away from the day leaves the
+            // event to the look-ahead, which finds its next one.
+            if (occurs && kept(rule)) {
+                add_to_day(index, mode, nullptr, prompts);
             } else if (look_ahead_days >= 0) {
                 add_upcoming(event, rule, look_ahead_days);
             }

@@ -84,7 +84,10 @@ leftovers=("$E2E_DIR"/data/calevent.qv5.qvsave-*)
 [ -e "${leftovers[0]}" ] || { echo "no leftover to remove"; ls "$E2E_DIR/data"; exit 1; }
 touch "$E2E_DIR/data/calevent.qv5.bak"
 ( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" "$QV_BIN/shell/quorvel" /t </dev/null >/dev/null )
-[ "$(cd "$E2E_DIR/data" && echo *)" = "calevent.qv5 calevent.qv5.bak calparm.cp5" ] ||
+# The killed session's lock file stays until the next session ends: the lock
+# itself went with the process, so it keeps nobody out (the next case starts).
+[ "$(cd "$E2E_DIR/data" && echo *)" = \
+  "calevent.qv5 calevent.qv5.bak calevent.qv5.lck calparm.cp5" ] ||
   { echo "left behind: $(ls "$E2E_DIR/data")"; exit 1; }
 cmp "$E2E_DIR/before.qv5" "$E2E_DIR/data/calevent.qv5"
 
@@ -112,6 +115,8 @@ if [ "$(screen | grep -A3 '^Oops' | sed 's/Sorting [0-9]* records/Sorting N reco
 fi
 rmdir "$E2E_DIR/data/calevent.qv5"
 mv "$E2E_DIR/data/kept.qv5" "$E2E_DIR/data/calevent.qv5"
+[ ! -e "$E2E_DIR/data/calevent.qv5.lck" ] && [ ! -e "$E2E_DIR/data/CALEVENT.QV5.lck" ] ||
+  { echo "the session left its lock file: $(ls "$E2E_DIR/data")"; exit 1; }
 
 # A report that cannot be written is a failure.
 status=0

@@ -501,5 +501,64 @@ TEST_F(EventsTableTest, UnconvertedFilesKeepTheirHeaderForTheMessage) {
     EXPECT_EQ(on_disk(), old);
 }
 
+// Two sessions that each loaded the file would each write it whole, the last
+// one dropping what the other saved: a file held by one session is not loaded
+// by another, and nothing of it is written.
+TEST_F(EventsTableTest, ASecondSessionDoesNotLoadAFileHeldByTheFirst) {
+    const std::string bytes = file_of(numbered_events(3));
+    dir_.write("calevent.qv5", bytes);
+    ASSERT_EQ(table_.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::Loaded);
+
+    EventsTable second;
+    const LoadOutcome refused = second.load(path(), options(), FileAccess::Exclusive);
+    EXPECT_EQ(refused.status, LoadStatus::InUse);
+    EXPECT_EQ(refused.problem, path() + " is in use by another Quorvel session");
+    EXPECT_FALSE(second.loaded());
+    EXPECT_EQ(second.save(SaveMode::Release).status, SaveStatus::Unchanged);
+    EXPECT_EQ(on_disk(), bytes);
+
+    // Reading alone, as the today report does, goes on beside the session.
+    EventsTable reader;
+    ASSERT_EQ(reader.load(path(), options()).status, LoadStatus::Loaded);
+    EXPECT_EQ(reader.event_count(), 3);
+
+    // Saves and the maintenance's reload keep the file held.
+    ASSERT_TRUE(table_.append(table_.events()[0]));
+    ASSERT_EQ(save(), SaveStatus::Written);
+    EXPECT_EQ(second.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::InUse);
+    ASSERT_EQ(table_.file_maintenance().reloaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(second.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::InUse);
+
+    // Released at the end of the session, the file is free, with all it saved.
+    ASSERT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Written);
+    ASSERT_EQ(second.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::Loaded);
+    EXPECT_EQ(second.event_count(), 4);
+}
+
+TEST_F(EventsTableTest, AFileToBeCreatedIsHeldFromItsFirstLoad) {
+    ASSERT_EQ(table_.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::NotFound);
+    EventsTable second;
+    EXPECT_EQ(second.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::InUse);
+    EXPECT_EQ(on_disk(), "");
+    ASSERT_EQ(create_empty_events_file(path()).status, SaveStatus::Written);
+    ASSERT_EQ(table_.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::Loaded);
+    EXPECT_EQ(second.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::InUse);
+}
+
+TEST_F(EventsTableTest, ReloadKeepsTheLockAndTheTableWhenTheFileIsDamaged) {
+    dir_.write("calevent.qv5", file_of(numbered_events(3)));
+    ASSERT_EQ(table_.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::Loaded);
+    dir_.write("calevent.qv5", file_of(numbered_events(2)));
+    ASSERT_EQ(table_.reload().status, LoadStatus::Loaded);
+    EXPECT_EQ(table_.event_count(), 2);
+
+    dir_.write("calevent.qv5", "short");
+    EXPECT_EQ(table_.reload().status, LoadStatus::Damaged);
+    EXPECT_TRUE(table_.loaded());
+    EXPECT_EQ(table_.event_count(), 2);
+    EventsTable second;
+    EXPECT_EQ(second.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::InUse);
+}
+
 }  // namespace
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "events/events_file.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "setup/old_events_file.h"
 #include "support/cells.h"
@@ -108,6 +109,22 @@ TEST_F(EventsConversion, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     // The one file of that name, whatever its case, holds the converted events.
     EXPECT_EQ(platform::read_file(data() + "calevent.qv5")->size(), 71u + 86u);
     EXPECT_FALSE(fs::exists(dir_ / "data" / "CALEVENT.QV5"));
+}
+
+// A running session would write its own table over the converted file.
+TEST_F(EventsConversion, AFileInUseByASessionIsKept) {
+    const platform::Bytes mine = {1, 2, 3};
+    ASSERT_TRUE(platform::write_file_atomic(data() + "CALEVENT.QV5", mine));
+    const platform::FileLock session = platform::FileLock::try_lock(data() + "CALEVENT.QV5");
+    ASSERT_TRUE(session.held());
+    terminal_.push_text((dir_ / "old").string() + "\r");
+    terminal_.push_key(' ');
+    ConversionSummary summary;
+    convert_events_files(ui_, data(), summary);
+    EXPECT_TRUE(screen_showed("CALEVENT.QV5 is in use by another Quorvel session"));
+    EXPECT_FALSE(screen_showed("Replace it?"));
+    EXPECT_EQ(platform::read_file(data() + "CALEVENT.QV5"), mine);
+    EXPECT_EQ(summary.files_converted, 0);
 }
 
 TEST_F(EventsConversion, ADamagedFileIsRefusedAndLeftAsItIs) {

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "events/events_file.h"
 #include "events/events_table.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "support/app_fixture.h"
 
@@ -189,6 +191,45 @@ TEST_F(EventsStartup, DamagedFilesAreNeverLost) {
 
 namespace qv {
 namespace {
+
+// A second session on the events file of a running one would write over what
+// the first one saves: it ends at once, saying why, and writes nothing.
+TEST_F(EventsStartup, AFileHeldByAnotherSessionIsNeitherLoadedNorWritten) {
+    const platform::Bytes events = *platform::read_file(events_path());
+    terminal_.push_key('x');
+    terminal_.push_key('9');
+    ASSERT_EQ(run(), 0);  // the parameter file is there from now on
+    const platform::Bytes parameters = *platform::read_file(dir_ + "/calparm.cp5");
+
+    const platform::FileLock other_session = platform::FileLock::try_lock(events_path());
+    ASSERT_TRUE(other_session.held());
+    terminal_.push_key('x');
+    terminal_.push_key('4');
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(terminal_.suspended());
+    EXPECT_EQ(terminal_.error_output(), events_path() + " is in use by another Quorvel session\n");
+    EXPECT_EQ(*platform::read_file(events_path()), events);
+    EXPECT_EQ(*platform::read_file(dir_ + "/calparm.cp5"), parameters);
+
+    // The today report only reads the file, beside the session.
+    EXPECT_EQ(run({"/t"}), 0);
+    EXPECT_NE(terminal_.plain_output().find("Events for March  15, 2026"), std::string::npos);
+    EXPECT_EQ(*platform::read_file(events_path()), events);
+}
+
+TEST_F(EventsStartup, ASessionHoldsItsFileUntilItEnds) {
+    std::optional<platform::LockStatus> during;
+    shell_action_ = [&] { during = platform::FileLock::try_lock(events_path()).status(); };
+    terminal_.push_key('x');
+    terminal_.push_key('6');
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(during, platform::LockStatus::InUse);
+    EXPECT_EQ(platform::FileLock::try_lock(events_path()).status(), platform::LockStatus::Held);
+    EXPECT_EQ(platform::find_files(dir_, "*"),
+              (std::vector<std::string>{"CALEVENT.QV5", "calparm.cp5"}));
+}
 
 // Run from cron or a pipe nobody sees the question: declining (the input has
 // ended) leaves the reason on standard error, the name as the window shows it.

@@ -8,6 +8,7 @@
 #include "events/events_file.h"
 #include "events/events_table.h"
 #include "params/parameter_file.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "support/app_fixture.h"
 
@@ -234,6 +235,54 @@ TEST_F(SystemMenu, AFileOfAnEarlierReleaseIsRefusedAndTheCurrentOneStays) {
               std::string::npos);
     EXPECT_EQ(chars(screen_with("Events File Stats"), 9, 3, 25), "File Name => CALEVENT.QV5");
     EXPECT_EQ(*platform::read_file(dir_ + "/old.qv5"), bytes);
+}
+
+// Switching files hands the lock over: the new file is held before the old
+// one is let go, and a file another session holds is not opened.
+TEST_F(SystemMenu, AnotherEventsFileIsHeldAndTheFormerOneLetGo) {
+    create_empty_events_file(dir_ + "/work.qv5");
+    std::vector<platform::LockStatus> former, chosen;
+    shell_action_ = [&] {
+        former.push_back(platform::FileLock::try_lock(dir_ + "/CALEVENT.QV5").status());
+        chosen.push_back(platform::FileLock::try_lock(dir_ + "/work.qv5").status());
+    };
+    open_option('4');
+    terminal_.push_key(13);  // the file in use, read again
+    terminal_.push_key('6');
+    terminal_.push_key('5');
+    terminal_.push_key('4');
+    key(kDown);
+    terminal_.push_key(13);
+    terminal_.push_key('6');
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(former, (std::vector{platform::LockStatus::InUse, platform::LockStatus::Held}));
+    EXPECT_EQ(chosen, (std::vector{platform::LockStatus::Held, platform::LockStatus::InUse}));
+    for (const auto& screen : terminal_.screens_at_waits())
+        EXPECT_EQ(screen.text().find("Events file not opened"), std::string::npos);
+    EXPECT_EQ(platform::find_files(dir_, "*"),
+              (std::vector<std::string>{"CALEVENT.QV5", "calparm.cp5", "work.qv5"}));
+}
+
+TEST_F(SystemMenu, AFileHeldByAnotherSessionIsNotOpenedAndTheCurrentOneStays) {
+    create_empty_events_file(dir_ + "/work.qv5");
+    const platform::Bytes work = *platform::read_file(dir_ + "/work.qv5");
+    const platform::FileLock other_session = platform::FileLock::try_lock(dir_ + "/work.qv5");
+    ASSERT_TRUE(other_session.held());
+    open_option('4');
+    key(kDown);
+    terminal_.push_key(13);
+    terminal_.push_key(' ');
+    terminal_.push_key('2');
+    terminal_.push_key(27);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_NE(screen_with("Events file not opened")
+                  .text()
+                  .find("work.qv5 is in use by another Quorvel session"),
+              std::string::npos);
+    EXPECT_EQ(chars(screen_with("Events File Stats"), 9, 3, 25), "File Name => CALEVENT.QV5");
+    EXPECT_EQ(*platform::read_file(dir_ + "/work.qv5"), work);
 }
 
 TEST_F(SystemMenu, EscInThePickerKeepsTheFile) {

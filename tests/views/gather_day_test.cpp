@@ -223,6 +223,19 @@ TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Standup"}));
 }
 
+// With the day's occurrence deleted or moved away, the next one is upcoming.
+TEST_F(Gather, AnOccurrenceTakenFromTheDayLeavesTheNextOneUpcoming) {
+    const std::vector<EventFields> events_fields{
+        numbered(event("Standup", "03/01/26", "d 001000", EventType::Repeating), 5),
+        numbered(timed(event("Review", "03/03/26", "d 007000", EventType::Repeating), "0900"), 6)};
+    const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "00/00/00"),
+                                                make_reschedule(6, "03/10/26", "03/12/26")};
+    run(events_fields, "2026-03-10", GatherMode::TextReport, 199, entries);
+    EXPECT_TRUE(gather.day_list().empty());
+    EXPECT_EQ(upcoming_texts(gather),
+              (std::vector<std::string>{"01 0000 Standup", "02 0900 Review"}));
+}
+
 TEST_F(Gather, AMovedOccurrenceKeepsItsDurationOnItsNewDay) {
     const std::vector<EventFields> events_fields{numbered(
         timed(event("Review", "03/03/26", "d 007000", EventType::Repeating), "0900", "1030"), 5)};

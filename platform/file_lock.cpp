@@ -1,0 +1,86 @@
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files.h"
+
+namespace qv::platform {
+namespace {
+
+constexpr const char* kLockSuffix = ".lck";
+
+// The same for every spelling of the file's path: its directory from the
+// root, links resolved, and its name as the directory holds it.
+std::string lock_path_of(const std::string& path) {
+    const std::string resolved = resolve_path(path);
+    const auto slash = resolved.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : resolved.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+    return full_path(directory) + "/" + name + kLockSuffix;
+}
+
+bool same_inode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        unlock();
+        fd_ = std::exchange(other.fd_, -1);
+        lock_path_ = std::move(other.lock_path_);
+        status_ = other.status_;
+    }
+    return *this;
+}
+
+FileLock FileLock::try_lock(const std::string& path) {
+    FileLock lock;
+    lock.lock_path_ = lock_path_of(path);
+    // A holder removes the lock file before it lets go, so a lock won on a
+    // file that is no longer at the name was won too late: try the name again.
+    for (;;) {
+        const int fd =
+            ::open(lock.lock_path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            lock.status_ = LockStatus::Unavailable;
+            return lock;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            ::close(fd);
+            lock.status_ = code == EWOULDBLOCK ? LockStatus::InUse : LockStatus::Unavailable;
+            return lock;
+        }
+        struct stat locked{};
+        struct stat named{};
+        if (::fstat(fd, &locked) == 0 && ::stat(lock.lock_path_.c_str(), &named) == 0 &&
+            same_inode(locked, named)) {
+            lock.fd_ = fd;
+            lock.status_ = LockStatus::Held;
+            return lock;
+        }
+        ::close(fd);
+    }
+}
+
+bool FileLock::holds(const std::string& path) const {
+    return held() && lock_path_ == lock_path_of(path);
+}
+
+void FileLock::unlock() {
+    if (fd_ < 0) return;
+    // Removed while still held, so nobody wins the lock of a file on its way out.
+    ::unlink(lock_path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    status_ = LockStatus::Unavailable;
+}
+
+}  // namespace qv::platform
