@@ -14,22 +14,22 @@
 namespace qv {
 namespace {
 
-using test::EventSpec;
-using test::HeaderSpec;
+using test::EventLayout;
+using test::HeaderLayout;
 
 // A file of events and reschedule entries; the header's counts are filled in.
-std::string file_of(const std::vector<EventSpec>& events,
-                    const std::vector<std::string>& entries = {}, HeaderSpec header = {}) {
+std::string file_of(const std::vector<EventLayout>& events,
+                    const std::vector<std::string>& entries = {}, HeaderLayout header = {}) {
     header.events = static_cast<int>(events.size());
     header.reschedules = static_cast<int>(entries.size());
     std::string bytes = test::header_bytes(header);
-    for (const EventSpec& event : events) bytes += test::event_bytes(event);
+    for (const EventLayout& event : events) bytes += test::event_bytes(event);
     for (const std::string& entry : entries) bytes += entry;
     return bytes;
 }
 
-std::vector<EventSpec> numbered_events(int count) {
-    std::vector<EventSpec> events;
+std::vector<EventLayout> numbered_events(int count) {
+    std::vector<EventLayout> events;
     for (int i = 0; i < count; ++i) events.push_back({.number = 1000 + i});
     return events;
 }
@@ -173,14 +173,14 @@ TEST_F(EventsTableTest, DeleteAndUndeleteRefuseRecordsOfTheWrongKind) {
 
 // Dates follow the calendar across year ends: 12/01/25, then 03/01/26, then 01/10/27.
 TEST_F(EventsTableTest, SortOrdersByTypeThenCalendarDate) {
-    const EventSpec a{.type = 1, .date = "12/01/25", .number = 1};
-    const EventSpec b{.type = 1, .date = "03/01/26", .number = 2};
-    const EventSpec c{.type = 3, .date = "01/05/26", .number = 3};
-    const EventSpec d{.type = 6, .date = "01/01/26", .number = 4};
-    const EventSpec e{.type = 1, .date = "03/01/26", .number = 5};  // ties with b
-    const EventSpec f{.type = 1, .date = "01/10/27", .number = 6};
-    const EventSpec g{.type = 3, .date = "12/31/25", .number = 7};
-    const EventSpec h{.type = 7, .date = "06/01/24", .number = 8};
+    const EventLayout a{.type = 1, .date = "12/01/25", .number = 1};
+    const EventLayout b{.type = 1, .date = "03/01/26", .number = 2};
+    const EventLayout c{.type = 3, .date = "01/05/26", .number = 3};
+    const EventLayout d{.type = 6, .date = "01/01/26", .number = 4};
+    const EventLayout e{.type = 1, .date = "03/01/26", .number = 5};  // ties with b
+    const EventLayout f{.type = 1, .date = "01/10/27", .number = 6};
+    const EventLayout g{.type = 3, .date = "12/31/25", .number = 7};
+    const EventLayout h{.type = 7, .date = "06/01/24", .number = 8};
     const auto late = test::reschedule_bytes(5, 3, "09/01/26");
     const auto early = test::reschedule_bytes(5, 3, "02/01/26");
     load(file_of({f, c, d, a, h, b, g, e}, {late, early}), options(/*auto_sort=*/true));
@@ -191,21 +191,21 @@ TEST_F(EventsTableTest, SortOrdersByTypeThenCalendarDate) {
 // A start date that cannot be read comes after the readable ones of its
 // type, in the order of its text; equal texts keep their order.
 TEST_F(EventsTableTest, UnreadableDatesFollowTheReadableOnesOfTheirType) {
-    const EventSpec bad_day{.type = 1, .date = "02/30/26", .number = 1};
-    const EventSpec blank{.type = 1, .date = "        ", .number = 2};
-    const EventSpec late{.type = 1, .date = "12/31/99", .number = 3};
-    const EventSpec early{.type = 1, .date = "01/01/00", .number = 4};
-    const EventSpec blank_too{.type = 1, .date = "        ", .number = 5};
-    const EventSpec repeating{.type = 3, .date = "01/01/26", .number = 6};
+    const EventLayout bad_day{.type = 1, .date = "02/30/26", .number = 1};
+    const EventLayout blank{.type = 1, .date = "        ", .number = 2};
+    const EventLayout late{.type = 1, .date = "12/31/99", .number = 3};
+    const EventLayout early{.type = 1, .date = "01/01/00", .number = 4};
+    const EventLayout blank_too{.type = 1, .date = "        ", .number = 5};
+    const EventLayout repeating{.type = 3, .date = "01/01/26", .number = 6};
     load(file_of({repeating, bad_day, blank, late, early, blank_too}), options(true));
     ASSERT_EQ(save(), SaveStatus::Written);
     EXPECT_EQ(on_disk(), file_of({early, late, blank, blank_too, bad_day, repeating}));
 }
 
 TEST_F(EventsTableTest, SortByTimeAlsoAddsTheStartTime) {
-    const EventSpec evening{.date = "03/01/26", .start_time = "1900", .number = 1};
-    const EventSpec morning{.date = "03/01/26", .start_time = "0800", .number = 2};
-    const EventSpec next_year{.date = "01/01/27", .start_time = "0700", .number = 3};
+    const EventLayout evening{.date = "03/01/26", .start_time = "1900", .number = 1};
+    const EventLayout morning{.date = "03/01/26", .start_time = "0800", .number = 2};
+    const EventLayout next_year{.date = "01/01/27", .start_time = "0700", .number = 3};
     for (const bool by_time : {false, true}) {
         load(file_of({next_year, evening, morning}), options(true, false, by_time));
         ASSERT_EQ(save(), SaveStatus::Written);
@@ -215,9 +215,9 @@ TEST_F(EventsTableTest, SortByTimeAlsoAddsTheStartTime) {
 }
 
 TEST_F(EventsTableTest, DescriptionKeyIgnoresCaseAndDateKeyComesBack) {
-    const EventSpec x{.date = "01/01/26", .number = 1, .description = "zebra"};
-    const EventSpec y{.date = "02/01/26", .number = 2, .description = "Apple"};
-    const EventSpec z{.date = "03/01/26", .number = 3, .description = "banana"};
+    const EventLayout x{.date = "01/01/26", .number = 1, .description = "zebra"};
+    const EventLayout y{.date = "02/01/26", .number = 2, .description = "Apple"};
+    const EventLayout z{.date = "03/01/26", .number = 3, .description = "banana"};
     load(file_of({x, y, z}));
     table_.sort_events(SortKey::Description);
     EXPECT_EQ(table_.sort_key(), SortKey::Description);
@@ -231,16 +231,16 @@ TEST_F(EventsTableTest, DescriptionKeyIgnoresCaseAndDateKeyComesBack) {
 
 // Today is 06/15/26 and the century 2000: the purge compares full years.
 TEST_F(EventsTableTest, PurgeDropsOnlyWhatIsOver) {
-    const EventSpec past{.type = 1, .date = "06/14/26", .number = 1};
-    const EventSpec today{.type = 1, .date = "06/15/26", .number = 2};
-    const EventSpec future{.type = 1, .date = "01/01/99", .number = 3};
-    const EventSpec expired{.type = 3, .date = "01/01/26", .number = 4, .expiry = "06/14/26"};
-    const EventSpec ends_today{.type = 3, .date = "01/01/26", .number = 5, .expiry = "06/15/26"};
-    const EventSpec eternal{.type = 3, .date = "01/01/20", .number = 6, .expiry = "Eternity"};
-    const EventSpec open{.type = 3, .date = "01/01/20", .number = 7, .expiry = "        "};
-    const EventSpec lower_e{.type = 3, .date = "01/01/20", .number = 8, .expiry = "eternity"};
-    const EventSpec special{.type = 2, .date = "01/01/26", .number = 9, .expiry = "01/31/26"};
-    const EventSpec unreadable{.type = 1, .date = "xx/yy/zz", .number = 10};
+    const EventLayout past{.type = 1, .date = "06/14/26", .number = 1};
+    const EventLayout today{.type = 1, .date = "06/15/26", .number = 2};
+    const EventLayout future{.type = 1, .date = "01/01/99", .number = 3};
+    const EventLayout expired{.type = 3, .date = "01/01/26", .number = 4, .expiry = "06/14/26"};
+    const EventLayout ends_today{.type = 3, .date = "01/01/26", .number = 5, .expiry = "06/15/26"};
+    const EventLayout eternal{.type = 3, .date = "01/01/20", .number = 6, .expiry = "Eternity"};
+    const EventLayout open{.type = 3, .date = "01/01/20", .number = 7, .expiry = "        "};
+    const EventLayout lower_e{.type = 3, .date = "01/01/20", .number = 8, .expiry = "eternity"};
+    const EventLayout special{.type = 2, .date = "01/01/26", .number = 9, .expiry = "01/31/26"};
+    const EventLayout unreadable{.type = 1, .date = "xx/yy/zz", .number = 10};
     load(file_of({past, today, future, expired, ends_today, eternal, open, lower_e, special,
                   unreadable},
                  {}, {.special = 1}),
@@ -254,8 +254,8 @@ TEST_F(EventsTableTest, NoCountMismatchDropsALiveEvent) {
     // A purge without sorting (a hand-edited parameter file) leaves purged
     // records in place; a deleted count carried over by a conversion names
     // records that are not deleted.
-    const EventSpec past{.type = 1, .date = "01/01/26", .number = 1};
-    const EventSpec live{.type = 1, .date = "12/01/26", .number = 2};
+    const EventLayout past{.type = 1, .date = "01/01/26", .number = 1};
+    const EventLayout live{.type = 1, .date = "12/01/26", .number = 2};
     load(file_of({past, live}), options(/*auto_sort=*/false, /*purge=*/true));
     ASSERT_EQ(save(), SaveStatus::Written);
     EXPECT_EQ(on_disk(), file_of({{.type = 6, .date = "01/01/26", .number = 1}, live}));

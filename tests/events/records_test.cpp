@@ -95,14 +95,14 @@ TEST(EventsFileHeader, EditedTextIsStoredAsTheFieldHoldsItAndTrimmed) {
 }
 
 TEST(EventRecord, FieldsSitAtTheirOffsets) {
-    test::EventSpec spec{.type = 3,
-                         .date = "12/25/95",
-                         .start_time = "0930",
-                         .number = 77,
-                         .description = "Christmas",
-                         .expiry = "Eternity",
-                         .display_on = 'm'};
-    const std::string bytes = test::event_bytes(spec);
+    test::EventLayout fields{.type = 3,
+                             .date = "12/25/95",
+                             .start_time = "0930",
+                             .number = 77,
+                             .description = "Christmas",
+                             .expiry = "Eternity",
+                             .display_on = 'm'};
+    const std::string bytes = test::event_bytes(fields);
     const auto record = record_of<EventRecord>(bytes);
     EXPECT_EQ(record.type(), EventType::Repeating);
     EXPECT_EQ(record.start_date_text(), "12/25/95");

@@ -26,17 +26,17 @@ std::string le32(std::int32_t value) {
     return le16(static_cast<int>(bits & 0xFFFF)) + le16(static_cast<int>(bits >> 16));
 }
 
-std::string event_bytes(const EventSpec& spec) {
-    const bool repeating = spec.type == 2 || spec.type == 3 || spec.type == 7;
-    std::string bytes(1, static_cast<char>(spec.type));
-    bytes += spec.date + spec.start_time + "0000";
+std::string event_bytes(const EventLayout& fields) {
+    const bool repeating = fields.type == 2 || fields.type == 3 || fields.type == 7;
+    std::string bytes(1, static_cast<char>(fields.type));
+    bytes += fields.date + fields.start_time + "0000";
     bytes += '\0';
-    bytes += le32(spec.number) + le32(0);
+    bytes += le32(fields.number) + le32(0);
     bytes += "   ";
     bytes += repeating ? "ynnnn" : "nnnnn";
     bytes += repeating ? "d 001000" : "  000000";
-    bytes += spec.expiry + "00" + spec.display_on;
-    bytes += padded(spec.description, 32, ' ');
+    bytes += fields.expiry + "00" + fields.display_on;
+    bytes += padded(fields.description, 32, ' ');
     bytes += '\0';
     return bytes;
 }
@@ -49,13 +49,14 @@ std::string reschedule_bytes(std::uint8_t state, std::int32_t number, const std:
     return bytes + le32(number);
 }
 
-std::string header_bytes(const HeaderSpec& spec) {
-    std::string bytes = le16(spec.events + 32) + le16(spec.deleted + 32) + le16(spec.special) +
-                        le16(spec.reschedules) + le16(spec.version) + le16(spec.size_hint);
+std::string header_bytes(const HeaderLayout& fields) {
+    std::string bytes = le16(fields.events + 32) + le16(fields.deleted + 32) +
+                        le16(fields.special) + le16(fields.reschedules) + le16(fields.version) +
+                        le16(fields.size_hint);
     bytes += std::string(8, '\0');
-    bytes += le32(spec.currurec);
+    bytes += le32(fields.currurec);
     bytes += std::string(16, '\0');
-    return bytes + padded(spec.text, 31, '\0');
+    return bytes + padded(fields.text, 31, '\0');
 }
 
 ScratchDir::ScratchDir() {

@@ -10,7 +10,7 @@ namespace qv::test {
 std::string le16(int value);
 std::string le32(std::int32_t value);
 
-struct EventSpec {
+struct EventLayout {
     std::uint8_t type = 1;
     std::string date = "01/01/26";
     std::string start_time = "0000";
@@ -21,14 +21,14 @@ struct EventSpec {
 };
 
 // One 86-byte event record; repeating types (2, 3, 7) get a daily repeat block.
-std::string event_bytes(const EventSpec& spec);
+std::string event_bytes(const EventLayout& fields);
 
 // One 30-byte reschedule record.
 std::string reschedule_bytes(std::uint8_t state, std::int32_t number,
                              const std::string& occurrence = "01/05/26",
                              const std::string& new_date = "00/00/00");
 
-struct HeaderSpec {
+struct HeaderLayout {
     int events = 0;
     int deleted = 0;
     int special = 0;
@@ -40,7 +40,7 @@ struct HeaderSpec {
 };
 
 // The 71-byte header, with the two biased counts stored + 32.
-std::string header_bytes(const HeaderSpec& spec);
+std::string header_bytes(const HeaderLayout& fields);
 
 class ScratchDir {
   public:
