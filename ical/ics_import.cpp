@@ -240,8 +240,11 @@ bool Reader::rule_changed(icalcomponent* vevent, const EventRecord& record) cons
     const std::string expected = *exact + (rule.expiry ? until_part(*rule.expiry, timed) : "");
     icalrecurrencetype written = icalrecurrencetype_from_string(expected.c_str());
     icalrecurrencetype found = icalproperty_get_rrule(property);
-    return std::string(icalrecurrencetype_as_string(&written)) !=
-           std::string(icalrecurrencetype_as_string(&found));
+    // libical gives no text for a rule it cannot write: that rule is a change.
+    const char* written_text = icalrecurrencetype_as_string(&written);
+    const char* found_text = icalrecurrencetype_as_string(&found);
+    if (written_text == nullptr || found_text == nullptr) return written_text != found_text;
+    return std::string_view(written_text) != std::string_view(found_text);
 }
 
 bool Reader::read_times(icalcomponent* vevent, EventRecord& record, std::string& reason) {

@@ -2,6 +2,8 @@
 // calendar) come back with those changes; the rest of the record stays.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ical/ics_export.h"
@@ -89,6 +91,16 @@ TEST(OwnEdits, ChangesMadeElsewhereAreTakenOverTheRecord) {
     ASSERT_EQ(calendar.refusals.size(), 1u);
     EXPECT_EQ(calendar.refusals[0].event, "Watering");
     EXPECT_NE(calendar.refusals[0].reason.find("its changed rule is not taken"), std::string::npos);
+}
+
+// A rule libical reads but cannot write back as text (found by fuzzing) is
+// compared without a crash.
+TEST(OwnEdits, ARuleLibicalCannotWriteIsReadWithoutACrash) {
+    std::ifstream in(QV_SOURCE_DIR "/tests/ical/support/rule_without_text.ics", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(text.empty());
+    const ImportedCalendar calendar = read_ics(text, ImportSettings{kCentury});
+    EXPECT_FALSE(calendar.events.empty() && calendar.refusals.empty());
 }
 
 }  // namespace
