@@ -8,7 +8,6 @@ namespace qv {
 namespace {
 
 constexpr int kHalfWidth = 37;
-constexpr int kTabTextAt = 3;
 constexpr const char* kSlotMinutes[5][4] = {
     {}, {":00"}, {":00", ":30"}, {}, {":00", ":15", ":30", ":45"}};
 constexpr const char* kOtherEventsTitles[kLanguageCount] = {
@@ -30,15 +29,6 @@ int number_at_start(std::string_view text) {
         value = value * 10 + (text[i] - '0');
     }
     return value;
-}
-
-std::string column_move(const PrintDriver& driver, int column) {
-    std::string move = driver.string(DriverString::TabAdvance);
-    if (move.size() < kTabTextAt + 3) move.resize(kTabTextAt + 3, ' ');
-    move[kTabTextAt] = '0';
-    move[kTabTextAt + 1] = static_cast<char>('0' + column / 10);
-    move[kTabTextAt + 2] = static_cast<char>('0' + column % 10);
-    return move;
 }
 
 // The 32 characters of a description, blanks for its NULs.
@@ -245,8 +235,8 @@ std::string DayPage::print(const Date& day, const DayList& events, const Upcomin
     send(DriverString::InitString1);
     send(DriverString::InitString2);
     if (laser_) {
-        middle_move_ = column_move(d_, 38);
-        right_move_ = column_move(d_, 76);
+        middle_move_ = d_.tab_advance_to(38);
+        right_move_ = d_.tab_advance_to(76);
     } else {
         send(DriverString::TabAdvance);
         page_ += '\x26';

@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::uint8_t kTab = 0x09;
 constexpr std::size_t kBoxLines = 16, kSaturdayLines = 7, kSundayLines = 6;
-constexpr int kTabTextAt = 3;
 
 constexpr const char* kWeeklyTitles[kLanguageCount] = {
     "Weekly Calendar for ", "Calendrier Hebdomadaire pour ", "Agenda de ",
@@ -24,16 +23,6 @@ std::string format(const char* pattern, Args... args) {
     char text[160];
     std::snprintf(text, sizeof text, pattern, args...);
     return text;
-}
-
-// "Tab / Advance" with a column in its three digits, as far as its NUL.
-std::string column_move(const PrintDriver& driver, int column) {
-    std::string move = driver.string(DriverString::TabAdvance);
-    if (move.size() < kTabTextAt + 3) move.resize(kTabTextAt + 3, ' ');
-    move[kTabTextAt] = '0';
-    move[kTabTextAt + 1] = static_cast<char>('0' + column / 10);
-    move[kTabTextAt + 2] = static_cast<char>('0' + column % 10);
-    return move;
 }
 
 Date next_day(const Date& day) { return from_day_number(to_day_number(day) + 1); }
@@ -177,8 +166,8 @@ void WeekCalendarPrinter::print_week(const Date& day, platform::ByteSink& out) {
     out_ = &out;
     laser_ = driver_.tab_logic() != TabLogic::DotMatrix;
     half_ = laser_ ? 38 : 37;
-    middle_move_ = column_move(driver_, 39);
-    right_move_ = column_move(driver_, 78);
+    middle_move_ = driver_.tab_advance_to(39);
+    right_move_ = driver_.tab_advance_to(78);
     const DateNames& names = settings_.names;
     const Date monday = monday_of(day);
     const std::string month = trimmed_name(names, monday.month);

@@ -145,6 +145,16 @@ std::string PrintDriver::string(DriverString which) const {
     return text_until_nul(&bytes_[string_at(which)], kStringSize);
 }
 
+std::string PrintDriver::tab_advance_to(int column) const {
+    constexpr std::size_t kDigitsAt = 3;
+    std::string move = string(DriverString::TabAdvance);
+    if (move.size() < kDigitsAt + 3) move.resize(kDigitsAt + 3, ' ');
+    move[kDigitsAt] = '0';
+    move[kDigitsAt + 1] = static_cast<char>('0' + column / 10);
+    move[kDigitsAt + 2] = static_cast<char>('0' + column % 10);
+    return move;
+}
+
 bool PrintDriver::set_string(DriverString which, std::string_view bytes) {
     put_field(&bytes_[string_at(which)], kStringSize, bytes);
     return bytes.size() <= kMaxStringLength;

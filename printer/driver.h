@@ -134,6 +134,9 @@ public:
     // The bytes of a control string up to its NUL (at most 31, even when a
     // damaged file left the field without one).
     std::string string(DriverString which) const;
+    // "Tab / Advance" with a column (0-99) in its three digits, blank-padded
+    // when the string is too short to hold them.
+    std::string tab_advance_to(int column) const;
     // Stores at most 30 bytes and clears the rest of the field; false when
     // the text had to be cut.
     bool set_string(DriverString which, std::string_view bytes);
