@@ -88,10 +88,12 @@ Times occurrence_times(const EventRecord& event, const RescheduleRecord* moved) 
 }
 
 // Calls add for each slot boundary the occurrence runs past after its start,
-// up to its end; more than kMaxSlotEntries entries in all are refused.
+// up to its end. A day holds only so many slots; more would be a loop that
+// does not end, which the guard stops.
 template <typename Add>
 void for_each_slot(const Times& times, int slot_length, GatherPrompts& prompts, Add add) {
     if (!times.end || slot_length <= 0) return;
+    const int slots_in_day = 24 * kMinutesPerHour / slot_length;
     ClockTime at = times.start;
     for (int made = 1;; ++made) {
         at.minute += slot_length;
@@ -101,7 +103,7 @@ void for_each_slot(const Times& times, int slot_length, GatherPrompts& prompts, 
         }
         // The day ends at midnight, even when a moved occurrence runs on.
         if (times.end->hhmm() <= at.hhmm() || at.hour > 23) return;
-        if (made == kMaxSlotEntries) {
+        if (made > slots_in_day) {
             prompts.out_of_control();
             return;
         }

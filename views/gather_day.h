@@ -48,13 +48,10 @@ inline constexpr int kLookAheadFromDay = 100;
 // Keeps every upcoming entry (see GatherDay::gather).
 inline constexpr std::size_t kAllUpcoming = SIZE_MAX;
 
-// At most this many entries are made for one event's time slots.
-inline constexpr int kMaxSlotEntries = 51;
-
 // The windows a gathering may show; the defaults show nothing.
 class GatherPrompts : public OccurrenceObserver {
   public:
-    // One event's slots ran past kMaxSlotEntries ("Out of Control?").
+    // One event's slots ran past the slots a day has ("Out of Control?").
     virtual void out_of_control() {}
 };
 

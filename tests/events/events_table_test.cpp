@@ -61,7 +61,7 @@ TEST_F(EventsTableTest, MissingFileIsReportedAndCreatedEmpty) {
     EXPECT_EQ(table_.load(path(), options()).status, LoadStatus::NotFound);
     EXPECT_FALSE(table_.loaded());
     ASSERT_EQ(create_empty_events_file(path()).status, SaveStatus::Written);
-    EXPECT_EQ(on_disk(), test::header_bytes({}));
+    EXPECT_EQ(on_disk(), test::header_bytes({.currurec = 1}));  // the first event is number 1
     ASSERT_EQ(table_.load(path(), options()).status, LoadStatus::Loaded);
     EXPECT_EQ(table_.event_count(), 0);
     EXPECT_EQ(table_.free_slots(), 250);

@@ -118,7 +118,8 @@ TEST_F(EventScreensTest, SaveNeedsADescriptionAndAppendsTheEvent) {
     EXPECT_EQ(saved.type(), EventType::NonRepeating);
     EXPECT_EQ(table.change_count(), changes + 1);
     EXPECT_EQ(table.autosave_count(), 1);
-    EXPECT_EQ(table.next_event_number(), 1);
+    EXPECT_EQ(saved.event_number(), 1);  // a new file numbers from 1
+    EXPECT_EQ(table.next_event_number(), 2);
 }
 
 TEST_F(EventScreensTest, EarlierEndDateOpensTheWarning) {
