@@ -207,7 +207,8 @@ void Agenda::delete_at_marker() {
         return;
     }
     const DayLine& line = gather_.day_lines()[*row.line];
-    const std::size_t index = gather_.day_list()[static_cast<std::size_t>(line.index)].event_index;
+    const DayEntry& entry = gather_.day_list()[static_cast<std::size_t>(line.index)];
+    const std::size_t index = entry.event_index;
     EventsTable& events = s_.events;
     if (index >= events.events().size() ||
         events.events()[index].event_number() != line.event_number) {
@@ -242,11 +243,11 @@ void Agenda::delete_at_marker() {
         return;
     }
     const std::int32_t number = event.event_number();
-    // An occurrence moved onto this day is deleted where it came from.
-    const OccurrenceEntry moved = find_entry_moved_onto(events, number, *today);
-    if (moved.kind == OccurrenceEntry::Kind::Moved) {
-        const std::string from(events.reschedules()[moved.index].occurrence_date_text());
-        events.remove_reschedule(moved.index);
+    // The occurrence on the marker's row: one moved onto this day is deleted
+    // where it came from, so that it does not come back there.
+    if (entry.moved_by) {
+        const std::string from(events.reschedules()[*entry.moved_by].occurrence_date_text());
+        events.remove_reschedule(*entry.moved_by);
         delete_occurrence(events, number, from);
         return;
     }

@@ -217,13 +217,13 @@ void GatherDay::add_to_day(std::size_t index, GatherMode mode, const RescheduleR
     if (display == kNoCalendar) return;
     if (mode == GatherMode::MonthlyCalendar && display == kDailyCalendarOnly) return;
     const Times times = occurrence_times(event, moved);
-    add_entry(index, times.start.hour, times.start.minute);
+    add_entry(index, moved, times.start.hour, times.start.minute);
     if (mode == GatherMode::DayAgenda || mode == GatherMode::UpcomingWindow)
         for_each_slot(times, slot_length_, prompts,
-                      [&](const ClockTime& at) { add_entry(index, at.hour, at.minute); });
+                      [&](const ClockTime& at) { add_entry(index, moved, at.hour, at.minute); });
 }
 
-void GatherDay::add_entry(std::size_t index, int hour, int minute) {
+void GatherDay::add_entry(std::size_t index, const RescheduleRecord* moved, int hour, int minute) {
     const EventRecord& event = events_.events()[index];
     DayEntry entry;
     put_two_digits(entry.text.data(), hour);
@@ -231,6 +231,8 @@ void GatherDay::add_entry(std::size_t index, int hour, int minute) {
     put_text(entry.text, DayEntry::kTimeLength, DayEntry::kDescriptionLength, event.description());
     entry.event_number = event.event_number();
     entry.event_index = index;
+    if (moved != nullptr)
+        entry.moved_by = static_cast<std::size_t>(moved - events_.reschedules().data());
     day_list_.push_back(entry);
 }
 

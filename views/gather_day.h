@@ -62,6 +62,8 @@ struct DayEntry {
     std::array<char, kTimeLength + kDescriptionLength> text{};
     std::int32_t event_number = 0;
     std::size_t event_index = 0;  // the event's place in the events table
+    // For an occurrence moved onto the day: the reschedule entry that moved it.
+    std::optional<std::size_t> moved_by;
 
     std::string_view time() const { return {text.data(), kTimeLength}; }
     std::string_view description() const;
@@ -148,7 +150,7 @@ class GatherDay {
     bool kept(const EventRule& rule) const;
     void add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
                     GatherPrompts& prompts);
-    void add_entry(std::size_t index, int hour, int minute);
+    void add_entry(std::size_t index, const RescheduleRecord* moved, int hour, int minute);
     void add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days);
     void keep_upcoming(const UpcomingEntry& entry);
     // While the kept entries are as many as may be kept: the days ahead of
