@@ -217,6 +217,36 @@ TEST_F(DayAgendaTest, OneDeletesTheOccurrenceOnTheMarkersRow) {
     EXPECT_EQ(terminal.bells(), 0);
 }
 
+// More untimed events than the 17 rows below the first: the marker brings
+// the rest into the window, and F3 reaches them.
+TEST_F(DayAgendaTest, EveryUntimedEventCanBeReached) {
+    std::vector<EventRecord> events;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "All day " + std::string(1, static_cast<char>('A' + i));
+        events.push_back(make_event(at(i + 1, "0000", name)));
+    }
+    load(events);
+    ext(scan::kDown);  // row 2, the top untimed row: "All day Q"
+    for (int i = 0; i < 3; ++i) ext(scan::kUp);  // R, S, T come down
+    ext(scan::kF3);
+    for (int i = 0; i < 16; ++i) ext(scan::kDown);  // the bottom row: "All day C"
+    for (int i = 0; i < 2; ++i) ext(scan::kDown);   // B and A come back up
+    ext(scan::kF3);
+    run();
+    const auto& waits = terminal.screens_at_waits();
+    EXPECT_EQ(chars(waits.at(0), 3, 65, 8), "3 \x18, 0 \x19");
+    EXPECT_EQ(chars(waits.at(1), 5, 40, 11), "->All day Q");
+    EXPECT_EQ(chars(waits.at(4), 5, 40, 11), "->All day T");
+    EXPECT_EQ(chars(waits.at(4), 21, 42, 9), "All day D");
+    EXPECT_EQ(chars(waits.at(4), 3, 65, 8), "0 \x18, 3 \x19");
+    EXPECT_EQ(table.events()[19].type(), EventType::DeletedNonRepeating);  // T
+    EXPECT_EQ(chars(waits.at(waits.size() - 2), 21, 40, 11), "->All day A");
+    EXPECT_EQ(table.events()[0].type(), EventType::DeletedNonRepeating);  // A
+    for (int i = 1; i < 19; ++i) EXPECT_EQ(table.events()[i].type(), EventType::NonRepeating);
+    EXPECT_EQ(chars(waits.at(0), 4, 35, 5), " 8:00");  // the first row keeps its slot
+    EXPECT_EQ(terminal.bells(), 0);
+}
+
 TEST_F(DayAgendaTest, F3TwoDeletesTheWholeEventAndEmptyRowsRing) {
     load({make_event(at(4, "0800", "Standup", EventType::Repeating))});
     ext(scan::kDown);
