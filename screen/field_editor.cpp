@@ -105,7 +105,7 @@ FieldExit FieldEdit::run(std::string& text) {
         }
         step = on_input();
     }
-    const bool store = step == Step::kStoreAndLeave;
+    const bool store = step == Step::kStoreAndLeave || (clicked && options_.click_stores);
     if (store) {
         if (text.size() < buffer_.size()) text.resize(buffer_.size(), ' ');
         text.replace(0, buffer_.size(), buffer_);

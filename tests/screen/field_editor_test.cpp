@@ -239,6 +239,14 @@ TEST_F(FieldEditor, ClickLeavesWithoutStoringAndReportsItsPosition) {
     EXPECT_EQ(ui.cells.at(kScreenRow, kBracketCol).ch, ' ');
 }
 
+TEST_F(FieldEditor, ClickStoresWhenAsked) {
+    std::string text = "abc";
+    const FieldExit exit = edit(text, 4, {key('X'), Click{19, 33}}, {.click_stores = true});
+    EXPECT_TRUE(exit.clicked);
+    EXPECT_TRUE(exit.stored);
+    EXPECT_EQ(text, "Xbc ");
+}
+
 TEST_F(FieldEditor, LastInputValuesHoldTheEndingKey) {
     std::string text = "ab";
     edit(text, 2, {ext(scan::kF5)});
