@@ -71,7 +71,8 @@ std::string padded(std::string text, int width) {
 // An event that stops repeating loses the occurrences moved or deleted on
 // its Computing screen, which could no longer be reached to undo them.
 void show_occurrences_dropped(Ui& ui, int count) {
-    const std::string occurrences = count == 1 ? "1 occurrence" : std::to_string(count) + " occurrences";
+    const std::string occurrences =
+        count == 1 ? "1 occurrence" : std::to_string(count) + " occurrences";
     show_message(ui, "Occurrences removed",
                  {"This event no longer repeats: the " + occurrences + " of it that",
                   "had been moved or deleted one by one are removed as well."});
@@ -215,7 +216,8 @@ FormResult Form::run() {
     // and kept, never thrown away.
     const FieldOptions options{.click_stores = true};
     for (;;) {
-        const FieldExit exit = calget(s_.ui, text, kRows[row].width, row, kValueColumn - 1, options);
+        const FieldExit exit =
+            calget(s_.ui, text, kRows[row].width, row, kValueColumn - 1, options);
         int key = exit.key;
         std::optional<int> clicked_row_to_visit;
         if (exit.clicked) {

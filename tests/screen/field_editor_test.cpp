@@ -289,7 +289,7 @@ TEST_F(FieldEditor, OtherControlCharactersRingAndAreNotTyped) {
     EXPECT_EQ(terminal.bells(), 7);
     EXPECT_EQ(field(terminal.shown(), 2), "ab");
     edit(text, 2, {key('\x82'), kEnter});  // e acute in code page 437 is printable
-    EXPECT_EQ(text, "\x82" "b");
+    EXPECT_EQ(text, (std::string{'\x82', 'b'}));
 }
 
 TEST_F(FieldEditor, ControlStringsTakeControlCharacters) {

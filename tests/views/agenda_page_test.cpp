@@ -71,7 +71,8 @@ TEST(AgendaPage, UntimedEventsFillTheRowsFromTheBottom) {
 // view passes over the first ones.
 TEST(AgendaPage, ManyUntimedEventsKeepOneSlotRowAndAreCounted) {
     DayLines lines;
-    for (int i = 0; i < 20; ++i) lines.push_back(line(0, 0, ("All day " + std::to_string(i)).c_str()));
+    for (int i = 0; i < 20; ++i)
+        lines.push_back(line(0, 0, ("All day " + std::to_string(i)).c_str()));
     const AgendaPage page = agenda_page(lines, {30, 480});
     EXPECT_EQ(page.last_row, 1);
     EXPECT_EQ(row_text(page, 1), " 8:00");

@@ -226,7 +226,7 @@ TEST_F(DayAgendaTest, EveryUntimedEventCanBeReached) {
         events.push_back(make_event(at(i + 1, "0000", name)));
     }
     load(events);
-    ext(scan::kDown);  // row 2, the top untimed row: "All day Q"
+    ext(scan::kDown);                            // row 2, the top untimed row: "All day Q"
     for (int i = 0; i < 3; ++i) ext(scan::kUp);  // R, S, T come down
     ext(scan::kF3);
     for (int i = 0; i < 16; ++i) ext(scan::kDown);  // the bottom row: "All day C"

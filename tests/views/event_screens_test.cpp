@@ -313,7 +313,7 @@ TEST_F(EventScreensTest, ClickLeavingARowStoresItsText) {
 TEST_F(EventScreensTest, RefusedRepeatAnswerKeepsARepeatingEvent) {
     load({make_event(event(3, "Weekly", EventType::Repeating))});
     keys("\r\r\r\r");
-    keys("q\r");                   // refused
+    keys("q\r");                 // refused
     terminal.push_click(9, 30);  // the date row: still refused
     keys("y");
     f5();
