@@ -54,8 +54,8 @@ struct FieldExit {
 // or Left in a one-character field and on extended keys other than the moves
 // store exactly width characters (blank-padded) into the front of text,
 // growing it to width when shorter; Esc, Home with the home-exit flag and a
-// click (unless click_stores) leave text as it was. The last input values of ui.input hold the key
-// or the click afterwards.
+// click (unless click_stores) leave text as it was. The last input values of
+// ui.input hold the key or the click afterwards.
 FieldExit calget(Ui& ui, std::string& text, int width, int row, int col,
                  const FieldOptions& options = {});
 
