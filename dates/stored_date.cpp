@@ -16,6 +16,11 @@ void append_two_digits(std::string& out, int value) {
     out += static_cast<char>('0' + value % 10);
 }
 
+// 4 October 1582 was followed by 15 October: the days between never existed.
+bool skipped_by_calendar_switch(const Date& date) {
+    return date.year == 1582 && date.month == 10 && date.day >= 5 && date.day <= 14;
+}
+
 }  // namespace
 
 DateOrder date_order_of(std::string_view date_format) {
@@ -29,7 +34,7 @@ DateOrder date_order_of(std::string_view date_format) {
 
 bool is_valid_date(const Date& date) {
     return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-           date.day <= days_in_month(date.month, date.year);
+           date.day <= days_in_month(date.month, date.year) && !skipped_by_calendar_switch(date);
 }
 
 bool is_in_century(int full_year, int century) {

@@ -27,7 +27,8 @@ DateOrder date_order_of(std::string_view date_format);
 
 inline constexpr std::string_view kNoTime = "0000";
 
-// A month 1-12 and a day within that month's length (29 February in leap years).
+// A month 1-12 and a day within that month's length (29 February in leap
+// years), not one of the days 5-14 October 1582 that the calendar switch skipped.
 bool is_valid_date(const Date& date);
 
 // Whether a full year can be written with two digits in the century.

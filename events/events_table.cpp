@@ -270,6 +270,8 @@ bool EventsTable::replace_event(std::size_t index, const EventRecord& record) {
     const bool was_special = events_[index].type() == EventType::SpecialRepeater;
     const bool is_special = record.type() == EventType::SpecialRepeater;
     special_repeaters_ += int{is_special} - int{was_special};
+    if (events_[index].is_repeating() && !record.is_repeating())
+        remove_reschedules_of(events_[index].event_number());
     events_[index] = record;
     return true;
 }
@@ -430,6 +432,13 @@ std::size_t EventsTable::events_to_keep() const {
     std::size_t keep = events_.size();
     while (keep > 0 && events_.size() - keep < counted && events_[keep - 1].is_deleted()) --keep;
     return keep;
+}
+
+int EventsTable::reschedules_in_force_of(std::int32_t event_number) const {
+    return static_cast<int>(
+        std::count_if(reschedules_.begin(), reschedules_.end(), [&](const RescheduleRecord& entry) {
+            return entry.event_number() == event_number && !entry.is_removed();
+        }));
 }
 
 void EventsTable::remove_reschedules_of(std::int32_t event_number) {

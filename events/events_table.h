@@ -146,7 +146,9 @@ class EventsTable {
     // Special Repeater, and advances currurec. False when no slot is free.
     bool append(const EventRecord& record);
     // Writes a modified event over the one at index, keeping the Special
-    // Repeater count in step with its type. Callers count the change.
+    // Repeater count in step with its type. An event that no longer repeats
+    // has no occurrences to move or delete: its reschedule entries are
+    // removed. Callers count the change.
     bool replace_event(std::size_t index, const EventRecord& record);
     // Marks the event deleted (type 6 or 7) with its reschedule entries
     // removed. False for a Resched Repeater or a record that is not live.
@@ -174,6 +176,8 @@ class EventsTable {
     bool add_reschedule(const RescheduleRecord& record);
     // Marks the entry at index removed; counts a change. False when it was not in force.
     bool remove_reschedule(std::size_t index);
+    // The entries in force that belong to an event.
+    int reschedules_in_force_of(std::int32_t event_number) const;
     int removed_reschedule_count() const { return removed_reschedules_; }
 
     int deleted_count() const { return deleted_count_; }

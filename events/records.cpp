@@ -9,6 +9,8 @@ EventsFileHeader EventsFileHeader::empty() {
     header.set_event_count(0);
     header.set_deleted_count(0);
     header.set_version(kCurrentVersion);
+    // A link of 0 means "no link", so no event may carry that number.
+    header.set_currurec(kFirstEventNumber);
     return header;
 }
 

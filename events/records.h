@@ -49,7 +49,11 @@ class EventsFileHeader : public RecordBytes<71> {
 
     using RecordBytes::RecordBytes;
 
-    // The header of a new, empty file: no records, version 500, all else 0.
+    // The number the first event of a new file receives.
+    static constexpr std::int32_t kFirstEventNumber = 1;
+
+    // The header of a new, empty file: no records, version 500, currurec 1,
+    // all else 0.
     static EventsFileHeader empty();
 
     // The header as the program holds it after reading it from a file: the

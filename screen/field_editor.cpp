@@ -17,6 +17,8 @@ constexpr int kBlockStart = 1, kBlockEnd = 13, kLineStart = 5, kLineEnd = 8;
 
 enum class Step { kContinue, kLeave, kStoreAndLeave };
 
+bool is_control_character(int c) { return c < 0x20 || c == 0x7F; }
+
 // One edit: the edit buffer of width characters, the cursor p and the end
 // index e (see FieldExit::end). Everything beyond e is blank.
 class FieldEdit {
@@ -103,7 +105,7 @@ FieldExit FieldEdit::run(std::string& text) {
         }
         step = on_input();
     }
-    const bool store = step == Step::kStoreAndLeave;
+    const bool store = step == Step::kStoreAndLeave || (clicked && options_.click_stores);
     if (store) {
         if (text.size() < buffer_.size()) text.resize(buffer_.size(), ' ');
         text.replace(0, buffer_.size(), buffer_);
@@ -141,6 +143,12 @@ Step FieldEdit::on_input() {
             on_backspace();
             return Step::kContinue;
         default:
+            // Control characters would reach the files and the printer raw;
+            // only a control string takes them.
+            if (!options_.control_codes && is_control_character(c)) {
+                ui_.bell();
+                return Step::kContinue;
+            }
             on_character(static_cast<char>(c));
             return Step::kContinue;
     }

@@ -27,6 +27,9 @@ struct FieldOptions {
     // Ctrl+E changes the colours of the window on top, through this when set,
     // otherwise through ui.change_colours; editing then goes on.
     std::function<void()> change_colours;
+    // A click stores the text as Enter does, for screens where a click moves
+    // on from the field and what was typed must not be lost.
+    bool click_stores = false;
 };
 
 struct FieldExit {
@@ -51,8 +54,8 @@ struct FieldExit {
 // or Left in a one-character field and on extended keys other than the moves
 // store exactly width characters (blank-padded) into the front of text,
 // growing it to width when shorter; Esc, Home with the home-exit flag and a
-// click leave text as it was. The last input values of ui.input hold the key
-// or the click afterwards.
+// click (unless click_stores) leave text as it was. The last input values of
+// ui.input hold the key or the click afterwards.
 FieldExit calget(Ui& ui, std::string& text, int width, int row, int col,
                  const FieldOptions& options = {});
 

@@ -1,5 +1,6 @@
 #include "views/agenda_page.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qv {
@@ -19,18 +20,28 @@ std::string time_text(int minutes, bool clock_24) {
 std::string description_of(const DayLine& line) { return std::string(line.description_text()); }
 
 void slot_page(const DayLines& lines, const AgendaView& view, AgendaPage& page) {
-    std::size_t next = 0;
     // Untimed lines come first in a day's order; they fill the rows from the
     // bottom, always leaving the first row for the slots.
-    for (; next < lines.size() && untimed(lines[next]); ++next) {
-        if (page.last_row <= 1) {
-            ++page.below;
-            continue;
-        }
+    std::size_t untimed_count = 0;
+    while (untimed_count < lines.size() && untimed(lines[untimed_count])) ++untimed_count;
+    constexpr std::size_t kUntimedRows = kAgendaRows - 1;
+    const std::size_t first =
+        untimed_count > kUntimedRows
+            ? std::min(static_cast<std::size_t>(std::max(view.first_untimed, 0)),
+                       untimed_count - kUntimedRows)
+            : 0;
+    const std::size_t end = std::min(untimed_count, first + kUntimedRows);
+    for (std::size_t i = first; i < end; ++i) {
         AgendaRow& row = page.rows[static_cast<std::size_t>(page.last_row--)];
-        row.texts.push_back({kDescriptionColumn, description_of(lines[next]), true});
-        row.line = next;
+        row.texts.push_back({kDescriptionColumn, description_of(lines[i]), true});
+        row.line = i;
     }
+    page.untimed_below = static_cast<int>(first);
+    page.untimed_above = static_cast<int>(untimed_count - end);
+    page.below += page.untimed_below;
+    page.above += page.untimed_above;
+
+    std::size_t next = untimed_count;
     for (; next < lines.size() && minutes_of(lines[next]) < view.top_minutes; ++next) ++page.above;
 
     int slot = view.top_minutes;

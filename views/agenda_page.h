@@ -3,7 +3,9 @@
 //
 // Slot mode: rows of time slots from the top slot on, each event beside its
 // slot; an event between two slots gets its own "**" row; untimed events
-// fill the rows from the bottom up. List mode (no slots): one row per line,
+// fill the rows from the bottom up, the first of them on the bottom row; when
+// they are more than the rows below the first, the view says how many are
+// passed over at the bottom. List mode (no slots): one row per line,
 // scrolled by the first line shown. Either way the lines that do not fit are
 // counted above and below the window, so that none is lost silently.
 #pragma once
@@ -25,6 +27,9 @@ struct AgendaView {
     int top_minutes = 480;  // the first slot row's time, minutes from midnight
     bool clock_24 = false;  // else hours 1-12, hour 0 shown as 12
     int first_line = 0;     // list mode: the first line shown
+    // Slot mode, when more untimed lines come than the rows below the first
+    // hold: how many of them are passed over at the bottom row.
+    int first_untimed = 0;
 };
 
 struct AgendaText {
@@ -47,6 +52,10 @@ struct AgendaPage {
     int last_row = kAgendaRows;                   // R: the last row of slots or lines
     int above = 0;
     int below = 0;
+    // Slot mode: the untimed lines not shown above the top one shown and
+    // below the bottom one (counted in above and below too).
+    int untimed_above = 0;
+    int untimed_below = 0;
 };
 
 AgendaPage agenda_page(const DayLines& lines, const AgendaView& view);

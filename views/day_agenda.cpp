@@ -115,6 +115,7 @@ void Agenda::draw() {
     w.write(kCommandRow, 1, "Enter Command => ");
     w.write(0, 0, heading(day_, s_.names));
     page_ = agenda_page(gather_.day_lines(), view_);
+    view_.first_untimed = page_.untimed_below;  // as far as the lines of the day go
     for (int r = 1; r <= kAgendaRows; ++r)
         for (const AgendaText& text : page_.rows[static_cast<std::size_t>(r)].texts)
             w.write(r, text.column, text.text, text.highlighted ? kHighlighted : kNormal);
@@ -151,7 +152,10 @@ void Agenda::marker_up() {
         }
         return;
     }
-    if (marker_ > 1) {
+    // On the top untimed row, the untimed lines waiting above come down first.
+    if (marker_ == page_.last_row + 1 && page_.untimed_above > 0) {
+        ++view_.first_untimed;
+    } else if (marker_ > 1) {
         --marker_;
     } else if (view_.top_minutes > 0) {
         view_.top_minutes = std::max(0, view_.top_minutes - view_.slot_length);
@@ -168,12 +172,17 @@ void Agenda::marker_down() {
         return;
     }
     // The rows below the slots hold the untimed events, which the marker
-    // reaches too; the slots scroll on from the bottom row.
+    // reaches too. On the bottom row the untimed lines passed over come back
+    // first; then the slots scroll on.
     if (marker_ < kAgendaRows) {
         const int next = marker_ + 1;
         if (next > page_.last_row ||
             page_.rows[static_cast<std::size_t>(next)].minutes < kMinutesPerDay)
             ++marker_;
+        return;
+    }
+    if (page_.untimed_below > 0) {
+        --view_.first_untimed;
         return;
     }
     const int last_slot = page_.rows[static_cast<std::size_t>(page_.last_row)].minutes;
@@ -207,7 +216,8 @@ void Agenda::delete_at_marker() {
         return;
     }
     const DayLine& line = gather_.day_lines()[*row.line];
-    const std::size_t index = gather_.day_list()[static_cast<std::size_t>(line.index)].event_index;
+    const DayEntry& entry = gather_.day_list()[static_cast<std::size_t>(line.index)];
+    const std::size_t index = entry.event_index;
     EventsTable& events = s_.events;
     if (index >= events.events().size() ||
         events.events()[index].event_number() != line.event_number) {
@@ -242,11 +252,11 @@ void Agenda::delete_at_marker() {
         return;
     }
     const std::int32_t number = event.event_number();
-    // An occurrence moved onto this day is deleted where it came from.
-    const OccurrenceEntry moved = find_entry_moved_onto(events, number, *today);
-    if (moved.kind == OccurrenceEntry::Kind::Moved) {
-        const std::string from(events.reschedules()[moved.index].occurrence_date_text());
-        events.remove_reschedule(moved.index);
+    // The occurrence on the marker's row: one moved onto this day is deleted
+    // where it came from, so that it does not come back there.
+    if (entry.moved_by) {
+        const std::string from(events.reschedules()[*entry.moved_by].occurrence_date_text());
+        events.remove_reschedule(*entry.moved_by);
         delete_occurrence(events, number, from);
         return;
     }
@@ -284,6 +294,7 @@ void Agenda::act(int key) {
             move_day(key == kExtended + scan::kPgUp ? -1 : 1);
             view_.top_minutes = start_minutes_;
             view_.first_line = 0;
+            view_.first_untimed = 0;
             break;
         case kExtended + scan::kHome:
             day_ = opened_;
@@ -291,6 +302,7 @@ void Agenda::act(int key) {
         case kExtended + scan::kCtrlHome:
             view_.top_minutes = start_minutes_;
             view_.first_line = 0;
+            view_.first_untimed = 0;
             marker_ = 1;
             break;
         case kExtended + scan::kCtrlEnd:

@@ -202,6 +202,9 @@ RowCheck EventDraft::store_date(std::string_view text) {
     if (!date) return RowCheck::Failed;
     const auto stored = stored_date_text(*date, settings_.century);
     if (!stored) return RowCheck::Failed;
+    // A repeating event that would start after its end date never occurs.
+    if (const auto expiry = expiry_day(); expiry && to_day_number(*date) > *expiry)
+        return RowCheck::ExpiryBeforeStart;
     record_.set_start_date_text(*stored);
     typed_date_ = std::string(typed);
     return RowCheck::Passed;
@@ -267,7 +270,7 @@ RowCheck EventDraft::store_repeat(std::string_view text) {
             return RowCheck::TooManySpecialRepeaters;
         kind = EventType::SpecialRepeater;
     } else {
-        kind_ = EventType::NonRepeating;
+        // A mistyped answer keeps the kind the event had, and the rows it shows.
         return RowCheck::Failed;
     }
     kind_ = kind;
@@ -306,6 +309,13 @@ RowCheck EventDraft::store_special_print(std::string_view text) {
     }
     record_.set_special_print_text(letters);
     return RowCheck::Passed;
+}
+
+std::optional<JulianDay> EventDraft::expiry_day() const {
+    if (kind_ == EventType::NonRepeating) return std::nullopt;
+    const auto expiry = read_stored_date(record_.expiry_text(), settings_.century);
+    if (!expiry) return std::nullopt;
+    return to_day_number(*expiry);
 }
 
 std::optional<JulianDay> EventDraft::start_day() const {
@@ -403,6 +413,7 @@ std::optional<int> EventDraft::row_to_complete() const {
     const std::string_view expiry = record_.expiry_text();
     if (!never_expires(expiry) && !read_stored_date(expiry, settings_.century))
         return form_row::kEndDate;
+    if (const auto end = expiry_day(); end && *end < *start_day()) return form_row::kEndDate;
     if (kind_ == EventType::SpecialRepeater && special_process_ != 'd' && special_process_ != 'n' &&
         special_process_ != 'p')
         return form_row::kSpecialProcess;

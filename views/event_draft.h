@@ -92,8 +92,9 @@ class EventDraft {
                           const std::optional<std::string>& linked_description);
 
     // The first row that must be completed before the event can be saved:
-    // a date that can be stored, a description, a repeat phrase and a
-    // special process where the kind needs them. Nothing when all is there.
+    // a date that can be stored, a description, a repeat phrase, an end date
+    // not before the start and a special process where the kind needs them.
+    // Nothing when all is there.
     std::optional<int> row_to_complete() const;
 
     // The record to save.
@@ -114,6 +115,8 @@ class EventDraft {
 
     char repeat_letter(EventType kind) const;
     std::optional<JulianDay> start_day() const;
+    // The end date of a repeating kind, when it is a date.
+    std::optional<JulianDay> expiry_day() const;
     bool count_fits_special_repeater() const;
     bool has_repeat_unit() const;
 

@@ -1,12 +1,14 @@
 #include "views/event_form.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "repeat/event_link.h"
 #include "repeat/phrase_renderer.h"
 #include "screen/covered_cells.h"
 #include "screen/field_editor.h"
+#include "screen/message_window.h"
 #include "views/event_draft.h"
 #include "views/phrase_screens.h"
 
@@ -64,6 +66,16 @@ int help_topic(int row) {
 std::string padded(std::string text, int width) {
     text.resize(static_cast<std::size_t>(width), ' ');
     return text;
+}
+
+// An event that stops repeating loses the occurrences moved or deleted on
+// its Computing screen, which could no longer be reached to undo them.
+void show_occurrences_dropped(Ui& ui, int count) {
+    const std::string occurrences =
+        count == 1 ? "1 occurrence" : std::to_string(count) + " occurrences";
+    show_message(ui, "Occurrences removed",
+                 {"This event no longer repeats: the " + occurrences + " of it that",
+                  "had been moved or deleted one by one are removed as well."});
 }
 
 // What a click in the form stands for.
@@ -172,8 +184,13 @@ FormResult Form::save() {
     const EventRecord record = draft_.finished();
     EventsTable& events = s_.events;
     if (mode_ == FormMode::Modify) {
+        const EventRecord& old = events.events()[*current_];
+        const int dropped = old.is_repeating() && !record.is_repeating()
+                                ? events.reschedules_in_force_of(old.event_number())
+                                : 0;
         events.replace_event(*current_, record);
         events.count_change();
+        if (dropped > 0) show_occurrences_dropped(s_.ui, dropped);
         return FormResult::Saved;
     }
     if (!events.append(record)) {
@@ -195,9 +212,14 @@ FormResult Form::run() {
 
     int row = form_row::kDate;
     std::string text = draft_.shown(row);
+    // A click moves on from the row as Enter does: what was typed is checked
+    // and kept, never thrown away.
+    const FieldOptions options{.click_stores = true};
     for (;;) {
-        const FieldExit exit = calget(s_.ui, text, kRows[row].width, row, kValueColumn - 1);
+        const FieldExit exit =
+            calget(s_.ui, text, kRows[row].width, row, kValueColumn - 1, options);
         int key = exit.key;
+        std::optional<int> clicked_row_to_visit;
         if (exit.clicked) {
             int clicked_row = 0;
             switch (click_meaning(clicked_row)) {
@@ -216,11 +238,9 @@ FormResult Form::run() {
                     key = ch::kEnter;
                     break;
                 case ClickMeaning::GoToRow:
-                    // The text typed in the row left is neither checked nor kept.
-                    draw_value(row);
-                    row = clicked_row;
-                    text = draft_.shown(row);
-                    continue;
+                    key = ch::kEnter;
+                    clicked_row_to_visit = clicked_row;
+                    break;
             }
         }
         if (key == ch::kEsc) {
@@ -255,7 +275,9 @@ FormResult Form::run() {
             return save();
         }
         const int last = draft_.visitable_rows();
-        if (key == scan::kUp) {
+        if (clicked_row_to_visit && draft_.row_shown(*clicked_row_to_visit)) {
+            row = *clicked_row_to_visit;
+        } else if (key == scan::kUp) {
             row = row <= 1 ? last : row - 1;
         } else {
             row = row >= last ? 1 : row + 1;

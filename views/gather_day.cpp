@@ -88,10 +88,12 @@ Times occurrence_times(const EventRecord& event, const RescheduleRecord* moved) 
 }
 
 // Calls add for each slot boundary the occurrence runs past after its start,
-// up to its end; more than kMaxSlotEntries entries in all are refused.
+// up to its end. A day holds only so many slots; more would be a loop that
+// does not end, which the guard stops.
 template <typename Add>
 void for_each_slot(const Times& times, int slot_length, GatherPrompts& prompts, Add add) {
     if (!times.end || slot_length <= 0) return;
+    const int slots_in_day = 24 * kMinutesPerHour / slot_length;
     ClockTime at = times.start;
     for (int made = 1;; ++made) {
         at.minute += slot_length;
@@ -101,7 +103,7 @@ void for_each_slot(const Times& times, int slot_length, GatherPrompts& prompts, 
         }
         // The day ends at midnight, even when a moved occurrence runs on.
         if (times.end->hhmm() <= at.hhmm() || at.hour > 23) return;
-        if (made == kMaxSlotEntries) {
+        if (made > slots_in_day) {
             prompts.out_of_control();
             return;
         }
@@ -215,13 +217,13 @@ void GatherDay::add_to_day(std::size_t index, GatherMode mode, const RescheduleR
     if (display == kNoCalendar) return;
     if (mode == GatherMode::MonthlyCalendar && display == kDailyCalendarOnly) return;
     const Times times = occurrence_times(event, moved);
-    add_entry(index, times.start.hour, times.start.minute);
+    add_entry(index, moved, times.start.hour, times.start.minute);
     if (mode == GatherMode::DayAgenda || mode == GatherMode::UpcomingWindow)
         for_each_slot(times, slot_length_, prompts,
-                      [&](const ClockTime& at) { add_entry(index, at.hour, at.minute); });
+                      [&](const ClockTime& at) { add_entry(index, moved, at.hour, at.minute); });
 }
 
-void GatherDay::add_entry(std::size_t index, int hour, int minute) {
+void GatherDay::add_entry(std::size_t index, const RescheduleRecord* moved, int hour, int minute) {
     const EventRecord& event = events_.events()[index];
     DayEntry entry;
     put_two_digits(entry.text.data(), hour);
@@ -229,6 +231,8 @@ void GatherDay::add_entry(std::size_t index, int hour, int minute) {
     put_text(entry.text, DayEntry::kTimeLength, DayEntry::kDescriptionLength, event.description());
     entry.event_number = event.event_number();
     entry.event_index = index;
+    if (moved != nullptr)
+        entry.moved_by = static_cast<std::size_t>(moved - events_.reschedules().data());
     day_list_.push_back(entry);
 }
 

@@ -48,13 +48,10 @@ inline constexpr int kLookAheadFromDay = 100;
 // Keeps every upcoming entry (see GatherDay::gather).
 inline constexpr std::size_t kAllUpcoming = SIZE_MAX;
 
-// At most this many entries are made for one event's time slots.
-inline constexpr int kMaxSlotEntries = 51;
-
 // The windows a gathering may show; the defaults show nothing.
 class GatherPrompts : public OccurrenceObserver {
   public:
-    // One event's slots ran past kMaxSlotEntries ("Out of Control?").
+    // One event's slots ran past the slots a day has ("Out of Control?").
     virtual void out_of_control() {}
 };
 
@@ -65,6 +62,8 @@ struct DayEntry {
     std::array<char, kTimeLength + kDescriptionLength> text{};
     std::int32_t event_number = 0;
     std::size_t event_index = 0;  // the event's place in the events table
+    // For an occurrence moved onto the day: the reschedule entry that moved it.
+    std::optional<std::size_t> moved_by;
 
     std::string_view time() const { return {text.data(), kTimeLength}; }
     std::string_view description() const;
@@ -151,7 +150,7 @@ class GatherDay {
     bool kept(const EventRule& rule) const;
     void add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
                     GatherPrompts& prompts);
-    void add_entry(std::size_t index, int hour, int minute);
+    void add_entry(std::size_t index, const RescheduleRecord* moved, int hour, int minute);
     void add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days);
     void keep_upcoming(const UpcomingEntry& entry);
     // While the kept entries are as many as may be kept: the days ahead of

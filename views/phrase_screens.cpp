@@ -8,6 +8,7 @@
 #include "repeat/phrase_windows.h"
 #include "repeat/phrase_words.h"
 #include "screen/field_editor.h"
+#include "screen/message_window.h"
 
 namespace qv {
 namespace {
@@ -29,6 +30,15 @@ std::vector<std::size_t> live_events(const EventsTable& events) {
         if (records[i].is_live()) live.push_back(i);
     }
     return live;
+}
+
+// A link of 0 means "no link", so the event numbered 0 (the first event of
+// files made by earlier releases) cannot be referred to.
+void show_unlinkable_event(Ui& ui) {
+    show_message(ui, "Event cannot be chosen",
+                 {"This event has the number 0, and a link to 0 means no link at all.",
+                  "Clone it (L in the list of events) to give it a number of its own,",
+                  "then choose the clone and delete the original."});
 }
 
 }  // namespace
@@ -69,7 +79,12 @@ std::optional<std::int32_t> select_event(Ui& ui, const EventsTable& events) {
         if (exit.key == platform::ch::kEsc) break;
         if (exit.key == platform::ch::kEnter) {
             if (mark[0] == ' ') continue;  // a blank typed into the column: no choice yet
-            chosen = events.events()[live[event]].event_number();
+            const std::int32_t number = events.events()[live[event]].event_number();
+            if (number == 0) {
+                show_unlinkable_event(ui);
+                continue;
+            }
+            chosen = number;
             break;
         }
         int target = event;

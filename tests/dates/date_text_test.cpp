@@ -68,6 +68,12 @@ TEST(TypedDate, DigitsInTheDateOrder) {
         {"00/02/95", D, 1900, En, std::nullopt},
         {"31/04/95", D, 1900, En, std::nullopt},
         {"13/01/95", M, 1900, En, std::nullopt},
+        // The days the calendar switch of 1582 skipped do not exist.
+        {"10/04/82", M, 1500, En, Date{10, 4, 1582}},
+        {"10/05/82", M, 1500, En, std::nullopt},
+        {"10/14/1582", M, 1500, En, std::nullopt},
+        {"10/15/82", M, 1500, En, Date{10, 15, 1582}},
+        {"10/05/83", M, 1500, En, Date{10, 5, 1583}},
         // Years outside the century cannot be stored.
         {"12/25/1899", M, 1900, En, std::nullopt},
         {"12/25/2000", M, 1900, En, std::nullopt},

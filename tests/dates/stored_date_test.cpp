@@ -33,6 +33,8 @@ TEST(StoredDate, ReadsOnlyRealDatesInTheExactForm) {
         {"00/10/95", 1900, std::nullopt},
         {"13/10/95", 1900, std::nullopt},
         {"10/00/95", 1900, std::nullopt},
+        {"10/10/82", 1500, std::nullopt},  // skipped by the calendar switch of 1582
+        {"10/15/82", 1500, Date{10, 15, 1582}},
         {"00/00/00", 1900, std::nullopt},  // a deleted occurrence's new date
         {"Eternity", 1900, std::nullopt},
         {"        ", 1900, std::nullopt},

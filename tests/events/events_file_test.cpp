@@ -39,7 +39,7 @@ TEST(EventsFile, ReadsAndWritesTheSameBytes) {
 
 TEST(EventsFile, EmptyFileIsItsHeaderAlone) {
     const auto bytes = encode_events_file(EventsFileHeader::empty(), {}, {});
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), header_bytes({}));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), header_bytes({.currurec = 1}));
     EXPECT_EQ(bytes.size(), 71u);
     EXPECT_EQ(decode(header_bytes({})).status, DecodeStatus::Ok);
 }

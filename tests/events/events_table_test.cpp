@@ -61,7 +61,7 @@ TEST_F(EventsTableTest, MissingFileIsReportedAndCreatedEmpty) {
     EXPECT_EQ(table_.load(path(), options()).status, LoadStatus::NotFound);
     EXPECT_FALSE(table_.loaded());
     ASSERT_EQ(create_empty_events_file(path()).status, SaveStatus::Written);
-    EXPECT_EQ(on_disk(), test::header_bytes({}));
+    EXPECT_EQ(on_disk(), test::header_bytes({.currurec = 1}));  // the first event is number 1
     ASSERT_EQ(table_.load(path(), options()).status, LoadStatus::Loaded);
     EXPECT_EQ(table_.event_count(), 0);
     EXPECT_EQ(table_.free_slots(), 250);
@@ -338,6 +338,27 @@ TEST_F(EventsTableTest, ModifyingKeepsTheSpecialRepeaterCount) {
     ASSERT_TRUE(table_.replace_event(1, record));
     EXPECT_EQ(table_.special_repeater_count(), 1);
     EXPECT_FALSE(table_.replace_event(2, record));
+}
+
+// An event that stops repeating keeps none of its reschedule entries; one
+// that goes on repeating keeps them.
+TEST_F(EventsTableTest, ModifyingToNonRepeatingRemovesTheEventsEntries) {
+    load(file_of({{.type = 3, .number = 7}, {.type = 3, .number = 8}},
+                 {test::reschedule_bytes(5, 7), test::reschedule_bytes(5, 8),
+                  test::reschedule_bytes(5, 7, "01/12/26")}));
+    EXPECT_EQ(table_.reschedules_in_force_of(7), 2);
+    EventRecord record = table_.events()[1];
+    ASSERT_TRUE(table_.replace_event(1, record));  // still repeating
+    EXPECT_EQ(table_.reschedules_in_force_of(8), 1);
+    record = table_.events()[0];
+    record.set_type(EventType::NonRepeating);
+    ASSERT_TRUE(table_.replace_event(0, record));
+    EXPECT_EQ(table_.reschedules_in_force_of(7), 0);
+    EXPECT_EQ(table_.reschedules_in_force_of(8), 1);
+    EXPECT_EQ(table_.removed_reschedule_count(), 2);
+    table_.count_change();
+    ASSERT_EQ(save(), SaveStatus::Written);
+    EXPECT_EQ(on_disk().size(), 71u + 2 * 86 + 30);  // event 8's entry alone is written
 }
 
 TEST_F(EventsTableTest, EventsAreFoundByTheMagnitudeOfALink) {

@@ -18,8 +18,9 @@ Record record_of(const std::string& bytes) {
         reinterpret_cast<const std::uint8_t*>(bytes.data()), Record::kSize));
 }
 
-TEST(EventsFileHeader, EmptyHeaderStoresBiasedZeroCountsAndVersion500) {
-    EXPECT_EQ(as_string(EventsFileHeader::empty().bytes()), test::header_bytes({}));
+// Event numbers start at 1: a link of 0 means "no link".
+TEST(EventsFileHeader, EmptyHeaderStoresBiasedZeroCountsVersion500AndNumbersFrom1) {
+    EXPECT_EQ(as_string(EventsFileHeader::empty().bytes()), test::header_bytes({.currurec = 1}));
 }
 
 TEST(EventsFileHeader, FieldsSitAtTheirOffsets) {

@@ -239,6 +239,14 @@ TEST_F(FieldEditor, ClickLeavesWithoutStoringAndReportsItsPosition) {
     EXPECT_EQ(ui.cells.at(kScreenRow, kBracketCol).ch, ' ');
 }
 
+TEST_F(FieldEditor, ClickStoresWhenAsked) {
+    std::string text = "abc";
+    const FieldExit exit = edit(text, 4, {key('X'), Click{19, 33}}, {.click_stores = true});
+    EXPECT_TRUE(exit.clicked);
+    EXPECT_TRUE(exit.stored);
+    EXPECT_EQ(text, "Xbc ");
+}
+
 TEST_F(FieldEditor, LastInputValuesHoldTheEndingKey) {
     std::string text = "ab";
     edit(text, 2, {ext(scan::kF5)});
@@ -270,10 +278,26 @@ TEST_F(FieldEditor, CtrlEChangesColoursAndEditingGoesOn) {
     EXPECT_EQ(text, "XY ");
 }
 
-TEST_F(FieldEditor, OtherControlCharactersAreTyped) {
+// A text field takes printable characters only: a form feed or a Ctrl-Z in
+// a description would reach the printer and the text files raw.
+TEST_F(FieldEditor, OtherControlCharactersRingAndAreNotTyped) {
     std::string text = "ab";
-    edit(text, 2, {key('\x0e'), kEnter});
-    EXPECT_EQ(text, "\x0e" "b");
+    for (const char c : {'\x01', '\x02', '\x07', '\x0c', '\x0e', '\x1a', '\x7f'}) {
+        edit(text, 2, {key(c), kEnter});
+        EXPECT_EQ(text, "ab") << int{c};
+    }
+    EXPECT_EQ(terminal.bells(), 7);
+    EXPECT_EQ(field(terminal.shown(), 2), "ab");
+    edit(text, 2, {key('\x82'), kEnter});  // e acute in code page 437 is printable
+    EXPECT_EQ(text, (std::string{'\x82', 'b'}));
+}
+
+TEST_F(FieldEditor, ControlStringsTakeControlCharacters) {
+    const FieldOptions codes{.control_codes = true};
+    std::string text = "ab";
+    edit(text, 2, {key('\x0f'), key('\x0c'), kEnter}, codes);
+    EXPECT_EQ(text, "\x0f\x0c");
+    EXPECT_EQ(terminal.bells(), 0);
 }
 
 // Only the characters before a NUL, and at most the width, are edited; the

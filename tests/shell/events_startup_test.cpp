@@ -111,7 +111,8 @@ TEST_F(EventsStartup, HeaderViewShowsTheWords) {
     const platform::CellScreen& view = wait_screen(2);
     EXPECT_EQ(chars(view, 6, 11, 44), "int 0 = 0  int 1 = 0   int 2 = 0   int 3 = 0");
     EXPECT_EQ(chars(view, 7, 11, 20), "int 4 = 500  int 5 =");
-    EXPECT_EQ(chars(view, 9, 11, 44), "long 3 = 0   long 4 = 0   currurec = 0      ");
+    EXPECT_EQ(chars(view, 9, 11, 44),
+              "long 3 = 0   long 4 = 0   currurec = 1      ");  // numbers from 1
 }
 
 TEST_F(EventsStartup, FailedSaveAtQuitSaysSoAndEndsWithAFailure) {

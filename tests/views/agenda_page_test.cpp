@@ -66,12 +66,36 @@ TEST(AgendaPage, UntimedEventsFillTheRowsFromTheBottom) {
     EXPECT_EQ(page.above, 1);
 }
 
+// Untimed lines beyond the 17 rows below the first are counted where they
+// wait: above the top row that shows one, or below the bottom row once the
+// view passes over the first ones.
 TEST(AgendaPage, ManyUntimedEventsKeepOneSlotRowAndAreCounted) {
-    DayLines lines(20, line(0, 0, "All day"));
+    DayLines lines;
+    for (int i = 0; i < 20; ++i)
+        lines.push_back(line(0, 0, ("All day " + std::to_string(i)).c_str()));
     const AgendaPage page = agenda_page(lines, {30, 480});
     EXPECT_EQ(page.last_row, 1);
     EXPECT_EQ(row_text(page, 1), " 8:00");
-    EXPECT_EQ(page.below, 3);
+    EXPECT_EQ(row_text(page, 18), "       All day 0");
+    EXPECT_EQ(row_text(page, 2), "       All day 16");
+    EXPECT_EQ(page.above, 3);
+    EXPECT_EQ(page.below, 0);
+
+    const struct {
+        int first_untimed;
+        int bottom_line, top_line, above, below;
+    } cases[] = {{2, 2, 18, 1, 2}, {3, 3, 19, 0, 3}, {9, 3, 19, 0, 3}, {-1, 0, 16, 3, 0}};
+    for (const auto& c : cases) {
+        AgendaView view{30, 480};
+        view.first_untimed = c.first_untimed;
+        const AgendaPage passed = agenda_page(lines, view);
+        EXPECT_EQ(passed.rows[18].line, static_cast<std::size_t>(c.bottom_line)) << c.first_untimed;
+        EXPECT_EQ(passed.rows[2].line, static_cast<std::size_t>(c.top_line)) << c.first_untimed;
+        EXPECT_EQ(passed.above, c.above) << c.first_untimed;
+        EXPECT_EQ(passed.below, c.below) << c.first_untimed;
+        EXPECT_EQ(passed.untimed_above, c.above) << c.first_untimed;
+        EXPECT_EQ(passed.untimed_below, c.below) << c.first_untimed;
+    }
 }
 
 TEST(AgendaPage, RowsPastMidnightStayBlank) {

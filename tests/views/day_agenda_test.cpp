@@ -105,6 +105,19 @@ TEST_F(DayAgendaTest, DaysMoveByKeysDatesAndWeekdays) {
     EXPECT_EQ(heading_at(21), "Monday March  16, 2026        ");
 }
 
+// 4 October 1582 was followed by 15 October: a typed day between is no date.
+TEST_F(DayAgendaTest, DaysTheCalendarSwitchSkippedAreNoDates) {
+    parameters.set_field(Field::CurrentCentury, "1500");
+    load({});
+    command("10/10/82");
+    command("10/04/82");
+    ext(scan::kPgDn);
+    run(Date{3, 16, 1582});
+    EXPECT_EQ(heading_at(9), "Friday March  16, 1582        ");  // refused: the day stays
+    EXPECT_EQ(heading_at(18), "Thursday October  4, 1582     ");
+    EXPECT_EQ(heading_at(19), "Friday October  15, 1582      ");
+}
+
 TEST_F(DayAgendaTest, LastSaturdayAcrossAMonthOfALeapYear) {
     parameters.set_field(Field::CurrentCentury, "1900");
     load({});
@@ -179,6 +192,59 @@ TEST_F(DayAgendaTest, MovedOccurrenceShowsOnItsNewDay) {
     EXPECT_TRUE(table.reschedules()[0].is_removed());
     EXPECT_EQ(table.reschedules()[1].occurrence_date_text(), "03/16/26");
     EXPECT_TRUE(table.reschedules()[1].deletes_occurrence());
+}
+
+// The same day may show an event twice: by its rule and as an occurrence
+// moved onto it. '1' deletes the occurrence on the marker's row, here the
+// rule's own, and leaves the moved one alone.
+TEST_F(DayAgendaTest, OneDeletesTheOccurrenceOnTheMarkersRow) {
+    load({make_event(at(4, "0900", "Daily nine", EventType::Repeating))},
+         {testing::make_reschedule(4, "03/16/26", "03/17/26", "1400")});
+    ext(scan::kDown);
+    ext(scan::kDown);  // the 9:00 row
+    ext(scan::kF3);
+    key('1');
+    run(Date{3, 17, 2026});
+    const auto& waits = terminal.screens_at_waits();
+    EXPECT_EQ(chars(waits.at(0), 6, 35, 17), " 9:00  Daily nine");
+    EXPECT_EQ(chars(waits.at(0), 16, 35, 17), " 2:00  Daily nine");
+    ASSERT_EQ(table.reschedules().size(), 2u);
+    EXPECT_FALSE(table.reschedules()[0].is_removed());  // the move stays
+    EXPECT_EQ(table.reschedules()[1].occurrence_date_text(), "03/17/26");
+    EXPECT_TRUE(table.reschedules()[1].deletes_occurrence());
+    EXPECT_EQ(chars(waits.back(), 6, 35, 17), " 9:00->          ");
+    EXPECT_EQ(chars(waits.back(), 16, 35, 17), " 2:00  Daily nine");
+    EXPECT_EQ(terminal.bells(), 0);
+}
+
+// More untimed events than the 17 rows below the first: the marker brings
+// the rest into the window, and F3 reaches them.
+TEST_F(DayAgendaTest, EveryUntimedEventCanBeReached) {
+    std::vector<EventRecord> events;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "All day " + std::string(1, static_cast<char>('A' + i));
+        events.push_back(make_event(at(i + 1, "0000", name)));
+    }
+    load(events);
+    ext(scan::kDown);                            // row 2, the top untimed row: "All day Q"
+    for (int i = 0; i < 3; ++i) ext(scan::kUp);  // R, S, T come down
+    ext(scan::kF3);
+    for (int i = 0; i < 16; ++i) ext(scan::kDown);  // the bottom row: "All day C"
+    for (int i = 0; i < 2; ++i) ext(scan::kDown);   // B and A come back up
+    ext(scan::kF3);
+    run();
+    const auto& waits = terminal.screens_at_waits();
+    EXPECT_EQ(chars(waits.at(0), 3, 65, 8), "3 \x18, 0 \x19");
+    EXPECT_EQ(chars(waits.at(1), 5, 40, 11), "->All day Q");
+    EXPECT_EQ(chars(waits.at(4), 5, 40, 11), "->All day T");
+    EXPECT_EQ(chars(waits.at(4), 21, 42, 9), "All day D");
+    EXPECT_EQ(chars(waits.at(4), 3, 65, 8), "0 \x18, 3 \x19");
+    EXPECT_EQ(table.events()[19].type(), EventType::DeletedNonRepeating);  // T
+    EXPECT_EQ(chars(waits.at(waits.size() - 2), 21, 40, 11), "->All day A");
+    EXPECT_EQ(table.events()[0].type(), EventType::DeletedNonRepeating);  // A
+    for (int i = 1; i < 19; ++i) EXPECT_EQ(table.events()[i].type(), EventType::NonRepeating);
+    EXPECT_EQ(chars(waits.at(0), 4, 35, 5), " 8:00");  // the first row keeps its slot
+    EXPECT_EQ(terminal.bells(), 0);
 }
 
 TEST_F(DayAgendaTest, F3TwoDeletesTheWholeEventAndEmptyRowsRing) {

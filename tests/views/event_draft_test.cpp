@@ -121,6 +121,44 @@ TEST_F(EventDraftTest, RepeatAnswerSetsTheKindAndItsRows) {
     EXPECT_EQ(limited.kind(), EventType::Repeating);
 }
 
+// A mistyped answer is refused without changing the kind: the rows of a
+// repeating event stay, and so does its type when the form is saved.
+TEST_F(EventDraftTest, RefusedRepeatAnswerKeepsTheKind) {
+    for (const char* answer : {"y", "S"}) {
+        EventDraft draft = fresh();
+        ASSERT_EQ(draft.store(row::kRepeat, answer), RowCheck::Passed);
+        const EventType kind = draft.kind();
+        const int rows = draft.visitable_rows();
+        EXPECT_EQ(draft.store(row::kRepeat, "q"), RowCheck::Failed);
+        EXPECT_EQ(draft.kind(), kind) << answer;
+        EXPECT_EQ(draft.visitable_rows(), rows) << answer;
+        EXPECT_EQ(draft.finished().type(), kind) << answer;
+    }
+}
+
+// A repeating event moved to start after its end date would never occur:
+// the date row warns as the end-date row does, and F5 cannot save it.
+TEST_F(EventDraftTest, StartDateAfterTheEndDateIsRefused) {
+    EventDraft draft = fresh();
+    ASSERT_EQ(draft.store(row::kDescription, "Course"), RowCheck::Passed);
+    ASSERT_EQ(draft.store(row::kRepeat, "y"), RowCheck::Passed);
+    ASSERT_EQ(draft.store_phrase(parse_phrase("weekly", vocabulary_), "weekly", std::nullopt),
+              RowCheck::Passed);
+    ASSERT_EQ(draft.store(row::kEndDate, "12/31/95"), RowCheck::Passed);
+    EXPECT_EQ(draft.store(row::kDate, "12/31/95"), RowCheck::Passed);  // the same day is allowed
+    EXPECT_EQ(draft.store(row::kDate, "01/01/96"), RowCheck::ExpiryBeforeStart);
+    EXPECT_EQ(draft.finished().start_date_text(), "12/31/95");
+    EXPECT_EQ(draft.shown(row::kDate), "12/31/95");
+    EXPECT_EQ(draft.row_to_complete(), std::nullopt);
+
+    // A non-repeating event has no end date to keep to.
+    ASSERT_EQ(draft.store(row::kRepeat, "n"), RowCheck::Passed);
+    ASSERT_EQ(draft.store(row::kDate, "01/01/96"), RowCheck::Passed);
+    // Made repeating again, its end date now lies before its start.
+    ASSERT_EQ(draft.store(row::kRepeat, "y"), RowCheck::Passed);
+    EXPECT_EQ(draft.row_to_complete(), row::kEndDate);
+}
+
 TEST_F(EventDraftTest, RepeatAnswersInTheCalendarLanguage) {
     const struct {
         Language language;

@@ -118,7 +118,8 @@ TEST_F(EventScreensTest, SaveNeedsADescriptionAndAppendsTheEvent) {
     EXPECT_EQ(saved.type(), EventType::NonRepeating);
     EXPECT_EQ(table.change_count(), changes + 1);
     EXPECT_EQ(table.autosave_count(), 1);
-    EXPECT_EQ(table.next_event_number(), 1);
+    EXPECT_EQ(saved.event_number(), 1);  // a new file numbers from 1
+    EXPECT_EQ(table.next_event_number(), 2);
 }
 
 TEST_F(EventScreensTest, EarlierEndDateOpensTheWarning) {
@@ -207,7 +208,7 @@ TEST_F(EventScreensTest, HelpTopicsByRowAndKeyLineClicks) {
     key(0, scan::kUp);            // Up from row 1 goes to the last row, 7
     key(0, scan::kF1);            // topic 37
     terminal.push_click(19, 48);  // "F1 -> Help": the same row's topic
-    terminal.push_click(11, 30);  // on row 3: moves there unchecked
+    terminal.push_click(11, 30);  // on row 3: row 7 is checked, then row 3 edited
     key(0, scan::kF1);            // topic 18
     terminal.push_click(19, 20);  // "Esc -> Cancel"
     EXPECT_EQ(define(), FormResult::Cancelled);
@@ -243,6 +244,83 @@ TEST_F(EventScreensTest, ModifyWritesOverTheEventAndKeepsTheCounts) {
     EXPECT_EQ(record.type(), EventType::Repeating);
     EXPECT_EQ(record.repeat_block().count_text(), "007");
     EXPECT_EQ(table.event_count(), 1);
+}
+
+// A repeating event made non-repeating keeps no moved or deleted
+// occurrences: they would still show, with no screen left to undo them.
+TEST_F(EventScreensTest, NoLongerRepeatingRemovesTheReschedulesAndSaysSo) {
+    load({make_event(event(3, "Daily nine", EventType::Repeating)),
+          make_event(event(4, "Other", EventType::Repeating))},
+         {testing::make_reschedule(3, "03/09/26", "03/10/26", "1400"),
+          testing::make_reschedule(3, "03/16/26", "00/00/00"),
+          testing::make_reschedule(4, "03/09/26", "00/00/00")});
+    keys("\r\r\r\r");
+    keys("n\r");
+    f5();
+    key(' ');  // closes the message
+    EXPECT_EQ(edit(FormMode::Modify, 0), FormResult::Saved);
+    EXPECT_EQ(table.events()[0].type(), EventType::NonRepeating);
+    EXPECT_TRUE(table.reschedules()[0].is_removed());
+    EXPECT_TRUE(table.reschedules()[1].is_removed());
+    EXPECT_FALSE(table.reschedules()[2].is_removed());  // another event's
+    EXPECT_EQ(table.removed_reschedule_count(), 2);
+    const auto& waits = terminal.screens_at_waits();
+    const auto said = std::find_if(waits.begin(), waits.end(), [](const platform::CellScreen& s) {
+        return chars(s, 9, 3, 70).find("This event no longer repeats: the 2 occurrences") !=
+               std::string::npos;
+    });
+    ASSERT_NE(said, waits.end());
+    EXPECT_NE(chars(*said, 8, 2, 76).find("Occurrences removed"), std::string::npos);
+    EXPECT_EQ(ui.windows.depth(), 0u);
+
+    // Still repeating, or without entries: nothing is removed and nothing said.
+    keys("\r\r\r\r");
+    keys("y\r");
+    f5();
+    EXPECT_EQ(edit(FormMode::Modify, 1), FormResult::Saved);
+    EXPECT_FALSE(table.reschedules()[2].is_removed());
+    EXPECT_EQ(terminal.pending(), 0u);
+}
+
+// A click that leaves a row keeps what was typed there, as Enter does: on
+// "F5 -> Save", on another row, or on a row that cannot be visited.
+TEST_F(EventScreensTest, ClickLeavingARowStoresItsText) {
+    load({});
+    keys("\r\r");
+    keys("Mouse desc");
+    terminal.push_click(19, 35);  // "F5 -> Save"
+    EXPECT_EQ(define(), FormResult::Saved);
+    ASSERT_EQ(table.event_count(), 1);
+    EXPECT_EQ(table.events()[0].description().substr(0, 11), "Mouse desc ");
+
+    keys("\r\r");
+    keys("Row desc");
+    terminal.push_click(13, 30);  // the Repeat? row
+    keys("y");
+    terminal.push_click(17, 30);  // row 9, not shown yet: taken as Enter, on to row 6
+    terminal.push_click(16, 30);  // Frequency, shown now
+    keys("weekly");
+    f5();
+    EXPECT_EQ(define(), FormResult::Saved);
+    ASSERT_EQ(table.event_count(), 2);
+    EXPECT_EQ(table.events()[1].description().substr(0, 9), "Row desc ");
+    EXPECT_EQ(table.events()[1].type(), EventType::Repeating);
+    EXPECT_EQ(terminal.bells(), 0);
+}
+
+// A mistyped Repeat? answer is refused however the row is left, and the
+// event keeps its kind.
+TEST_F(EventScreensTest, RefusedRepeatAnswerKeepsARepeatingEvent) {
+    load({make_event(event(3, "Weekly", EventType::Repeating))});
+    keys("\r\r\r\r");
+    keys("q\r");                 // refused
+    terminal.push_click(9, 30);  // the date row: still refused
+    keys("y");
+    f5();
+    EXPECT_EQ(edit(FormMode::Modify, 0), FormResult::Saved);
+    EXPECT_EQ(terminal.bells(), 2);
+    EXPECT_EQ(table.events()[0].type(), EventType::Repeating);
+    EXPECT_EQ(chars(terminal.screens_at_waits().at(6), 16, 16, 13), "Frequency  : ");
 }
 
 // The last free slot taken: the table is saved and loaded again with room.

@@ -182,16 +182,24 @@ TEST_P(Slots, CoverTheEventsTime) {
 INSTANTIATE_TEST_SUITE_P(Agenda, Slots, ::testing::ValuesIn(kSlots),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Gather, SlotsRunningPast51AreStoppedByTheGuard) {
+// A long day in quarter hours holds more than 51 slots; every one is an
+// entry, and no "Out of Control?" is shown for a valid event.
+TEST_F(Gather, ALongEventFillsEverySlotOfItsDay) {
     parameters.set_field(Field::SlotsPerHour, "4");
     run({timed(event("Conference", "03/15/26"), "0600", "2000"),
          timed(event("After", "03/15/26"), "2100")},
         "2026-03-15", GatherMode::DayAgenda);
-    ASSERT_EQ(gather.day_list().size(), 52u);
+    ASSERT_EQ(gather.day_list().size(), 57u);
     EXPECT_EQ(gather.day_list()[50].time(), "1830");
-    EXPECT_EQ(gather.day_list()[51].time(), "2100");
-    EXPECT_EQ(prompts.loops, 1);
-    EXPECT_EQ(gather.day_lines().size(), 52u);
+    EXPECT_EQ(gather.day_list()[55].time(), "1945");
+    EXPECT_EQ(gather.day_list()[56].time(), "2100");
+    EXPECT_EQ(prompts.loops, 0);
+    EXPECT_EQ(gather.day_lines().size(), 57u);
+
+    // The whole day: its start and then every quarter hour up to 23:45.
+    run({timed(event("Vigil", "03/15/26"), "0001", "2359")}, "2026-03-15", GatherMode::DayAgenda);
+    EXPECT_EQ(gather.day_list().size(), 96u);
+    EXPECT_EQ(prompts.loops, 0);
 }
 
 TEST_F(Gather, DisplayChoicesSelectTheCalendars) {

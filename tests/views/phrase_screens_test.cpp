@@ -77,6 +77,30 @@ TEST_F(PhraseScreens, BeforeOrAfterPicksTheReferencedEvent) {
     EXPECT_EQ(terminal.screens_at_waits().at(1).cursor.row, 7);  // moved down a line
 }
 
+// Files made before numbering began at 1 may hold an event numbered 0, which
+// no link can name: choosing it says why, and another can be chosen.
+TEST_F(PhraseScreens, EventNumberedZeroCannotBeChosenAndSaysWhy) {
+    EXPECT_EQ(events.events()[0].event_number(), 1);  // a new file numbers from 1
+    EventRecord first = events.events()[0];
+    first.set_event_number(0);
+    first.set_description("New Year's Day");
+    events.append(first);
+    for (int i = 0; i < 3; ++i) terminal.push_key(0, platform::scan::kDown);
+    terminal.push_key(platform::ch::kEnter);  // event 0
+    terminal.push_key(' ');                   // closes the message
+    terminal.push_key(0, platform::scan::kUp);
+    terminal.push_key(platform::ch::kEnter);
+    const auto parsed = read_repeat_phrase(ui, "2 days before", vocabulary, {}, events, covered);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->link, -events.events()[2].event_number());
+    const platform::CellScreen& message = terminal.screens_at_waits().at(4);
+    EXPECT_NE(chars(message, 8, 2, 76).find("Event cannot be chosen"), std::string::npos);
+    EXPECT_NE(chars(message, 9, 2, 76)
+                  .find("This event has the number 0, and a link to 0 means no link at all."),
+              std::string::npos);
+    EXPECT_EQ(ui.windows.depth(), 0u);
+}
+
 TEST_F(PhraseScreens, EscKeepsThePreviousLinkAndABlankColumnChoosesNothing) {
     terminal.push_key(' ');
     terminal.push_key(platform::ch::kEnter);  // a blank typed: Enter does nothing
