@@ -259,7 +259,7 @@ MaintenanceOutcome EventsTable::file_maintenance() {
 bool EventsTable::append(const EventRecord& record) {
     if (!loaded_ || free_slots() <= 0) return false;
     events_.push_back(record);
-    if (record.type() == EventType::SpecialRepeater) ++special_repeaters_;
+    if (record.type() == EventType::SpecialRepeater) count_special_repeaters(1);
     header_.set_currurec(successor(header_.currurec()));
     count_change();
     return true;
@@ -269,7 +269,7 @@ bool EventsTable::replace_event(std::size_t index, const EventRecord& record) {
     if (index >= events_.size()) return false;
     const bool was_special = events_[index].type() == EventType::SpecialRepeater;
     const bool is_special = record.type() == EventType::SpecialRepeater;
-    special_repeaters_ += int{is_special} - int{was_special};
+    count_special_repeaters(int{is_special} - int{was_special});
     events_[index] = record;
     return true;
 }
@@ -282,7 +282,7 @@ bool EventsTable::delete_event(std::size_t index) {
     if (record.type() == EventType::NonRepeating) {
         record.set_type(EventType::DeletedNonRepeating);
     } else {
-        if (record.type() == EventType::SpecialRepeater) --special_repeaters_;
+        if (record.type() == EventType::SpecialRepeater) count_special_repeaters(-1);
         record.set_type(EventType::DeletedRepeating);
     }
     // Only a table sorted before saving has its deleted records last, to drop.
@@ -364,6 +364,13 @@ void EventsTable::count_change() {
     ++autosave_count_;
 }
 
+// A count read as 0 (from a file that held none it could keep) does not go
+// below 0 with the Special Repeaters it never counted, so that the file
+// saved reads back as the same count.
+void EventsTable::count_special_repeaters(int change) {
+    special_repeaters_ = std::max(0, special_repeaters_ + change);
+}
+
 void EventsTable::set_file_text(std::string_view text) {
     header_.set_file_text(text);
     ++change_count_;
@@ -407,7 +414,7 @@ void EventsTable::purge_obsolete_events() {
         const auto date = read_stored_date(
             repeating ? record.expiry_text() : record.start_date_text(), options_.century);
         if (!date || serial_of(*date) >= today) continue;
-        if (record.type() == EventType::SpecialRepeater) --special_repeaters_;
+        if (record.type() == EventType::SpecialRepeater) count_special_repeaters(-1);
         record.set_type(EventType::DeletedNonRepeating);
         ++purged_count_;
     }

@@ -199,6 +199,7 @@ class EventsTable {
     std::string sort_for_save();
     std::size_t events_to_keep() const;
     void remove_reschedules_of(std::int32_t event_number);
+    void count_special_repeaters(int change);
     SaveOutcome write(const std::string& sort_line);
 
     std::string path_;

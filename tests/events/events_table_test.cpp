@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "events/events_file.h"
@@ -159,6 +161,43 @@ TEST_F(EventsTableTest, UndeletedSpecialRepeaterLosesItsProcessLetter) {
     ASSERT_TRUE(table_.delete_event(0));
     ASSERT_TRUE(table_.undelete_event(0));
     EXPECT_EQ(table_.events()[0].repeat_block().count_text(), "005");
+}
+
+// A count read as 0 stays 0 when a Special Repeater it never counted is
+// deleted or purged, so the file saved reads back as it was written.
+TEST_F(EventsTableTest, SpecialRepeaterCountNeverGoesBelowZero) {
+    for (const bool purge : {false, true}) {
+        load(file_of({{.type = 2, .expiry = "01/01/20"}}, {}, {.special = 0}),
+             options(true, purge));
+        if (!purge) ASSERT_TRUE(table_.delete_event(0));
+        EXPECT_EQ(table_.special_repeater_count(), 0) << purge;
+        ASSERT_EQ(save(), SaveStatus::Written);
+        EXPECT_EQ(table_.header().special_repeater_count(), 0) << purge;
+    }
+}
+
+// A file found by fuzzing: its Special Repeater count is stored as -32768 and
+// its Special Repeater is purged. Saved, loaded and saved again it gives the
+// same bytes, with the count 0.
+TEST_F(EventsTableTest, ASavedFileSavesAgainToTheSameBytes) {
+    std::ifstream in(QV_SOURCE_DIR "/tests/events/support/negative_special_repeater_count.qv5",
+                     std::ios::binary);
+    const std::string original{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(original.empty());
+    const EventsTableOptions purging{.century = 1900,
+                                     .auto_sort = true,
+                                     .immediate_purge = true,
+                                     .sort_by_time = false,
+                                     .today = Date{3, 28, 1991}};
+    load(original, purging);
+    table_.sort_events(SortKey::Description);
+    table_.sort_events(SortKey::Date);
+    ASSERT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Written);
+    const std::string first = on_disk();
+    load(first, purging);
+    ASSERT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Written);
+    EXPECT_EQ(on_disk(), first);
+    EXPECT_EQ(first.substr(4, 2), std::string(2, '\0'));  // the Special Repeater count
 }
 
 TEST_F(EventsTableTest, DeleteAndUndeleteRefuseRecordsOfTheWrongKind) {
