@@ -161,6 +161,44 @@ TEST_F(PrintCalendar, BrowseWithoutACalendarSaysHowToMakeOne) {
     EXPECT_TRUE(shown("7 to create one. "));
 }
 
+// An empty calendar file holds no page: the browse says how to make one and
+// the session goes on to its end, its events saved.
+TEST_F(PrintCalendar, BrowseAnEmptyCalendarFileSaysHowToMakeOne) {
+    ASSERT_TRUE(platform::write_file_atomic(dir_ + "/calprint.prt", "", 0));
+    terminal_.push_key('x');
+    terminal_.push_key('8');
+    terminal_.push_key('x');  // "Hit any key now"
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown("No calendar has  "));
+    EXPECT_FALSE(shown("+ Next   - Prev"));
+}
+
+// Week rows scroll by the box height: a driver whose Lines per Box is below 1
+// is refused, as the monthly calendar refuses it, and nothing is browsed.
+TEST_F(PrintCalendar, BrowseRefusesADriverTheMonthlyCalendarRefuses) {
+    answer({"d", "Apr26"});
+    terminal_.push_key('9');
+    ASSERT_EQ(run(), 0);
+    const auto printed = platform::read_file(dir_ + "/calprint.prt");
+    ASSERT_TRUE(printed);
+    for (const int height : {0, -1, -5, -200}) {
+        PrintDriver driver;
+        ASSERT_TRUE(load_driver(dir_ + "/", "EPSON.PD5", driver).ok());
+        driver.set_box_height(static_cast<std::int16_t>(height));
+        ASSERT_TRUE(save_driver(dir_ + "/", "EPSON.PD5", driver).ok());
+        terminal_ = platform::OffscreenTerminal();
+        terminal_.push_key('x');
+        terminal_.push_key('8');
+        for (int i = 0; i < 3; ++i) terminal_.push_key(0, platform::scan::kDown);
+        EXPECT_EQ(run(), 0) << height;
+        EXPECT_TRUE(shown("The print driver EPSON.PD5 cannot show a monthly calendar:")) << height;
+        EXPECT_TRUE(shown("its Lines per Box is below 1.")) << height;
+        EXPECT_FALSE(shown("+ Next   - Prev")) << height;
+        EXPECT_EQ(platform::read_file(dir_ + "/calprint.prt"), printed) << height;
+    }
+}
+
 // More than twelve pages: '+' goes through all of them and back to the first.
 TEST_F(PrintCalendar, BrowsePagesOnThroughThirteenMonths) {
     std::string bytes;
