@@ -151,6 +151,16 @@ std::string in_use_by_another_session(const std::string& path) {
     return path + " is in use by another Quorvel session";
 }
 
+std::string rescue_file_of(const std::string& path) {
+    return platform::resolve_path(path) + ".rescue";
+}
+
+std::string lock_refusal(const std::string& path, const platform::FileLock& lock) {
+    if (lock.status() == platform::LockStatus::InUse) return in_use_by_another_session(path);
+    return path + " cannot be locked for this session: " + lock.lock_path() + ": " +
+           lock.failure();
+}
+
 LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& options,
                               FileAccess access) {
     release();
@@ -158,12 +168,10 @@ LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& option
     if (access == FileAccess::Shared) {
         lock_ = {};
     } else if (!lock_.holds(path)) {
-        // Where no lock file can be made no save can be made either, so the
-        // file is loaded without one.
         lock_ = platform::FileLock::try_lock(path);
-        if (lock_.status() == platform::LockStatus::InUse) {
+        if (lock_.status() != platform::LockStatus::Held) {
             path_ = std::move(path);
-            return {LoadStatus::InUse, in_use_by_another_session(path_)};
+            return {LoadStatus::InUse, lock_refusal(path_, lock_)};
         }
     }
     path_ = std::move(path);
@@ -215,6 +223,7 @@ SaveOutcome EventsTable::save(SaveMode mode) {
 
 SaveOutcome EventsTable::save_changes() {
     if (!loaded_ || change_count_ < 1) return {};
+    save_under_way_ = true;
     change_count_ = 0;
     if (options_.immediate_purge) purge_obsolete_events();
     const std::string sort_line =
@@ -222,7 +231,41 @@ SaveOutcome EventsTable::save_changes() {
     SaveOutcome outcome = write(sort_line);
     // Still unsaved: a later save must try again.
     if (outcome.status == SaveStatus::Failed) change_count_ = 1;
+    save_under_way_ = false;
     return outcome;
+}
+
+FaultSaveOutcome EventsTable::save_after_fault() {
+    if (!loaded_) return {};
+    if (save_under_way_) return write_rescue_file({});
+    std::string reason;
+    try {
+        const SaveOutcome saved = save_changes();
+        if (saved.status == SaveStatus::Unchanged) return {FaultSaveStatus::NothingToSave, path_};
+        if (saved.status == SaveStatus::Written) return {FaultSaveStatus::Saved, path_};
+        reason = saved.reason;
+    } catch (...) {
+        // The fault came again in the save: what it broke off goes to the rescue file.
+    }
+    return write_rescue_file(std::move(reason));
+}
+
+// Every record as it stands; the header's counts as the table holds them,
+// so a later sorted save drops the deleted records at the end as it would have.
+FaultSaveOutcome EventsTable::write_rescue_file(std::string reason) {
+    std::vector<RescheduleRecord> in_force;
+    std::copy_if(reschedules_.begin(), reschedules_.end(), std::back_inserter(in_force),
+                 [](const RescheduleRecord& entry) { return !entry.is_removed(); });
+    EventsFileHeader rescued = header();
+    rescued.set_reschedule_count(static_cast<int>(in_force.size()));
+    rescued.set_version(EventsFileHeader::kCurrentVersion);
+    const std::string file = rescue_file_of(path_);
+    std::string why;
+    if (platform::write_file_atomic(file, encode_events_file(rescued, events_, in_force), &why))
+        return {FaultSaveStatus::Rescued, file, {}};
+    const std::string failure = file + ": " + why;
+    return {FaultSaveStatus::Failed, {},
+            reason.empty() ? failure : path_ + ": " + reason + "; " + failure};
 }
 
 LoadOutcome EventsTable::reload() {
@@ -394,6 +437,7 @@ void EventsTable::release() {
     event_capacity_ = reschedule_capacity_ = 0;
     deleted_count_ = special_repeaters_ = removed_reschedules_ = purged_count_ = 0;
     change_count_ = autosave_count_ = 0;
+    save_under_way_ = false;
     sort_key_ = SortKey::Date;
 }
 
