@@ -131,6 +131,20 @@ TEST_F(PrintCalendar, BadLettersAndRangesRingAndAskAgain) {
     EXPECT_FALSE(platform::file_exists(dir_ + "/calprint.prt"));
 }
 
+// "*28" typed over the default "Jan28" leaves "*2828": a year outside the
+// Current Century is refused as other bad ranges are, and asked again.
+TEST_F(PrintCalendar, AYearOutsideTheCenturyIsAskedAgain) {
+    clock_ = {2028, 1, 10, 10, 0, 0, 10, 1};
+    answer({"d", "*28"});
+    terminal_.push_key(kEsc);
+    EXPECT_EQ(run(), 0);
+    const platform::CellScreen* again = screen_with("[*2828");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(chars(*again, 14, 15, 49), " Enter month and year: [*2828               ] \x11 \x10");
+    EXPECT_FALSE(shown("Year or Month per page"));
+    EXPECT_FALSE(platform::file_exists(dir_ + "/calprint.prt"));
+}
+
 TEST_F(PrintCalendar, UpGoesBackToTheDestination) {
     answer({"p"});
     terminal_.push_key(0, platform::scan::kUp);
