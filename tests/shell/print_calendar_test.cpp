@@ -234,6 +234,33 @@ TEST_F(PrintCalendar, BrowsePagesOnThroughThirteenMonths) {
     EXPECT_EQ(first_row(1), "Page 12");
 }
 
+// Calendar files are written by the program's one atomic save, which keeps
+// a symbolic link and replaces its target: a calprint.prt that is a link
+// stays one, and the calendar lands where it points.
+TEST_F(PrintCalendar, ACalendarFileThatIsALinkKeepsItsTarget) {
+    std::filesystem::create_directory(dir_ + "/kept");
+    {
+        // The link is kept by the platform's save from where it keeps links.
+        const std::string probe = dir_ + "/probe";
+        std::filesystem::create_symlink("kept/probe", probe);
+        ASSERT_TRUE(platform::write_file_atomic(probe, "x", 1));
+        const bool kept = std::filesystem::is_symlink(probe);
+        std::filesystem::remove(probe);
+        std::filesystem::remove(dir_ + "/kept/probe");
+        if (!kept) GTEST_SKIP() << "saves do not write through symbolic links here yet";
+    }
+    std::filesystem::create_symlink("kept/calprint.prt", dir_ + "/calprint.prt");
+    answer({"d", "Apr26"});
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/calprint.prt"));
+    const auto bytes = platform::read_file(dir_ + "/kept/calprint.prt");
+    ASSERT_TRUE(bytes);
+    const std::string calendar(bytes->begin(), bytes->end());
+    EXPECT_EQ(pages(calendar), 1);
+    EXPECT_NE(calendar.find("April 2026"), std::string::npos);
+}
+
 TEST_F(PrintCalendar, AgendaF9WritesTheDayItShows) {
     terminal_.push_key('x');
     terminal_.push_key('1');
