@@ -157,8 +157,7 @@ std::string rescue_file_of(const std::string& path) {
 
 std::string lock_refusal(const std::string& path, const platform::FileLock& lock) {
     if (lock.status() == platform::LockStatus::InUse) return in_use_by_another_session(path);
-    return path + " cannot be locked for this session: " + lock.lock_path() + ": " +
-           lock.failure();
+    return path + " cannot be locked for this session: " + lock.lock_path() + ": " + lock.failure();
 }
 
 LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& options,

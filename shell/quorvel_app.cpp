@@ -100,7 +100,12 @@ int QuorvelApp::run() {
 // A fault that reached the top ends the program, but the session's events
 // are saved first, and where they went is said after the full screen.
 void QuorvelApp::end_on_fault(const std::string& what) {
-    const FaultSaveOutcome saved = events_.save_after_fault();
+    FaultSaveOutcome saved;
+    try {
+        saved = events_.save_after_fault();
+    } catch (const std::exception& again) {
+        saved = {FaultSaveStatus::Failed, {}, again.what()};
+    }
     std::string text = "quorvel: " + what + "\n";
     switch (saved.status) {
         case FaultSaveStatus::NothingToSave:

@@ -125,8 +125,10 @@ TEST_F(FileLockTest, NoLockWhereSomethingElseStandsInTheLockFilesPlace) {
         int (*make)(const std::string&);
         const char* failure;
     } cases[] = {
-        {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755); }, "Is a directory"},
-        {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644); }, "it is not a file"},
+        {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755); },
+         "Is a directory"},
+        {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644); },
+         "it is not a file"},
         {"link", [](const std::string& p) { return ::symlink("CALEVENT.QV5", p.c_str()); },
          "Too many levels of symbolic links"},
     };
