@@ -2,8 +2,10 @@
 // printed page at a time, the first four lines of a month page kept in place
 // while its week rows scroll beneath them.
 #include "calendars/browse_pages.h"
+#include "calendars/month_calendar.h"
 #include "calendars/print_dialog.h"
 #include "platform/files.h"
+#include "screen/message_window.h"
 
 namespace qv {
 namespace {
@@ -174,17 +176,30 @@ void BrowseCalendar(CalendarContext& context) {
         }
         return;
     }
+    // Its week rows are scrolled by its box height: a driver that cannot have
+    // printed a month page cannot show one either.
+    if (const std::string problem = month_driver_problem(output.driver(), false);
+        !problem.empty()) {
+        show_message(ui, "Browse Calendar on Disk",
+                     {"The print driver " + driver_name + " cannot show a monthly calendar:",
+                      problem + "."});
+        return;
+    }
     const auto bytes = platform::read_file(kCalendarFile);
     if (!bytes) {
         no_calendar(ui);
         return;
     }
+    BrowseDocument document(std::string(bytes->begin(), bytes->end()),
+                            output.driver().box_char(BoxChar::TopLeft));
+    // An empty file holds no page to show.
+    if (document.pages() == 0) {
+        no_calendar(ui);
+        return;
+    }
     WindowStack& w = ui.windows;
     if (!w.open(0, 0, 24, 79, "Browse Calendar on Disk", kBrowseColourSlot)) return;
-    Browser(context, output.driver(),
-            BrowseDocument(std::string(bytes->begin(), bytes->end()),
-                           output.driver().box_char(BoxChar::TopLeft)))
-        .run();
+    Browser(context, output.driver(), std::move(document)).run();
     w.close();
 }
 

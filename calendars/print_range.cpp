@@ -152,7 +152,18 @@ struct Reading {
         for (const int month : {r.start_month, r.end_month}) {
             if (month < 1 || month > 12) return false;
         }
-        return r.start_year >= 1 && r.end_year <= kLatestPrintYear;
+        for (int year = r.start_year; year <= r.end_year; ++year) {
+            if (!printable_year(year)) return false;
+        }
+        return true;
+    }
+
+    bool printable_year(int year) const {
+        const int current_century = context.current_year - context.current_year % kCentury;
+        for (const int first : {context.century, current_century}) {
+            if (year >= first && year < first + kCentury) return true;
+        }
+        return false;
     }
 };
 

@@ -11,7 +11,6 @@ namespace qv {
 inline constexpr int kRangeValid = 0;
 inline constexpr int kRangeInvalid = 28;
 inline constexpr int kMaxRangeText = 20;
-inline constexpr int kLatestPrintYear = 9999;
 
 // Months 1-12, full years; inclusive, and it may cross years.
 struct PrintRange {
@@ -41,7 +40,9 @@ struct RangeResult {
 // part of it). A month is a number or three letters: the language's month
 // abbreviation or the first three letters of its month name, in either case.
 // A range without a year takes the current year; years below 100 take the
-// century. Years past 9999 are refused.
+// century. Every year of the range lies in the Current Century or in the
+// century of the current year (where the dialog's own text starts): a year
+// such as 2828, left by typing "*28" over "Jan28", is refused.
 RangeResult ParsePrintRange(std::string_view text, const RangeContext& context);
 
 // The month (1-12) whose abbreviation or name begins with these three

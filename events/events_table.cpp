@@ -151,6 +151,15 @@ std::string in_use_by_another_session(const std::string& path) {
     return path + " is in use by another Quorvel session";
 }
 
+std::string rescue_file_of(const std::string& path) {
+    return platform::resolve_path(path) + ".rescue";
+}
+
+std::string lock_refusal(const std::string& path, const platform::FileLock& lock) {
+    if (lock.status() == platform::LockStatus::InUse) return in_use_by_another_session(path);
+    return path + " cannot be locked for this session: " + lock.lock_path() + ": " + lock.failure();
+}
+
 LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& options,
                               FileAccess access) {
     release();
@@ -158,12 +167,10 @@ LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& option
     if (access == FileAccess::Shared) {
         lock_ = {};
     } else if (!lock_.holds(path)) {
-        // Where no lock file can be made no save can be made either, so the
-        // file is loaded without one.
         lock_ = platform::FileLock::try_lock(path);
-        if (lock_.status() == platform::LockStatus::InUse) {
+        if (lock_.status() != platform::LockStatus::Held) {
             path_ = std::move(path);
-            return {LoadStatus::InUse, in_use_by_another_session(path_)};
+            return {LoadStatus::InUse, lock_refusal(path_, lock_)};
         }
     }
     path_ = std::move(path);
@@ -215,6 +222,7 @@ SaveOutcome EventsTable::save(SaveMode mode) {
 
 SaveOutcome EventsTable::save_changes() {
     if (!loaded_ || change_count_ < 1) return {};
+    save_under_way_ = true;
     change_count_ = 0;
     if (options_.immediate_purge) purge_obsolete_events();
     const std::string sort_line =
@@ -222,7 +230,41 @@ SaveOutcome EventsTable::save_changes() {
     SaveOutcome outcome = write(sort_line);
     // Still unsaved: a later save must try again.
     if (outcome.status == SaveStatus::Failed) change_count_ = 1;
+    save_under_way_ = false;
     return outcome;
+}
+
+FaultSaveOutcome EventsTable::save_after_fault() {
+    if (!loaded_) return {};
+    if (save_under_way_) return write_rescue_file({});
+    std::string reason;
+    try {
+        const SaveOutcome saved = save_changes();
+        if (saved.status == SaveStatus::Unchanged) return {FaultSaveStatus::NothingToSave, path_};
+        if (saved.status == SaveStatus::Written) return {FaultSaveStatus::Saved, path_};
+        reason = saved.reason;
+    } catch (...) {
+        // The fault came again in the save: what it broke off goes to the rescue file.
+    }
+    return write_rescue_file(std::move(reason));
+}
+
+// Every record as it stands; the header's counts as the table holds them,
+// so a later sorted save drops the deleted records at the end as it would have.
+FaultSaveOutcome EventsTable::write_rescue_file(std::string reason) {
+    std::vector<RescheduleRecord> in_force;
+    std::copy_if(reschedules_.begin(), reschedules_.end(), std::back_inserter(in_force),
+                 [](const RescheduleRecord& entry) { return !entry.is_removed(); });
+    EventsFileHeader rescued = header();
+    rescued.set_reschedule_count(static_cast<int>(in_force.size()));
+    rescued.set_version(EventsFileHeader::kCurrentVersion);
+    const std::string file = rescue_file_of(path_);
+    std::string why;
+    if (platform::write_file_atomic(file, encode_events_file(rescued, events_, in_force), &why))
+        return {FaultSaveStatus::Rescued, file, {}};
+    const std::string failure = file + ": " + why;
+    return {FaultSaveStatus::Failed, {},
+            reason.empty() ? failure : path_ + ": " + reason + "; " + failure};
 }
 
 LoadOutcome EventsTable::reload() {
@@ -259,7 +301,7 @@ MaintenanceOutcome EventsTable::file_maintenance() {
 bool EventsTable::append(const EventRecord& record) {
     if (!loaded_ || free_slots() <= 0) return false;
     events_.push_back(record);
-    if (record.type() == EventType::SpecialRepeater) ++special_repeaters_;
+    if (record.type() == EventType::SpecialRepeater) count_special_repeaters(1);
     header_.set_currurec(successor(header_.currurec()));
     count_change();
     return true;
@@ -269,7 +311,7 @@ bool EventsTable::replace_event(std::size_t index, const EventRecord& record) {
     if (index >= events_.size()) return false;
     const bool was_special = events_[index].type() == EventType::SpecialRepeater;
     const bool is_special = record.type() == EventType::SpecialRepeater;
-    special_repeaters_ += int{is_special} - int{was_special};
+    count_special_repeaters(int{is_special} - int{was_special});
     if (events_[index].is_repeating() && !record.is_repeating())
         remove_reschedules_of(events_[index].event_number());
     events_[index] = record;
@@ -284,7 +326,7 @@ bool EventsTable::delete_event(std::size_t index) {
     if (record.type() == EventType::NonRepeating) {
         record.set_type(EventType::DeletedNonRepeating);
     } else {
-        if (record.type() == EventType::SpecialRepeater) --special_repeaters_;
+        if (record.type() == EventType::SpecialRepeater) count_special_repeaters(-1);
         record.set_type(EventType::DeletedRepeating);
     }
     // Only a table sorted before saving has its deleted records last, to drop.
@@ -366,6 +408,13 @@ void EventsTable::count_change() {
     ++autosave_count_;
 }
 
+// A count read as 0 (from a file that held none it could keep) does not go
+// below 0 with the Special Repeaters it never counted, so that the file
+// saved reads back as the same count.
+void EventsTable::count_special_repeaters(int change) {
+    special_repeaters_ = std::max(0, special_repeaters_ + change);
+}
+
 void EventsTable::set_file_text(std::string_view text) {
     header_.set_file_text(text);
     ++change_count_;
@@ -389,6 +438,7 @@ void EventsTable::release() {
     event_capacity_ = reschedule_capacity_ = 0;
     deleted_count_ = special_repeaters_ = removed_reschedules_ = purged_count_ = 0;
     change_count_ = autosave_count_ = 0;
+    save_under_way_ = false;
     sort_key_ = SortKey::Date;
 }
 
@@ -409,7 +459,7 @@ void EventsTable::purge_obsolete_events() {
         const auto date = read_stored_date(
             repeating ? record.expiry_text() : record.start_date_text(), options_.century);
         if (!date || serial_of(*date) >= today) continue;
-        if (record.type() == EventType::SpecialRepeater) --special_repeaters_;
+        if (record.type() == EventType::SpecialRepeater) count_special_repeaters(-1);
         record.set_type(EventType::DeletedNonRepeating);
         ++purged_count_;
     }

@@ -45,7 +45,8 @@ enum class LoadStatus {
     Unreadable,   // the file exists but cannot be read: neither used nor replaced
     Unconverted,  // a file of an earlier release: "Conversion Required"
     Damaged,      // shorter than its header says: neither used nor replaced
-    InUse,        // another session holds the file: neither read nor written
+    InUse,        // another session holds the file, or its lock cannot be taken:
+                  // neither read nor written
 };
 
 struct LoadOutcome {
@@ -78,6 +79,10 @@ enum class FileAccess {
 
 // Why a file held by another session was not loaded.
 std::string in_use_by_another_session(const std::string& path);
+// Why a file whose lock was not won is not read or written: held by another
+// session, or a lock that cannot be taken at all (a directory in the lock
+// file's place...), which would let a second program write over the first.
+std::string lock_refusal(const std::string& path, const platform::FileLock& lock);
 
 // The two orders of the event block: type, start date (and start time), or
 // the calendar choice and the description.
@@ -93,6 +98,24 @@ struct MaintenanceOutcome {
     SaveOutcome saved;
     LoadOutcome reloaded;  // when the save did not fail
 };
+
+// How the table was kept after a fault that ended the program's work.
+enum class FaultSaveStatus {
+    NothingToSave,  // no table, or its file holds every change already
+    Saved,          // written to its own file, as a quit writes it
+    Rescued,        // written whole to the rescue file beside its own
+    Failed,         // neither could be written
+};
+
+struct FaultSaveOutcome {
+    FaultSaveStatus status = FaultSaveStatus::NothingToSave;
+    std::string file;    // the file written
+    std::string reason;  // the system's reason when nothing could be written
+};
+
+// The file beside an events file that holds a table rescued after a fault,
+// until a start takes it up.
+std::string rescue_file_of(const std::string& path);
 
 // The link magnitude that stands for Easter rather than an event number.
 inline constexpr std::int32_t kEasterLink = 7777777;
@@ -116,6 +139,13 @@ class EventsTable {
     // Writes the table when it has changes: purged and sorted first as the
     // options say, deleted records of a sorted table dropped.
     SaveOutcome save(SaveMode mode);
+
+    // After a fault (an exception that ended the program's work): saves the
+    // table to its file as a quit would. When the fault broke off a save
+    // (halfway through its purge, sort or write), or its file cannot be
+    // written, the table is written as it stands, nothing purged, sorted or
+    // dropped, to its rescue file instead. The table stays loaded.
+    FaultSaveOutcome save_after_fault();
 
     // The automatic save: when auto_save_number is above 0 and that many
     // changes have been counted since the last one, saves (keep) and starts
@@ -203,7 +233,9 @@ class EventsTable {
     std::string sort_for_save();
     std::size_t events_to_keep() const;
     void remove_reschedules_of(std::int32_t event_number);
+    void count_special_repeaters(int change);
     SaveOutcome write(const std::string& sort_line);
+    FaultSaveOutcome write_rescue_file(std::string reason);
 
     std::string path_;
     EventsTableOptions options_;
@@ -224,6 +256,7 @@ class EventsTable {
     int purged_count_ = 0;  // marked obsolete by the purge of the save under way
     int change_count_ = 0;
     int autosave_count_ = 0;
+    bool save_under_way_ = false;  // stays set when a save is broken off
     SortKey sort_key_ = SortKey::Date;
     std::size_t sort_key_length_ = 9;
 };

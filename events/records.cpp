@@ -19,8 +19,10 @@ EventsFileHeader EventsFileHeader::read(std::span<const std::uint8_t, kSize> byt
     // The field is 30 characters and a NUL; a file without that NUL still ends here.
     header.bytes_[kFileText + kFileTextLength] = 0;
     header.trim_file_text();
-    if (header.special_repeater_count() > kMaxSpecialRepeaters)
+    if (const int specials = header.special_repeater_count();
+        specials > kMaxSpecialRepeaters || specials < 0) {
         header.set_special_repeater_count(0);
+    }
     return header;
 }
 

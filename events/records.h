@@ -57,7 +57,7 @@ class EventsFileHeader : public RecordBytes<71> {
     static EventsFileHeader empty();
 
     // The header as the program holds it after reading it from a file: the
-    // file text trimmed, a Special Repeater count above 10 taken as 0.
+    // file text trimmed, a Special Repeater count above 10 or below 0 taken as 0.
     static EventsFileHeader read(std::span<const std::uint8_t, kSize> bytes);
 
     // The counts are plain here; the bias of the first two is a matter of the bytes.

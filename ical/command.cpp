@@ -222,8 +222,8 @@ int run_import(const Options& options, const Environment& environment, std::ostr
     // The file is read and replaced whole: never while a session holds it,
     // whose next save would drop what the import adds.
     const platform::FileLock lock = platform::FileLock::try_lock(options.events_path);
-    if (lock.status() == platform::LockStatus::InUse) {
-        err << "qv5ics: " << in_use_by_another_session(options.events_path) << "\n";
+    if (lock.status() != platform::LockStatus::Held) {
+        err << "qv5ics: " << lock_refusal(options.events_path, lock) << "\n";
         return 1;
     }
     auto file = load_events(options.events_path, true, err);

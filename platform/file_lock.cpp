@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -36,6 +37,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         lock_path_ = std::move(other.lock_path_);
         status_ = other.status_;
+        failure_ = std::move(other.failure_);
     }
     return *this;
 }
@@ -46,22 +48,30 @@ FileLock FileLock::try_lock(const std::string& path) {
     // A holder removes the lock file before it lets go, so a lock won on a
     // file that is no longer at the name was won too late: try the name again.
     for (;;) {
-        const int fd =
-            ::open(lock.lock_path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // Not blocking on a pipe in the lock file's place, which is refused below.
+        const int fd = ::open(lock.lock_path_.c_str(),
+                              O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd < 0) {
             lock.status_ = LockStatus::Unavailable;
+            lock.failure_ = std::strerror(errno);
+            return lock;
+        }
+        struct stat locked{};
+        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+            ::close(fd);
+            lock.status_ = LockStatus::Unavailable;
+            lock.failure_ = "it is not a file";
             return lock;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int code = errno;
             ::close(fd);
             lock.status_ = code == EWOULDBLOCK ? LockStatus::InUse : LockStatus::Unavailable;
+            if (code != EWOULDBLOCK) lock.failure_ = std::strerror(code);
             return lock;
         }
-        struct stat locked{};
         struct stat named{};
-        if (::fstat(fd, &locked) == 0 && ::stat(lock.lock_path_.c_str(), &named) == 0 &&
-            same_inode(locked, named)) {
+        if (::stat(lock.lock_path_.c_str(), &named) == 0 && same_inode(locked, named)) {
             lock.fd_ = fd;
             lock.status_ = LockStatus::Held;
             return lock;

@@ -16,7 +16,8 @@ namespace qv::platform {
 enum class LockStatus {
     Held,         // this object holds the lock
     InUse,        // another holder has it
-    Unavailable,  // the lock file cannot be made (no such directory, no right to write there)
+    Unavailable,  // the lock cannot be taken: no such directory, no right to write there,
+                  // something other than a file in the lock file's place...
 };
 
 class FileLock {
@@ -25,7 +26,8 @@ class FileLock {
     FileLock(FileLock&& other) noexcept
         : fd_(std::exchange(other.fd_, -1)),
           lock_path_(std::move(other.lock_path_)),
-          status_(other.status_) {}
+          status_(other.status_),
+          failure_(std::move(other.failure_)) {}
     FileLock& operator=(FileLock&& other) noexcept;
     ~FileLock() { unlock(); }
 
@@ -35,6 +37,9 @@ class FileLock {
 
     LockStatus status() const { return status_; }
     bool held() const { return fd_ >= 0; }
+    const std::string& lock_path() const { return lock_path_; }
+    // The system's reason when the lock is unavailable.
+    const std::string& failure() const { return failure_; }
     // Whether this object holds the lock of the file at path.
     bool holds(const std::string& path) const;
     // Lets the lock go and removes its lock file.
@@ -44,6 +49,7 @@ class FileLock {
     int fd_ = -1;
     std::string lock_path_;
     LockStatus status_ = LockStatus::Unavailable;
+    std::string failure_;
 };
 
 }  // namespace qv::platform

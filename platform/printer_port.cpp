@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -59,10 +61,10 @@ std::vector<std::string> c_locale_environment() {
 }
 
 // Starts a program (argv[0] looked up on PATH) with standard input from
-// `input` and standard output into `output` (-1: /dev/null for either),
-// standard error to /dev/null. Its process id, or -1 when it did not start.
+// `input`, standard output into `output` and standard error into `errors`
+// (-1: /dev/null for any of them). Its process id, or -1 when it did not start.
 pid_t start_child(std::vector<std::string> argv, int input, int output,
-                  std::vector<std::string> environment) {
+                  std::vector<std::string> environment, int errors = -1) {
     std::vector<char*> args = c_strings(argv);
     std::vector<char*> envp = c_strings(environment);
     int error_pipe[2];
@@ -77,7 +79,7 @@ pid_t start_child(std::vector<std::string> argv, int input, int output,
         const int null_fd = ::open("/dev/null", O_RDWR);
         ::dup2(input >= 0 ? input : null_fd, STDIN_FILENO);
         ::dup2(output >= 0 ? output : null_fd, STDOUT_FILENO);
-        ::dup2(null_fd, STDERR_FILENO);
+        ::dup2(errors >= 0 ? errors : null_fd, STDERR_FILENO);
         ::signal(SIGPIPE, SIG_DFL);
         ::execvpe(args[0], args.data(), envp.data());
         const int code = errno;
@@ -190,6 +192,27 @@ int write_all(int fd, const std::uint8_t* data, std::size_t size) {
     return error;
 }
 
+// The first lines a command wrote to its standard error (kept in a file
+// while it ran, so that it never waits on a full pipe), without blank ones.
+std::string first_lines_written(int fd) {
+    constexpr std::size_t kMostBytes = 1024;
+    constexpr int kMostLines = 4;
+    std::string text(kMostBytes, '\0');
+    const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::string lines;
+    int count = 0;
+    for (std::size_t at = 0; at < text.size() && count < kMostLines;) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) {
+            lines += (count++ > 0 ? "\n" : "") + line;
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 bool printer_ready(std::uint8_t status) {
@@ -269,10 +292,15 @@ bool PrinterPort::start_command() {
         fail(std::string("cannot make a pipe: ") + std::strerror(errno));
         return false;
     }
-    child_ = start_child({kShell, "-c", target_.text}, pipe_fds[0], -1, current_environment());
+    // Without a file for its messages the command's failure still shows its status.
+    errors_fd_ = ::memfd_create("qv5-print-errors", MFD_CLOEXEC);
+    child_ = start_child({kShell, "-c", target_.text}, pipe_fds[0], -1, current_environment(),
+                         errors_fd_);
     ::close(pipe_fds[0]);
     if (child_ < 0) {
         ::close(pipe_fds[1]);
+        if (errors_fd_ >= 0) ::close(errors_fd_);
+        errors_fd_ = -1;
         fail("cannot start " + std::string(kShell));
         return false;
     }
@@ -317,10 +345,15 @@ bool PrinterPort::close() {
     if (child_ > 0) {
         const int status = wait_for(child_);
         child_ = -1;
-        if (status != 0 && !failed_) {
-            fail("the print command ended with status " + std::to_string(status));
+        // The command's own words say more than the pipe it stopped reading.
+        if (status != 0) {
+            const std::string said = errors_fd_ >= 0 ? first_lines_written(errors_fd_) : "";
+            fail("the print command ended with status " + std::to_string(status) +
+                 (said.empty() ? "" : ":\n" + said));
         }
     }
+    if (errors_fd_ >= 0) ::close(errors_fd_);
+    errors_fd_ = -1;
     return !failed_;
 }
 

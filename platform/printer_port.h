@@ -93,7 +93,8 @@ public:
 
     // Flushes the stage and the port's own buffer, closes the target and, for
     // a command, waits for it; false when any write failed or the command
-    // did not end with status 0.
+    // did not end with status 0, whose error() then holds the first lines the
+    // command wrote to its standard error.
     bool close();
 
     // Why the port failed, for messages; empty while nothing failed.
@@ -123,6 +124,7 @@ private:
     Output output_{*this};
     int fd_ = -1;
     pid_t child_ = -1;
+    int errors_fd_ = -1;  // what the command writes to its standard error
     bool failed_ = false;
     std::string error_;
     std::vector<std::uint8_t> pending_;

@@ -123,8 +123,10 @@ FileResult convert_file(Ui& ui, const std::string& data_directory, const std::st
     const std::string new_path = platform::resolve_path(data_directory + new_name);
     // A session on the file would write its own table over the converted one.
     const platform::FileLock lock = platform::FileLock::try_lock(new_path);
-    if (lock.status() == platform::LockStatus::InUse) {
-        finish(ui, in_use_by_another_session(new_name));
+    if (lock.status() != platform::LockStatus::Held) {
+        finish(ui, lock.status() == platform::LockStatus::InUse
+                       ? in_use_by_another_session(new_name)
+                       : new_name + " cannot be locked: " + lock.failure());
         return {};
     }
     if (platform::file_exists(new_path) && !may_replace(ui, new_name)) {

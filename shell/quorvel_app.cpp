@@ -87,8 +87,106 @@ QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
 int QuorvelApp::run() {
     if (!start_up()) return exit_status_;
     draw_main_screen();
-    main_loop();
+    try {
+        main_loop();
+    } catch (const std::exception& error) {
+        end_on_fault(error.what());
+    } catch (...) {
+        end_on_fault("an unknown fault");
+    }
     return exit_status_;
+}
+
+// A fault that reached the top ends the program, but the session's events
+// are saved first, and where they went is said after the full screen.
+void QuorvelApp::end_on_fault(const std::string& what) {
+    FaultSaveOutcome saved;
+    try {
+        saved = events_.save_after_fault();
+    } catch (const std::exception& again) {
+        saved = {FaultSaveStatus::Failed, {}, again.what()};
+    }
+    std::string text = "quorvel: " + what + "\n";
+    switch (saved.status) {
+        case FaultSaveStatus::NothingToSave:
+            text += "The events file " + options_.events_path() +
+                    " holds every change of the session.\n";
+            break;
+        case FaultSaveStatus::Saved:
+            text += "The events of the session were saved in " + saved.file + ".\n";
+            break;
+        case FaultSaveStatus::Rescued:
+            text += "The events of the session were saved in " + saved.file +
+                    ";\nthe next start of quorvel offers to take them up.\n";
+            break;
+        case FaultSaveStatus::Failed:
+            text += "The events of the session could not be saved: " + saved.reason + "\n";
+            break;
+    }
+    terminal_.suspend();
+    terminal_.write_error(text);
+    exit_status_ = kFileFailure;
+}
+
+// A session that ended on a fault may have left its events in the rescue
+// file beside the events file: they are offered before the session starts.
+// Left there, they are offered again at the next start.
+void QuorvelApp::offer_rescued_events() {
+    const std::string rescue = rescue_file_of(options_.events_path());
+    if (!platform::file_exists(rescue)) return;
+    constexpr std::size_t kRoom = 65;
+    const std::string shown =
+        rescue.size() <= kRoom ? rescue : "..." + rescue.substr(rescue.size() - (kRoom - 3));
+    WindowStack& w = ui_.windows;
+    w.open(9, 5, 15, 75, "Rescued events", slot::kWarning);
+    w.write(0, 2, "A session that ended on a fault saved its events in");
+    w.write(1, 2, shown);
+    w.write(3, 2, "Press 'Y' to take them up, or any other key to leave them there.");
+    const platform::Key key = ui_.input.read_key();
+    w.close();
+    if (key.ch == 'Y' || key.ch == 'y') take_rescued_events(rescue);
+}
+
+// The rescued events become the events file; the file they replace is kept
+// beside it, so that nothing saved since the fault is lost either.
+void QuorvelApp::take_rescued_events(const std::string& rescue) {
+    const std::string events = platform::resolve_path(options_.events_path());
+    const std::string kept = events + ".before-rescue";
+    const auto not_taken = [&](const std::string& problem) {
+        show_message(ui_, "Rescued events not taken",
+                     {problem, "The events file " + events + " is used as it was."});
+    };
+    EventsTable rescued;
+    const LoadOutcome probe = rescued.load(rescue, table_options(), FileAccess::Shared);
+    const auto rescued_bytes = platform::read_file(rescue);
+    if (probe.status != LoadStatus::Loaded || !rescued_bytes) {
+        not_taken(probe.problem.empty() ? rescue + ": the file cannot be read" : probe.problem);
+        return;
+    }
+    const auto current = platform::read_file(events);
+    if (!current) {
+        not_taken(events + ": the file cannot be read");
+        return;
+    }
+    std::string why;
+    if (!platform::write_file_atomic(kept, *current, &why)) {
+        not_taken(kept + " cannot be written: " + why);
+        return;
+    }
+    if (!platform::write_file_atomic(events, *rescued_bytes, &why)) {
+        not_taken(events + " cannot be written: " + why);
+        return;
+    }
+    // The rescue file goes only once its events are in use.
+    const LoadOutcome reloaded = events_.reload();
+    if (reloaded.status != LoadStatus::Loaded) {
+        not_taken(reloaded.problem);
+        return;
+    }
+    platform::remove_file(rescue);
+    show_message(ui_, "Rescued events taken up",
+                 {"The events of the session that ended on a fault are in " + events + ";",
+                  "the file as it was before is kept in " + kept + "."});
 }
 
 // Ends the program with a message on standard output, readable after the end.
@@ -219,6 +317,7 @@ bool QuorvelApp::start_up() {
     }
     parameters_ = *parameters;
     if (!load_events()) return false;
+    if (!options_.today_report) offer_rescued_events();
 
     if (!options_.today_report) {
         ui_.windows.write_at("Hit any key to continue...", 26, 24, 50, platform::kGreyOnBlack);

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <optional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +45,9 @@ private:
 
     bool start_up();
     bool load_events();
+    void offer_rescued_events();
+    void take_rescued_events(const std::string& rescue);
+    void end_on_fault(const std::string& what);
     bool create_events_file();
     void conversion_required();
     FileAccess events_access() const;

@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
         qv::QuorvelApp app(*terminal, std::move(context));
         status = app.run();
     } catch (const std::exception& error) {
-        // Whatever went wrong, the terminal is given back in order first.
+        // A fault before the session began (a session's own faults end it in
+        // the app, which saves its events first): the terminal is given back
+        // in order first.
         terminal.reset();
         std::fprintf(stderr, "quorvel: %s\n", error.what());
         return 1;

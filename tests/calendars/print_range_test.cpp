@@ -34,7 +34,7 @@ TEST(ParsePrintRange, ReadsEveryFormOfTheDialog) {
         {"Jan95", {1, 1995, 1, 1995}},
         {"Jan 1995", {1, 1995, 1, 1995}},
         {"mar1996", {3, 1996, 3, 1996}},
-        {"3/2031", {3, 2031, 3, 2031}},
+        {"3/1931", {3, 1931, 3, 1931}},  // four digits: no century added
         {"Mar95-Jun95         trailing", {3, 1995, 6, 1995}},  // only 20 characters count
         {"3        ", {3, 1995, 3, 1995}},                   // the field's padding
         // Without years: the current year.
@@ -109,6 +109,31 @@ TEST(ParsePrintRange, TwoDigitYearsTakeTheCentury) {
     const RangeContext old_file{1900, 2026, date_names(Language::English)};
     EXPECT_EQ(ParsePrintRange("5", old_file).range, (PrintRange{5, 2026, 5, 2026}));
     EXPECT_EQ(ParsePrintRange("Jan2026", old_file).range, (PrintRange{1, 2026, 1, 2026}));
+}
+
+// Every year of a range lies in the Current Century or in the century of
+// today, where the dialog's own text starts; others are refused as other bad
+// ranges are ("*28" typed over "Jan28" leaves "*2828").
+TEST(ParsePrintRange, YearsOutsideTheCurrentCenturyAreRefused) {
+    const RangeContext in_2026{2000, 2026, date_names(Language::English)};
+    const RangeContext old_file{1900, 2026, date_names(Language::English)};
+    const struct {
+        const RangeContext& context;
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {in_2026, "*2828", false},   {in_2026, "*28", true},          {in_2026, "*2099", true},
+        {in_2026, "*2100", false},   {in_2026, "*1999", false},       {in_2026, "3/2031", true},
+        {in_2026, "nov99-feb00", false},  {in_2026, "Dec2099-Jan2100", false},
+        {in_2026, "Jan2828", false}, {in_2026, "0", false},
+        {old_file, "*1995", true},   {old_file, "*2026", true},       {old_file, "*2100", false},
+        {old_file, "*1899", false},  {old_file, "Dec1999-Jan2000", true},
+        {context_1995(), "3/2031", false}, {context_1995(), "*0", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParsePrintRange(c.text, c.context).valid(), c.valid)
+            << c.text << " in " << c.context.century;
+    }
 }
 
 TEST(PrintRange, CountsTheMonthsAcrossYears) {

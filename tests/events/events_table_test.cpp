@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <stdexcept>
 
 #include "events/events_file.h"
 #include "platform/files.h"
@@ -159,6 +162,45 @@ TEST_F(EventsTableTest, UndeletedSpecialRepeaterLosesItsProcessLetter) {
     ASSERT_TRUE(table_.delete_event(0));
     ASSERT_TRUE(table_.undelete_event(0));
     EXPECT_EQ(table_.events()[0].repeat_block().count_text(), "005");
+}
+
+// A count read as 0 stays 0 when a Special Repeater it never counted is
+// deleted or purged, so the file saved reads back as it was written.
+TEST_F(EventsTableTest, SpecialRepeaterCountNeverGoesBelowZero) {
+    for (const bool purge : {false, true}) {
+        load(file_of({{.type = 2, .expiry = "01/01/20"}}, {}, {.special = 0}),
+             options(true, purge));
+        if (!purge) {
+            ASSERT_TRUE(table_.delete_event(0));
+        }
+        EXPECT_EQ(table_.special_repeater_count(), 0) << purge;
+        ASSERT_EQ(save(), SaveStatus::Written);
+        EXPECT_EQ(table_.header().special_repeater_count(), 0) << purge;
+    }
+}
+
+// A file found by fuzzing: its Special Repeater count is stored as -32768 and
+// its Special Repeater is purged. Saved, loaded and saved again it gives the
+// same bytes, with the count 0.
+TEST_F(EventsTableTest, ASavedFileSavesAgainToTheSameBytes) {
+    std::ifstream in(QV_SOURCE_DIR "/tests/events/support/negative_special_repeater_count.qv5",
+                     std::ios::binary);
+    const std::string original{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(original.empty());
+    const EventsTableOptions purging{.century = 1900,
+                                     .auto_sort = true,
+                                     .immediate_purge = true,
+                                     .sort_by_time = false,
+                                     .today = Date{3, 28, 1991}};
+    load(original, purging);
+    table_.sort_events(SortKey::Description);
+    table_.sort_events(SortKey::Date);
+    ASSERT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Written);
+    const std::string first = on_disk();
+    load(first, purging);
+    ASSERT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Written);
+    EXPECT_EQ(on_disk(), first);
+    EXPECT_EQ(first.substr(4, 2), std::string(2, '\0'));  // the Special Repeater count
 }
 
 TEST_F(EventsTableTest, DeleteAndUndeleteRefuseRecordsOfTheWrongKind) {
@@ -436,6 +478,60 @@ TEST_F(EventsTableTest, FailedSaveKeepsTheOldFileAndSaysSo) {
 
 // A directory in the file's place: the new file is written beside it but
 // cannot replace it, and is not left behind.
+// After a fault elsewhere the table is saved as a quit saves it; when all
+// is saved already nothing is written.
+TEST_F(EventsTableTest, AfterAFaultTheTableIsSavedToItsFile) {
+    load(file_of(numbered_events(2)));
+    table_.set_file_text("Edited");
+    const FaultSaveOutcome saved = table_.save_after_fault();
+    EXPECT_EQ(saved.status, FaultSaveStatus::Saved);
+    EXPECT_EQ(saved.file, path());
+    EXPECT_EQ(decode_events_file(*platform::read_file(path())).header.file_text(), "Edited ");
+    EXPECT_EQ(table_.save_after_fault().status, FaultSaveStatus::NothingToSave);
+    EXPECT_FALSE(platform::path_exists(rescue_file_of(path())));
+}
+
+// A save broken off by the fault may have left the table half purged or
+// sorted: the table goes as it stands to the rescue file, its own file is
+// left as it was, and a later sorted save still drops the deleted records.
+TEST_F(EventsTableTest, AfterAFaultInASaveTheTableGoesToTheRescueFile) {
+    const std::string bytes = file_of({{.date = "05/01/26", .number = 1},
+                                       {.date = "01/01/26", .number = 2},
+                                       {.date = "03/01/26", .number = 3}});
+    load(bytes);
+    ASSERT_TRUE(table_.delete_event(2));
+    table_.set_progress([](ProgressStep step, std::string_view) {
+        if (step == ProgressStep::SortStarted) throw std::runtime_error("no memory left");
+    });
+    EXPECT_THROW(table_.save(SaveMode::Keep), std::runtime_error);
+    table_.set_progress({});
+    const FaultSaveOutcome rescued = table_.save_after_fault();
+    EXPECT_EQ(rescued.status, FaultSaveStatus::Rescued);
+    EXPECT_EQ(rescued.file, path() + ".rescue");
+    EXPECT_EQ(on_disk(), bytes);
+    EXPECT_TRUE(table_.loaded());
+
+    EventsTable taken;
+    ASSERT_EQ(taken.load(rescued.file, options()).status, LoadStatus::Loaded);
+    ASSERT_EQ(taken.event_count(), 3);
+    EXPECT_EQ(taken.events()[2].type(), EventType::DeletedNonRepeating);
+    EXPECT_EQ(taken.deleted_count(), 1);
+    ASSERT_EQ(taken.save(SaveMode::Release).status, SaveStatus::Written);
+    EXPECT_EQ(decode_events_file(*platform::read_file(rescued.file)).events.size(), 2u);
+}
+
+TEST_F(EventsTableTest, AfterAFaultARescueFileThatCannotBeWrittenSaysWhy) {
+    load(file_of(numbered_events(1)));
+    ASSERT_EQ(::mkdir(rescue_file_of(path()).c_str(), 0755), 0);
+    table_.set_progress([](ProgressStep step, std::string_view) {
+        if (step == ProgressStep::SortStarted) throw std::runtime_error("no memory left");
+    });
+    EXPECT_THROW(table_.save(SaveMode::Keep), std::runtime_error);
+    const FaultSaveOutcome failed = table_.save_after_fault();
+    EXPECT_EQ(failed.status, FaultSaveStatus::Failed);
+    EXPECT_EQ(failed.reason, path() + ".rescue: Is a directory");
+}
+
 TEST_F(EventsTableTest, DirectoryInTheFilesPlaceFailsTheSave) {
     const std::string file = file_of(numbered_events(2));
     load(file, options(/*auto_sort=*/false));
@@ -554,6 +650,23 @@ TEST_F(EventsTableTest, ASecondSessionDoesNotLoadAFileHeldByTheFirst) {
     ASSERT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Written);
     ASSERT_EQ(second.load(path(), options(), FileAccess::Exclusive).status, LoadStatus::Loaded);
     EXPECT_EQ(second.event_count(), 4);
+}
+
+// A lock that cannot be taken for any reason but another holder stops the
+// load as a holder does: a second program could not tell it was second.
+TEST_F(EventsTableTest, AFileWhoseLockCannotBeTakenIsNotLoaded) {
+    const std::string bytes = file_of(numbered_events(2));
+    dir_.write("calevent.qv5", bytes);
+    ASSERT_EQ(::mkdir((path() + ".lck").c_str(), 0755), 0);
+    const LoadOutcome refused = table_.load(path(), options(), FileAccess::Exclusive);
+    EXPECT_EQ(refused.status, LoadStatus::InUse);
+    EXPECT_EQ(refused.problem, path() + " cannot be locked for this session: " + path() +
+                                   ".lck: Is a directory");
+    EXPECT_FALSE(table_.loaded());
+    EXPECT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Unchanged);
+    EXPECT_EQ(on_disk(), bytes);
+    // Only reading needs no lock.
+    EXPECT_EQ(table_.load(path(), options(), FileAccess::Shared).status, LoadStatus::Loaded);
 }
 
 TEST_F(EventsTableTest, AFileToBeCreatedIsHeldFromItsFirstLoad) {

@@ -52,7 +52,8 @@ TEST(EventsFileHeader, ReservedWordsAndLongsAreKeptAsRead) {
 }
 
 TEST(EventsFileHeader, ReadingLimitsTheSpecialRepeaterCount) {
-    for (const auto& [stored, read] : {std::pair{10, 10}, {11, 0}, {0, 0}, {300, 0}}) {
+    for (const auto& [stored, read] :
+         {std::pair{10, 10}, {11, 0}, {0, 0}, {300, 0}, {-1, 0}, {-32768, 0}}) {
         const auto bytes = record_of<EventsFileHeader>(test::header_bytes({.special = stored}));
         EXPECT_EQ(EventsFileHeader::read(bytes.bytes()).special_repeater_count(), read) << stored;
     }

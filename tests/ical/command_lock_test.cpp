@@ -1,6 +1,7 @@
 // qv5ics beside a running quorvel session: the session saves its whole table,
 // so an import into its file would be dropped by the session's next save.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -57,6 +58,18 @@ TEST_F(ImportBesideASession, ImportIsRefusedWhileASessionHoldsTheFile) {
     EXPECT_EQ(qv5ics({"import", dir_ + "in.ics", events()}), 0) << err_.str();
     EXPECT_NE(*platform::read_file(events()), before);
     EXPECT_EQ(platform::find_files(dir_, "*.lck"), std::vector<std::string>{});
+}
+
+// A lock that cannot be taken (a directory in the lock file's place) stops
+// the import as a session holding the file does: a session may be open on it.
+TEST_F(ImportBesideASession, ImportIsRefusedWhenTheLockCannotBeTaken) {
+    const platform::Bytes before = *platform::read_file(events());
+    ASSERT_EQ(::mkdir((events() + ".lck").c_str(), 0755), 0);
+    EXPECT_EQ(qv5ics({"import", dir_ + "in.ics", events()}), 1);
+    EXPECT_EQ(err_.str(), "qv5ics: " + events() + " cannot be locked for this session: " +
+                              events() + ".lck: Is a directory\n");
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(*platform::read_file(events()), before);
 }
 
 }  // namespace

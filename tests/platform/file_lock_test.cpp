@@ -1,10 +1,12 @@
 #include "platform/file_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/files.h"
@@ -110,7 +112,37 @@ TEST_F(FileLockTest, LockOfAProcessThatDiedIsFree) {
 TEST_F(FileLockTest, NoLockWhereNoLockFileCanBeMade) {
     const FileLock lock = FileLock::try_lock(dir_ + "nodir/CALEVENT.QV5");
     EXPECT_EQ(lock.status(), LockStatus::Unavailable);
+    EXPECT_EQ(lock.failure(), "No such file or directory");
     EXPECT_FALSE(lock.held());
+}
+
+// Something other than a file in the lock file's place is no lock, and it
+// is left as it is; a pipe there does not keep the program waiting.
+TEST_F(FileLockTest, NoLockWhereSomethingElseStandsInTheLockFilesPlace) {
+    const std::string lock_file = dir_ + "CALEVENT.QV5.lck";
+    const struct {
+        const char* what;
+        int (*make)(const std::string&);
+        const char* failure;
+    } cases[] = {
+        {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755); },
+         "Is a directory"},
+        {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644); },
+         "it is not a file"},
+        {"link", [](const std::string& p) { return ::symlink("CALEVENT.QV5", p.c_str()); },
+         "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.make(lock_file), 0) << c.what;
+        const FileLock lock = FileLock::try_lock(dir_ + "CALEVENT.QV5");
+        EXPECT_EQ(lock.status(), LockStatus::Unavailable) << c.what;
+        EXPECT_EQ(lock.failure(), c.failure) << c.what;
+        EXPECT_EQ(lock.lock_path(), lock_file) << c.what;
+        struct stat st{};
+        EXPECT_EQ(::lstat(lock_file.c_str(), &st), 0) << c.what;
+        std::filesystem::remove(lock_file);
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"CALEVENT.QV5"});
 }
 
 }  // namespace

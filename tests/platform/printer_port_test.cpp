@@ -166,6 +166,34 @@ TEST_F(PrinterPortTest, FailingCommandIsReportedNotTakenForSuccess) {
     }
 }
 
+// A failing command's own words (what it wrote to its standard error) are
+// its failure's reason, also when it stopped reading before the end; a
+// command that ends well may say what it likes.
+TEST_F(PrinterPortTest, AFailingCommandSaysWhyInItsOwnWords) {
+    const struct {
+        std::string command;
+        bool closed;
+        std::string error;
+    } cases[] = {
+        {"echo 'qv5pdf: /nowhere/out.pdf: cannot be written' >&2; exit 1", false,
+         "the print command ended with status 1:\nqv5pdf: /nowhere/out.pdf: cannot be written"},
+        {"cat > /dev/null; printf 'one\\n\\n  \\ntwo\\nthree\\nfour\\nfive\\n' >&2; exit 2", false,
+         "the print command ended with status 2:\none\ntwo\nthree\nfour"},
+        {"exit 3", false, "the print command ended with status 3"},
+        // More than a pipe holds, while the port is still writing: nobody waits.
+        {"head -c 300000 /dev/zero | tr '\\0' x >&2; cat > /dev/null; exit 5", false,
+         "the print command ended with status 5:\n" + std::string(1024, 'x')},
+        {"cat > /dev/null; echo 'a warning' >&2", true, ""},
+    };
+    for (const auto& c : cases) {
+        PrinterPort port({Kind::Command, c.command});
+        ASSERT_TRUE(port.open()) << c.command;
+        port.write(std::string_view(std::string(200000, 'x')));
+        EXPECT_EQ(port.close(), c.closed) << c.command;
+        EXPECT_EQ(port.error(), c.error) << c.command;
+    }
+}
+
 TEST_F(PrinterPortTest, StatusTellsWhetherTheTargetCanBeOpenedAndChangesNothing) {
     fs::create_directories(dir_ + "sub");
     const std::pair<PrinterTarget, std::uint8_t> cases[] = {

@@ -127,6 +127,21 @@ TEST_F(EventsConversion, AFileInUseByASessionIsKept) {
     EXPECT_EQ(summary.files_converted, 0);
 }
 
+// A lock that cannot be taken may hide a session: the file is kept as well.
+TEST_F(EventsConversion, AFileWhoseLockCannotBeTakenIsKept) {
+    const platform::Bytes mine = {1, 2, 3};
+    ASSERT_TRUE(platform::write_file_atomic(data() + "CALEVENT.QV5", mine));
+    fs::create_directory(data() + "CALEVENT.QV5.lck");
+    terminal_.push_text((dir_ / "old").string() + "\r");
+    terminal_.push_key(' ');
+    ConversionSummary summary;
+    convert_events_files(ui_, data(), summary);
+    EXPECT_TRUE(screen_showed("CALEVENT.QV5 cannot be locked: Is a directory"));
+    EXPECT_FALSE(screen_showed("Replace it?"));
+    EXPECT_EQ(platform::read_file(data() + "CALEVENT.QV5"), mine);
+    EXPECT_EQ(summary.files_converted, 0);
+}
+
 TEST_F(EventsConversion, ADamagedFileIsRefusedAndLeftAsItIs) {
     platform::Bytes cut = old_file();
     cut.resize(cut.size() - 10);

@@ -131,6 +131,20 @@ TEST_F(PrintCalendar, BadLettersAndRangesRingAndAskAgain) {
     EXPECT_FALSE(platform::file_exists(dir_ + "/calprint.prt"));
 }
 
+// "*28" typed over the default "Jan28" leaves "*2828": a year outside the
+// Current Century is refused as other bad ranges are, and asked again.
+TEST_F(PrintCalendar, AYearOutsideTheCenturyIsAskedAgain) {
+    clock_ = {2028, 1, 10, 10, 0, 0, 10, 1};
+    answer({"d", "*28"});
+    terminal_.push_key(kEsc);
+    EXPECT_EQ(run(), 0);
+    const platform::CellScreen* again = screen_with("[*2828");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(chars(*again, 14, 15, 49), " Enter month and year: [*2828               ] \x11 \x10");
+    EXPECT_FALSE(shown("Year or Month per page"));
+    EXPECT_FALSE(platform::file_exists(dir_ + "/calprint.prt"));
+}
+
 TEST_F(PrintCalendar, UpGoesBackToTheDestination) {
     answer({"p"});
     terminal_.push_key(0, platform::scan::kUp);
@@ -161,6 +175,44 @@ TEST_F(PrintCalendar, BrowseWithoutACalendarSaysHowToMakeOne) {
     EXPECT_TRUE(shown("7 to create one. "));
 }
 
+// An empty calendar file holds no page: the browse says how to make one and
+// the session goes on to its end, its events saved.
+TEST_F(PrintCalendar, BrowseAnEmptyCalendarFileSaysHowToMakeOne) {
+    ASSERT_TRUE(platform::write_file_atomic(dir_ + "/calprint.prt", "", 0));
+    terminal_.push_key('x');
+    terminal_.push_key('8');
+    terminal_.push_key('x');  // "Hit any key now"
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shown("No calendar has  "));
+    EXPECT_FALSE(shown("+ Next   - Prev"));
+}
+
+// Week rows scroll by the box height: a driver whose Lines per Box is below 1
+// is refused, as the monthly calendar refuses it, and nothing is browsed.
+TEST_F(PrintCalendar, BrowseRefusesADriverTheMonthlyCalendarRefuses) {
+    answer({"d", "Apr26"});
+    terminal_.push_key('9');
+    ASSERT_EQ(run(), 0);
+    const auto printed = platform::read_file(dir_ + "/calprint.prt");
+    ASSERT_TRUE(printed);
+    for (const int height : {0, -1, -5, -200}) {
+        PrintDriver driver;
+        ASSERT_TRUE(load_driver(dir_ + "/", "EPSON.PD5", driver).ok());
+        driver.set_box_height(static_cast<std::int16_t>(height));
+        ASSERT_TRUE(save_driver(dir_ + "/", "EPSON.PD5", driver).ok());
+        terminal_ = platform::OffscreenTerminal();
+        terminal_.push_key('x');
+        terminal_.push_key('8');
+        for (int i = 0; i < 3; ++i) terminal_.push_key(0, platform::scan::kDown);
+        EXPECT_EQ(run(), 0) << height;
+        EXPECT_TRUE(shown("The print driver EPSON.PD5 cannot show a monthly calendar:")) << height;
+        EXPECT_TRUE(shown("its Lines per Box is below 1.")) << height;
+        EXPECT_FALSE(shown("+ Next   - Prev")) << height;
+        EXPECT_EQ(platform::read_file(dir_ + "/calprint.prt"), printed) << height;
+    }
+}
+
 // More than twelve pages: '+' goes through all of them and back to the first.
 TEST_F(PrintCalendar, BrowsePagesOnThroughThirteenMonths) {
     std::string bytes;
@@ -180,6 +232,33 @@ TEST_F(PrintCalendar, BrowsePagesOnThroughThirteenMonths) {
     EXPECT_EQ(first_row(3), "Page 12");  // the thirteenth page, then round to the first and back
     EXPECT_EQ(first_row(2), "Page 0 ");
     EXPECT_EQ(first_row(1), "Page 12");
+}
+
+// Calendar files are written by the program's one atomic save, which keeps
+// a symbolic link and replaces its target: a calprint.prt that is a link
+// stays one, and the calendar lands where it points.
+TEST_F(PrintCalendar, ACalendarFileThatIsALinkKeepsItsTarget) {
+    std::filesystem::create_directory(dir_ + "/kept");
+    {
+        // The link is kept by the platform's save from where it keeps links.
+        const std::string probe = dir_ + "/probe";
+        std::filesystem::create_symlink("kept/probe", probe);
+        ASSERT_TRUE(platform::write_file_atomic(probe, "x", 1));
+        const bool kept = std::filesystem::is_symlink(probe);
+        std::filesystem::remove(probe);
+        std::filesystem::remove(dir_ + "/kept/probe");
+        if (!kept) GTEST_SKIP() << "saves do not write through symbolic links here yet";
+    }
+    std::filesystem::create_symlink("kept/calprint.prt", dir_ + "/calprint.prt");
+    answer({"d", "Apr26"});
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/calprint.prt"));
+    const auto bytes = platform::read_file(dir_ + "/kept/calprint.prt");
+    ASSERT_TRUE(bytes);
+    const std::string calendar(bytes->begin(), bytes->end());
+    EXPECT_EQ(pages(calendar), 1);
+    EXPECT_NE(calendar.find("April 2026"), std::string::npos);
 }
 
 TEST_F(PrintCalendar, AgendaF9WritesTheDayItShows) {
