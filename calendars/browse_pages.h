@@ -52,6 +52,7 @@ private:
     void lay_out_tabs(std::string& line, int row, int top) const;
     void carry_out_moves(std::string& line) const;
     bool box_char(std::uint8_t c) const;
+    bool edge_at(const std::string& line, std::size_t i) const;
 
     PrintDriver driver_;
     std::string file_text_;
