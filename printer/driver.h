@@ -252,6 +252,12 @@ std::string driver_path(std::string_view data_directory, std::string_view name);
 DriverResult load_driver(std::string_view data_directory, std::string_view name,
                          PrintDriver& buffer);
 
+// Reads a driver a calendar prints with: as load_driver, but data that does
+// not fill the whole record (a file cut short, or ended early by a Ctrl-Z
+// byte) is refused with the reason, and the buffer keeps its contents.
+DriverResult load_complete_driver(std::string_view data_directory, std::string_view name,
+                                  PrintDriver& buffer);
+
 // Writes the record to the file, creating or replacing it atomically. A record
 // holding the byte 26 is refused (it could not be read back whole) and the
 // file is left as it was.
