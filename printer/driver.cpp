@@ -171,6 +171,18 @@ void PrintDriver::set_box_chars(const BoxCharSet& set) {
     std::copy(set.begin(), set.end(), &bytes_[kBoxCharsAt]);
 }
 
+int PrintDriver::page_lines() const {
+    constexpr int kFormInches = 11;
+    constexpr double kLaserPortraitInches = 10, kLaserLandscapeInches = 7.5;
+    constexpr std::string_view kPclLandscape = "\x1b&l1O";
+    const std::string init = string(DriverString::InitString1) + string(DriverString::InitString2);
+    const std::string eight = string(DriverString::EightLinesPerInch);
+    const int per_inch = !eight.empty() && init.find(eight) != std::string::npos ? 8 : 6;
+    if (tab_logic() == TabLogic::DotMatrix) return per_inch * kFormInches;
+    const bool landscape = init.find(kPclLandscape) != std::string::npos;
+    return static_cast<int>(per_inch * (landscape ? kLaserLandscapeInches : kLaserPortraitInches));
+}
+
 std::optional<std::string_view> PrintDriver::field_with_ctrl_z() const {
     const auto holds_ctrl_z = [&](std::size_t offset, std::size_t size) {
         return std::find(&bytes_[offset], &bytes_[offset] + size, kCtrlZ) != &bytes_[offset] + size;

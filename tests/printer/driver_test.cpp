@@ -406,6 +406,7 @@ TEST(ShippedDrivers, LoadAndHoldPlausibleValues) {
         EXPECT_GE(box, 10) << "the weekday names need ten characters";
         for (int i = 0; i < 8; ++i) EXPECT_EQ(d.tab_position(i), i * (box + 1));
         EXPECT_GT((d.compressed_width() - 8) / 7, box);
+        EXPECT_EQ(d.page_lines(), e.page_lines);
         EXPECT_LE(5 * (d.box_height() + 3) + 4, e.page_lines);
         EXPECT_GE(d.box_height(), 5);
 
