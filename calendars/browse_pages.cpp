@@ -125,6 +125,7 @@ std::string BrowseLineCleaner::clean(std::string line, int row, int top) {
     }
     remove_strings(line, false);
     if (laser) {
+        remove_transparent_print(line);
         carry_out_moves(line);
     } else {
         lay_out_tabs(line, row, top);
@@ -175,6 +176,17 @@ void BrowseLineCleaner::remove_strings(std::string& line, bool title_row) const 
         return;
     }
     for (const DriverString which : kAttributeStrings) remove(driver_.string(which));
+}
+
+// The transparent print commands of a Laser line (ESC &p, a count, X) leave
+// it; the bytes they carry (the graphic moon marks) stay as characters.
+void BrowseLineCleaner::remove_transparent_print(std::string& line) {
+    constexpr std::string_view kCommand = "\x1b&p";
+    for (auto at = line.find(kCommand); at != std::string::npos; at = line.find(kCommand, at + 1)) {
+        std::size_t end = at + kCommand.size();
+        while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+        if (end < line.size() && line[end] == 'X') line.erase(at, end + 1 - at);
+    }
 }
 
 // The TABs of a Dot Matrix line move the text to the driver's tab stops;

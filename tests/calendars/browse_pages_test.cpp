@@ -234,6 +234,15 @@ TEST_F(BrowsedMonth, FirstRowSmallCalendarsStayInTheirRow) {
     EXPECT_EQ(rows[11], tab_line + "|");
 }
 
+// The graphic moon marks of a Laser page come as transparent print data:
+// the screen shows the marks, not the command.
+TEST_F(BrowsedMonth, LaserMoonMarksShowWithoutTheirCommand) {
+    settings.new_moon_mark = 2;
+    settings.full_moon_mark = 1;
+    const auto rows = shown(month_driver(TabLogic::Laser), 1, 2026, 0);  // full moon on the 3rd
+    EXPECT_EQ(rows[4].substr(44), "| 1|       | 2|       | 3|\x01      |");
+}
+
 // A compressed text exactly as wide as its box: its TAB stands on the next
 // stop and takes the head there; the days keep their columns.
 TEST_F(BrowsedMonth, CompressedTextAsWideAsItsBoxKeepsTheColumns) {
