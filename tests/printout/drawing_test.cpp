@@ -158,6 +158,32 @@ TEST_F(DrawingTest, PngDrawsTransparentPrintData) {
     cairo_surface_destroy(png);
 }
 
+// Pages go into the PDF as they come: each page read is handed on at once
+// (the reader keeps none), and the PDF has its bytes written before the next
+// page is added, so neither grows with the number of pages.
+TEST_F(DrawingTest, PagesAreReadAndWrittenOneAtATime) {
+    std::size_t written = 0;
+    printout::PdfWriter pdf([&](const unsigned char*, std::size_t size) {
+        written += size;
+        return true;
+    });
+    std::vector<std::size_t> written_before;  // as each page arrived
+    std::string texts;
+    const auto report = printout::read_printout(
+        bytes_of("one\fsecond\fthird\f"), {}, [&](printout::Page&& page) {
+            written_before.push_back(written);
+            for (const auto& cell : page.cells) texts += static_cast<char>(cell.code);
+            texts += '/';
+            pdf.add(page);
+        });
+    EXPECT_EQ(report.unknown_commands, 0);
+    EXPECT_EQ(texts, "one/second/third/");
+    ASSERT_EQ(written_before.size(), 3u);
+    EXPECT_LT(written_before[1], written_before[2]) << "the second page was written at once";
+    EXPECT_TRUE(pdf.finish());
+    EXPECT_GT(written, written_before[2]);
+}
+
 TEST_F(DrawingTest, FailedWritesAreReported) {
     const Document document = printout::read_printout(bytes_of("A"));
     EXPECT_FALSE(
