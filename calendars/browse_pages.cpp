@@ -232,9 +232,10 @@ void BrowseLineCleaner::lay_out_tabs(std::string& line, int row, int top) const 
             } else if (!edge_at(line, i)) {
                 const std::size_t edge = line.find(vertical, i);
                 const std::size_t end = edge == std::string::npos ? line.size() : edge;
-                const auto tabs = std::count(line.begin() + static_cast<std::ptrdiff_t>(i),
-                                             line.begin() + static_cast<std::ptrdiff_t>(end), kTab);
-                if (tabs > 1 && line[end - static_cast<std::size_t>(tabs)] == kTab) {
+                const auto from = line.begin() + static_cast<std::ptrdiff_t>(i);
+                const auto to = line.begin() + static_cast<std::ptrdiff_t>(end);
+                const auto tabs = std::count(from, to, kTab);
+                if (tabs > 1 && std::all_of(to - tabs, to, [](char ch) { return ch == kTab; })) {
                     // Text ended by TABs across empty boxes to the grid's
                     // edge (the last row's small calendars, in compressed
                     // print): it spans those boxes up to the stop the TABs
