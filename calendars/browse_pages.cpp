@@ -102,6 +102,15 @@ bool BrowseLineCleaner::box_char(std::uint8_t c) const {
     return false;
 }
 
+// What stands at a stop where a box edge belongs: a box character, or a
+// border running on (a bottom border crosses the stops below the empty boxes
+// of the last row with horizontals).
+bool BrowseLineCleaner::edge_at(const std::string& line, std::size_t i) const {
+    const char horizontal = as_char(driver_.box_char(BoxChar::Horizontal));
+    return box_char(static_cast<std::uint8_t>(line[i])) ||
+           (i > 0 && line[i] == horizontal && line[i - 1] == horizontal);
+}
+
 std::string BrowseLineCleaner::clean(std::string line, int row, int top) {
     const bool laser = driver_.tab_logic() != TabLogic::DotMatrix;
     if (!laser && row == 4 && top == 0) {
@@ -116,6 +125,7 @@ std::string BrowseLineCleaner::clean(std::string line, int row, int top) {
     }
     remove_strings(line, false);
     if (laser) {
+        remove_transparent_print(line);
         carry_out_moves(line);
     } else {
         lay_out_tabs(line, row, top);
@@ -168,6 +178,17 @@ void BrowseLineCleaner::remove_strings(std::string& line, bool title_row) const 
     for (const DriverString which : kAttributeStrings) remove(driver_.string(which));
 }
 
+// The transparent print commands of a Laser line (ESC &p, a count, X) leave
+// it; the bytes they carry (the graphic moon marks) stay as characters.
+void BrowseLineCleaner::remove_transparent_print(std::string& line) {
+    constexpr std::string_view kCommand = "\x1b&p";
+    for (auto at = line.find(kCommand); at != std::string::npos; at = line.find(kCommand, at + 1)) {
+        std::size_t end = at + kCommand.size();
+        while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+        if (end < line.size() && line[end] == 'X') line.erase(at, end + 1 - at);
+    }
+}
+
 // The TABs of a Dot Matrix line move the text to the driver's tab stops;
 // text that reaches a stop where no box edge stands is cut with the mark.
 void BrowseLineCleaner::lay_out_tabs(std::string& line, int row, int top) const {
@@ -179,8 +200,11 @@ void BrowseLineCleaner::lay_out_tabs(std::string& line, int row, int top) const 
     int t = 1;
     std::size_t i = 0;
     // The first week row's small calendars keep the left of the line; its
-    // boxes start at their own stop.
-    if (top == 0 && row >= 4 && row <= 11 && first_row_boxes_ >= 0 && first_row_boxes_ < 5) {
+    // boxes start at their own stop. Its lines are rows 4 to 11 as far as the
+    // row reaches (a day-number line, a tab line and the box lines).
+    const int first_row_end = std::min(11, 5 + driver_.box_height());
+    if (top == 0 && row >= 4 && row <= first_row_end && first_row_boxes_ >= 0 &&
+        first_row_boxes_ < 5) {
         t = 7 - first_row_boxes_;
         const std::size_t c = stop(t);
         std::size_t edge = 3;
@@ -200,15 +224,43 @@ void BrowseLineCleaner::lay_out_tabs(std::string& line, int row, int top) const 
     while (t <= 7 && i < line.size()) {
         if (i == stop(t)) {
             const auto c = static_cast<std::uint8_t>(line[i]);
-            // A TAB standing on a stop: the text before it filled its box
-            // exactly, and the TAB goes on to the next stop.
-            if (c != kTab && !box_char(c)) {
-                put_at(line, i - 1, as_char(kOverflowMark));
+            if (c == kTab) {
+                // The text before it filled its box exactly (in compressed
+                // print, which leaves the head short of the stop): the TAB
+                // takes the head to this stop, where the next box starts.
+                line.erase(i, 1);
+            } else if (!edge_at(line, i)) {
                 const std::size_t edge = line.find(vertical, i);
-                line.erase(i, edge == std::string::npos ? std::string::npos : edge - i);
+                const std::size_t end = edge == std::string::npos ? line.size() : edge;
+                const auto from = line.begin() + static_cast<std::ptrdiff_t>(i);
+                const auto to = line.begin() + static_cast<std::ptrdiff_t>(end);
+                const auto tabs = std::count(from, to, kTab);
+                if (tabs > 1 && std::all_of(to - tabs, to, [](char ch) { return ch == kTab; })) {
+                    // Text ended by TABs across empty boxes to the grid's
+                    // edge (the last row's small calendars, in compressed
+                    // print): it spans those boxes up to the stop the TABs
+                    // reach.
+                    const int reached = std::min(7, t + static_cast<int>(tabs) - 1);
+                    line.erase(end - static_cast<std::size_t>(tabs),
+                               static_cast<std::size_t>(tabs));
+                    const std::size_t last = stop(reached);
+                    const std::size_t text_end = end - static_cast<std::size_t>(tabs);
+                    if (text_end > last) {
+                        line.erase(last, text_end - last);
+                        put_at(line, last - 1, as_char(kOverflowMark));
+                    } else {
+                        move_text(line, text_end, last);
+                    }
+                    t = reached + 1;
+                    i = last;
+                    continue;
+                }
+                // Text of the box before ran into this stop.
+                put_at(line, i - 1, as_char(kOverflowMark));
+                line.erase(i, end - i);
             }
             ++t;
-            if (c != kTab) continue;
+            continue;
         }
         if (line[i] == kTab) {
             line.erase(i, 1);
@@ -242,7 +294,11 @@ void BrowseLineCleaner::carry_out_moves(std::string& line) const {
         const std::size_t c = std::min<std::size_t>(std::stoul(digits), kLastColumn);
         line.erase(at, 7);
         move_text(line, at, c);
-        if (at - std::min(at, k) > box && c > 0) put_at(line, c - 1, as_char(kOverflowMark));
+        // Only text that ran past the column it moves to was cut: a border
+        // that reaches the column exactly is whole.
+        if (at - std::min(at, k) > box && at > c && c > 0) {
+            put_at(line, c - 1, as_char(kOverflowMark));
+        }
         k = c;
     }
 }

@@ -51,7 +51,9 @@ private:
     void remove_strings(std::string& line, bool title_row) const;
     void lay_out_tabs(std::string& line, int row, int top) const;
     void carry_out_moves(std::string& line) const;
+    static void remove_transparent_print(std::string& line);
     bool box_char(std::uint8_t c) const;
+    bool edge_at(const std::string& line, std::size_t i) const;
 
     PrintDriver driver_;
     std::string file_text_;

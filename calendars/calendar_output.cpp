@@ -57,7 +57,7 @@ CalendarOutput::~CalendarOutput() {
 }
 
 bool CalendarOutput::load_driver(const std::string& data_directory, const std::string& name) {
-    const DriverResult result = qv::load_driver(data_directory, name, driver_);
+    const DriverResult result = load_complete_driver(data_directory, name, driver_);
     if (result.ok()) return true;
     if (result.failure) show_driver_failure(ui_, *result.failure);
     return false;

@@ -1,5 +1,6 @@
 #include "calendars/day_calendar.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "views/upcoming_window.h"
@@ -80,6 +81,8 @@ private:
     void place(const DayList& events);
     void grid(const DayList& events);
     void cell(const DayList& events, int hour, int slot);
+    int grid_slots() const;
+    std::size_t list_room() const;
     void lists(const Date& day, const DayList& events, const UpcomingList& upcoming);
 
     const DayPageSettings& s_;
@@ -158,10 +161,15 @@ void DayPage::cell(const DayList& events, int hour, int slot) {
     box(BoxChar::Vertical);
 }
 
+// The slot lines of an hour: 1, 2 or 4; 0 (the hour is a separator alone)
+// for any other setting.
+int DayPage::grid_slots() const {
+    const int n = s_.slots_per_hour;
+    return n == 1 || n == 2 || n == 4 ? n : 0;
+}
+
 void DayPage::grid(const DayList& events) {
-    const int n = s_.slots_per_hour == 1 || s_.slots_per_hour == 2 || s_.slots_per_hour == 4
-                      ? s_.slots_per_hour
-                      : 0;
+    const int n = grid_slots();
     for (int h = s_.start_hour; h < s_.start_hour + half_; ++h) {
         for (int slot = 0; slot < n; ++slot) {
             line_end();
@@ -178,6 +186,15 @@ void DayPage::grid(const DayList& events) {
     }
 }
 
+// The list rows that fit the driver's page: its lines less the heading, the
+// borders, the grid and the titles; one at least, to count what is left out.
+std::size_t DayPage::list_room() const {
+    constexpr int kFrameLines = 5;  // heading, top border, titles, separator, bottom border
+    const int n = grid_slots();
+    const int grid_lines = half_ * (n > 0 ? 2 * n : 1);
+    return static_cast<std::size_t>(std::max(1, d_.page_lines() - kFrameLines - grid_lines));
+}
+
 void DayPage::lists(const Date& day, const DayList& events, const UpcomingList& upcoming) {
     line_end();
     box(BoxChar::Vertical);
@@ -189,12 +206,18 @@ void DayPage::lists(const Date& day, const DayList& events, const UpcomingList& 
     rule(BoxChar::LeftTee, BoxChar::Cross, BoxChar::RightTee, false);
     line_end();
     const JulianDay day_number = to_day_number(day);
-    const std::size_t shown_upcoming = std::min(upcoming.size(), kMostUpcomingRows);
-    const std::size_t rows = std::max(others_.size(), shown_upcoming);
+    // Each list shows what the page has room for; when some of it is left
+    // out, its last row counts the rest.
+    const std::size_t room = list_room();
+    const std::size_t shown_others = std::min(others_.size(), room);
+    const std::size_t shown_upcoming = std::min({upcoming.size(), kMostUpcomingRows, room});
+    const std::size_t rows = std::max(shown_others, shown_upcoming);
     for (std::size_t r = 0; r < rows; ++r) {
         box(BoxChar::Vertical);
         send(DriverString::CompressedPrint);
-        if (r < others_.size()) {
+        if (r + 1 == shown_others && others_.size() > shown_others) {
+            page_ += padded(format("+%d more", static_cast<int>(others_.size() - r)), 39);
+        } else if (r < shown_others) {
             const DayEntry& entry = events[others_[r]];
             const int h = number_at_start(entry.time().substr(0, 2));
             const int m = number_at_start(entry.time().substr(2, 2));
@@ -213,7 +236,7 @@ void DayPage::lists(const Date& day, const DayList& events, const UpcomingList& 
             const std::string month(s_.names.months[when.month - 1].substr(0, 3));
             const std::string description = padded(entry.description(), 32);
             send(DriverString::CompressedPrint);
-            if (r + 1 == kMostUpcomingRows && upcoming.size() > kMostUpcomingRows) {
+            if (r + 1 == shown_upcoming && upcoming.size() > shown_upcoming) {
                 page_ += format("+%d more", static_cast<int>(upcoming.size() - r));
             } else if (s_.names.language == Language::English) {
                 page_ += format("%.3s %2.2d    %.30s [%2.2d]", month.c_str(), when.day,

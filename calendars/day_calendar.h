@@ -28,7 +28,9 @@ struct DayPageSettings {
 // The most upcoming events the page lists; more are counted on its last row.
 inline constexpr std::size_t kMostUpcomingRows = 40;
 
-// The page of a day from its gathered lists.
+// The page of a day from its gathered lists, on one page of the driver's
+// length (PrintDriver::page_lines): the lists show the rows that fit, each
+// counting on its last row the entries left out ("+5 more").
 std::string day_page(const Date& day, const DayList& events, const UpcomingList& upcoming,
                      const DayPageSettings& settings, const PrintDriver& driver);
 

@@ -359,12 +359,21 @@ void MonthCalendarPrinter::position(const Row& row, int box) {
     put(kTab);
 }
 
+// A graphic mark (☺ or ☻, control codes 1 and 2) goes to a laser printer as
+// transparent print data, which PCL prints from the symbol set (PC-8 has the
+// faces) instead of taking the byte for a control code.
+void MonthCalendarPrinter::moon_mark(std::uint8_t mark) {
+    constexpr std::string_view kOneTransparentByte = "\x1b&p1X";
+    if (laser_ && mark < ' ') send(kOneTransparentByte);
+    put(mark);
+}
+
 void MonthCalendarPrinter::day_number_tab(int day, bool julian) {
     box_char(BoxChar::Vertical);
     send(two_digits_right(day));
     box_char(BoxChar::Vertical);
-    if (moons_.newMoonDays.contains(day)) put(settings_.new_moon_mark);
-    if (moons_.fullMoonDays.contains(day)) put(settings_.full_moon_mark);
+    if (moons_.newMoonDays.contains(day)) moon_mark(settings_.new_moon_mark);
+    if (moons_.fullMoonDays.contains(day)) moon_mark(settings_.full_moon_mark);
     if (julian && settings_.julian) {
         put(' ');
         send(three_digits(day_of_year_base_ + day));

@@ -141,6 +141,7 @@ private:
     void position(const Row& row, int box);
     void tab_to(int tab);
     void day_number_tab(int day, bool julian);
+    void moon_mark(std::uint8_t mark);
     void body_box(const Row& row, int box, int line);
     void event_line(const Box& box, std::size_t line_index);
     void row_line_end(const Row& row, int line, bool heading_lines);

@@ -1,6 +1,7 @@
 #include "printer/driver.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/shipped_files.h"
@@ -170,6 +171,18 @@ void PrintDriver::set_box_chars(const BoxCharSet& set) {
     std::copy(set.begin(), set.end(), &bytes_[kBoxCharsAt]);
 }
 
+int PrintDriver::page_lines() const {
+    constexpr int kFormInches = 11;
+    constexpr double kLaserPortraitInches = 10, kLaserLandscapeInches = 7.5;
+    constexpr std::string_view kPclLandscape = "\x1b&l1O";
+    const std::string init = string(DriverString::InitString1) + string(DriverString::InitString2);
+    const std::string eight = string(DriverString::EightLinesPerInch);
+    const int per_inch = !eight.empty() && init.find(eight) != std::string::npos ? 8 : 6;
+    if (tab_logic() == TabLogic::DotMatrix) return per_inch * kFormInches;
+    const bool landscape = init.find(kPclLandscape) != std::string::npos;
+    return static_cast<int>(per_inch * (landscape ? kLaserLandscapeInches : kLaserPortraitInches));
+}
+
 std::optional<std::string_view> PrintDriver::field_with_ctrl_z() const {
     const auto holds_ctrl_z = [&](std::size_t offset, std::size_t size) {
         return std::find(&bytes_[offset], &bytes_[offset] + size, kCtrlZ) != &bytes_[offset] + size;
@@ -230,15 +243,52 @@ std::string driver_path(std::string_view data_directory, std::string_view name) 
     return std::string(data_directory) + std::string(name);
 }
 
+namespace {
+
+// A driver file's bytes: the data directory's file, else the shipped one. No
+// name (a calendar without a chosen driver) is no file, not the directory.
+std::optional<std::vector<std::uint8_t>> driver_file_bytes(std::string_view data_directory,
+                                                           std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    return platform::read_file(
+        platform::data_or_shipped_file(std::string(data_directory), std::string(name)));
+}
+
+std::string decoded(const std::vector<std::uint8_t>& bytes) {
+    return platform::dos_text_decode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+DriverFailure damaged_driver(std::string_view name, std::size_t data_size, bool ctrl_z) {
+    const std::string size = std::to_string(data_size);
+    return {"",
+            "Oooops",
+            {"The print driver " + std::string(name) + " is damaged!",
+             ctrl_z ? "A Ctrl-Z byte ends its data after " + size + " bytes;"
+                    : "The file ends after " + size + " of its " +
+                          std::to_string(PrintDriver::kSize) + " bytes;",
+             "please repair it or choose another driver."}};
+}
+
+}  // namespace
+
 DriverResult load_driver(std::string_view data_directory, std::string_view name,
                          PrintDriver& buffer) {
-    const std::string path = driver_path(data_directory, name);
-    // No name (a calendar without a chosen driver) is no file, not the directory.
-    const auto data = name.empty() ? std::nullopt
-                                   : read_text_mode(platform::data_or_shipped_file(
-                                         std::string(data_directory), std::string(name)));
-    if (!data) return failed(open_failure(path, "r"));
-    fill_from(buffer.bytes(), *data);
+    const auto bytes = driver_file_bytes(data_directory, name);
+    if (!bytes) return failed(open_failure(driver_path(data_directory, name), "r"));
+    fill_from(buffer.bytes(), decoded(*bytes));
+    return {};
+}
+
+DriverResult load_complete_driver(std::string_view data_directory, std::string_view name,
+                                  PrintDriver& buffer) {
+    const auto bytes = driver_file_bytes(data_directory, name);
+    if (!bytes) return failed(open_failure(driver_path(data_directory, name), "r"));
+    const std::string data = decoded(*bytes);
+    if (data.size() < PrintDriver::kSize) {
+        const bool ctrl_z = std::find(bytes->begin(), bytes->end(), kCtrlZ) != bytes->end();
+        return failed(damaged_driver(name, data.size(), ctrl_z));
+    }
+    fill_from(buffer.bytes(), data);
     return {};
 }
 

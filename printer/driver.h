@@ -150,6 +150,12 @@ public:
     BoxCharSet box_chars() const;
     void set_box_chars(const BoxCharSet& set);
 
+    // The lines of one page at the spacing the init strings set: the driver's
+    // "8 Lines per Inch" string among them gives 8 a inch, else 6 (where
+    // printers start); on a dot-matrix printer's 11-inch form, or a laser
+    // page's 10 printable inches (7.5 in landscape, PCL's ESC &l1O).
+    int page_lines() const;
+
     // The screen label of the first field holding the byte 26 (Ctrl-Z), which
     // would end the data when the file is read back; nothing when there is none.
     std::optional<std::string_view> field_with_ctrl_z() const;
@@ -251,6 +257,12 @@ std::string driver_path(std::string_view data_directory, std::string_view name);
 // On failure the buffer keeps its contents.
 DriverResult load_driver(std::string_view data_directory, std::string_view name,
                          PrintDriver& buffer);
+
+// Reads a driver a calendar prints with: as load_driver, but data that does
+// not fill the whole record (a file cut short, or ended early by a Ctrl-Z
+// byte) is refused with the reason, and the buffer keeps its contents.
+DriverResult load_complete_driver(std::string_view data_directory, std::string_view name,
+                                  PrintDriver& buffer);
 
 // Writes the record to the file, creating or replacing it atomically. A record
 // holding the byte 26 is refused (it could not be read back whole) and the

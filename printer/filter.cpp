@@ -107,6 +107,11 @@ public:
     void spacing(std::uint8_t n) {
         for (const std::uint8_t b : {kCr, kEsc, std::uint8_t{'3'}, n}) put(b);
     }
+    // The paper n units on, the head at the left: the spacing n and a LF.
+    void feed(std::uint8_t n) {
+        spacing(n);
+        put(kLf);
+    }
 
 private:
     platform::ByteStage* previous_;
@@ -549,20 +554,23 @@ void PrinterFilter::line_end_passes(std::uint8_t c, std::uint16_t remembered, Ou
     const std::uint8_t s = table_.line_spacing();
     const std::uint8_t h = table_.char_height();
     const bool taller = h > 0 && s > h;
+    // Each pass is printed on paper fed on by its own spacing, so that the
+    // strokes reach down to the next line and the line, passes and final line
+    // end together, advances S: r, then H for each of the q full passes, then H.
     if (taller) {
         const int q = (s - h) / h;
         const int r = (s - h) % h;
         if (r != 0) {
-            out.spacing(static_cast<std::uint8_t>(r));
+            out.feed(static_cast<std::uint8_t>(r));
             mask_ = remainder_mask(r);
             run_pass(remembered, out);
         }
         mask_ = 0xFF;
-        out.spacing(h);
         for (int i = 0; i < q; ++i) {
+            out.feed(h);
             run_pass(remembered, out);
-            out.spacing(h);
         }
+        out.spacing(h);
     }
     out.put(c);
     if (taller) out.spacing(s);

@@ -8,7 +8,9 @@
 // each ESC command choosing the next state. It logs the current print line
 // (512 entries) and its bit-image commands (64), and at a line end that has
 // downward strokes, when the line spacing S is taller than the drawn character
-// height H, it replays the line as extra passes of those strokes.
+// height H, it replays the line as extra passes of those strokes, each on
+// paper fed on by its part of S, so the strokes join the next line and the
+// line advances S in all.
 //
 // While installed the filter is the printer ports' stage (every byte written
 // to a port passes through it); whatever it sends goes on through the stage

@@ -138,8 +138,11 @@ struct Header {
     std::uint16_t attribute_mask;
 };
 
+// The presets are what ESC 0, 1 and 2 give the printer (1/8, 7/72 and 1/6
+// inch, in 1/216 inch on 9-pin and 1/180 inch on 24-pin printers), so that the
+// line ends the filter feeds itself keep the printer's line spacing.
 constexpr Header kHeaders[2] = {
-    {1, 24, {25, 21, 36}, 3, 0x00FF},
+    {1, 24, {27, 21, 36}, 3, 0x00FF},
     {2, 20, {22, 17, 30}, 3, 0x03FF},
 };
 

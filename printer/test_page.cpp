@@ -64,10 +64,12 @@ bool print_test_page(const PrintDriver& driver, platform::PrinterPort& port) {
     if (!port.open()) return false;
     const TestPage page = driver_test_page(driver);
     platform::DosTextSink text(port);
-    send(text, page.start);
+    // The filter reads the init strings too (they pass unchanged), so that it
+    // feeds its line ends by the line spacing they set.
     PrinterFilter& filter = resident_printer_filter();
     const std::optional<int> table = driver.filter_table();
     if (table) filter.install(*table);
+    send(text, page.start);
     send(text, page.body);
     if (table) filter.remove();
     send(text, page.end);

@@ -221,25 +221,43 @@ void draw_page(cairo_t* cr, const Page& page) {
     cairo_restore(cr);
 }
 
+namespace {
+constexpr double kPoints = 72;
+}  // namespace
+
+PdfWriter::PdfWriter(WriteBytes write) : write_(std::move(write)) {
+    // Each page sets its own size before it is drawn.
+    surface_ = cairo_pdf_surface_create_for_stream(write_piece, &write_, 8.5 * kPoints,
+                                                   11 * kPoints);
+    cr_ = cairo_create(surface_);
+}
+
+PdfWriter::~PdfWriter() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void PdfWriter::add(const Page& page) {
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return;
+    cairo_pdf_surface_set_size(surface_, page.width * kPoints, page.height * kPoints);
+    cairo_identity_matrix(cr_);
+    cairo_scale(cr_, kPoints, kPoints);
+    draw_page(cr_, page);
+    cairo_show_page(cr_);
+}
+
+bool PdfWriter::finish() {
+    cairo_status_t status = cairo_status(cr_);
+    cairo_surface_finish(surface_);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface_);
+    out_of_memory_ = status == CAIRO_STATUS_NO_MEMORY;
+    return status == CAIRO_STATUS_SUCCESS;
+}
+
 bool write_pdf(const Document& document, const WriteBytes& write) {
-    constexpr double kPoints = 72;
-    const Page& first = document.pages.front();
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(write_piece, const_cast<WriteBytes*>(&write),
-                                            first.width * kPoints, first.height * kPoints);
-    cairo_t* cr = cairo_create(surface);
-    for (const Page& page : document.pages) {
-        cairo_pdf_surface_set_size(surface, page.width * kPoints, page.height * kPoints);
-        cairo_identity_matrix(cr);
-        cairo_scale(cr, kPoints, kPoints);
-        draw_page(cr, page);
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
+    PdfWriter pdf(write);
+    for (const Page& page : document.pages) pdf.add(page);
+    return pdf.finish();
 }
 
 bool write_png(const Page& page, const std::string& path, double dots_per_inch) {

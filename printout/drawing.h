@@ -12,6 +12,7 @@
 #include "printout/page.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace qv::printout {
 
@@ -20,6 +21,28 @@ void draw_page(cairo_t* cr, const Page& page);
 
 // Writes the PDF in pieces; false from the writer stops the writing.
 using WriteBytes = std::function<bool(const unsigned char* data, std::size_t size)>;
+
+// A PDF written page by page: each page is drawn into it as it comes, one
+// PDF page at its paper size, and need not be kept.
+class PdfWriter {
+  public:
+    explicit PdfWriter(WriteBytes write);
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    void add(const Page& page);
+    // Ends the PDF; false when writing failed (or memory ran out).
+    bool finish();
+    // Why it failed: the drawing ran out of memory.
+    bool out_of_memory() const { return out_of_memory_; }
+
+  private:
+    WriteBytes write_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    bool out_of_memory_ = false;
+};
 
 // The PDF of the document, one PDF page per page at its paper size; false
 // when writing failed.

@@ -101,8 +101,9 @@ bool on(std::uint8_t n) { return (n & 1) != 0; }  // 1 and '1' switch a mode on
 
 class EscpPrinter {
   public:
-    EscpPrinter(std::span<const std::uint8_t> bytes, bool pins24, Paper paper)
-        : in_(bytes), pins24_(pins24), paper_(paper), form_length_(paper.height) {
+    EscpPrinter(std::span<const std::uint8_t> bytes, bool pins24, Paper paper,
+                const PageHandler& printed)
+        : in_(bytes), pins24_(pins24), paper_(paper), form_length_(paper.height), pages_(printed) {
         pages_.current().width = paper_.width;
         pages_.current().height = form_length_;
         reset();
@@ -111,10 +112,10 @@ class EscpPrinter {
 
     EscpResult run() {
         while (!in_.at_end()) byte(in_.next());
+        pages_.finish();
         EscpResult result;
-        result.document.pages = pages_.finish();
-        result.document.report = report_;
-        result.document.report.truncated = in_.truncated();
+        result.report = report_;
+        result.report.truncated = in_.truncated();
         result.uses_24pin_commands = uses_24pin_;
         return result;
     }
@@ -741,8 +742,9 @@ class EscpPrinter {
 
 }  // namespace
 
-EscpResult read_escp(std::span<const std::uint8_t> bytes, bool pins24, Paper paper) {
-    return EscpPrinter(bytes, pins24, paper).run();
+EscpResult read_escp(std::span<const std::uint8_t> bytes, bool pins24, Paper paper,
+                     const PageHandler& printed) {
+    return EscpPrinter(bytes, pins24, paper, printed).run();
 }
 
 }  // namespace qv::printout::detail

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct Document {
     std::vector<Page> pages;  // at least one
     ReadReport report;
 };
+
+// Takes each page as soon as the printer has finished it.
+using PageHandler = std::function<void(Page&& page)>;
 
 // A page as lines of code page 437 text, one for each baseline from the top:
 // the cells from the left, a gap as the blanks that would fill it. For tests

@@ -86,19 +86,19 @@ bool carries_data(const Command& c) {
 
 class PclPrinter {
   public:
-    PclPrinter(std::span<const std::uint8_t> bytes, std::optional<Paper> paper)
-        : in_(bytes), forced_paper_(paper) {
+    PclPrinter(std::span<const std::uint8_t> bytes, std::optional<Paper> paper,
+               const PageHandler& printed)
+        : in_(bytes), forced_paper_(paper), pages_(printed) {
         if (paper) size_ = page_size_of(*paper);
         reset();
     }
 
-    Document run() {
+    ReadReport run() {
         while (!in_.at_end()) byte(in_.next());
-        Document document;
-        document.pages = pages_.finish();
-        document.report = report_;
-        document.report.truncated = in_.truncated();
-        return document;
+        pages_.finish();
+        ReadReport report = report_;
+        report.truncated = in_.truncated();
+        return report;
     }
 
   private:
@@ -819,8 +819,9 @@ class PclPrinter {
 
 }  // namespace
 
-Document read_pcl(std::span<const std::uint8_t> bytes, std::optional<Paper> paper) {
-    return PclPrinter(bytes, paper).run();
+ReadReport read_pcl(std::span<const std::uint8_t> bytes, std::optional<Paper> paper,
+                    const PageHandler& printed) {
+    return PclPrinter(bytes, paper, printed).run();
 }
 
 }  // namespace qv::printout::detail

@@ -64,17 +64,28 @@ Language detect_language(std::span<const std::uint8_t> bytes) {
     return Language::escp_9pin;
 }
 
-Document read_printout(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
+ReadReport read_printout(std::span<const std::uint8_t> bytes, const ReadOptions& options,
+                         const PageHandler& printed) {
     Language language = options.language;
     if (language == Language::automatic) language = detect_language(bytes);
-    if (language == Language::pcl) return detail::read_pcl(bytes, options.paper);
+    if (language == Language::pcl) return detail::read_pcl(bytes, options.paper, printed);
     const Paper paper = options.paper.value_or(kLetter);
-    auto result = detail::read_escp(bytes, language == Language::escp_24pin, paper);
-    // A stream with commands only 24-pin printers know was made for one.
-    if (options.language == Language::automatic && result.uses_24pin_commands) {
-        result = detail::read_escp(bytes, true, paper);
+    bool pins24 = language == Language::escp_24pin;
+    // A stream with commands only 24-pin printers know was made for one: a
+    // first reading, whose pages are dropped, tells.
+    if (options.language == Language::automatic) {
+        const PageHandler dropped = [](Page&&) {};
+        pins24 = detail::read_escp(bytes, false, paper, dropped).uses_24pin_commands;
     }
-    return std::move(result.document);
+    return detail::read_escp(bytes, pins24, paper, printed).report;
+}
+
+Document read_printout(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
+    Document document;
+    document.report = read_printout(bytes, options, [&document](Page&& page) {
+        document.pages.push_back(std::move(page));
+    });
+    return document;
 }
 
 std::optional<Paper> paper_by_name(std::string_view name) {

@@ -38,6 +38,12 @@ Language detect_language(std::span<const std::uint8_t> bytes);
 // point for fuzzing).
 Document read_printout(std::span<const std::uint8_t> bytes, const ReadOptions& options = {});
 
+// The same pages, each handed on as soon as it is finished and kept by no
+// one else, so that a stream of any number of pages takes the memory of one;
+// at least one page. Returns what was skipped.
+ReadReport read_printout(std::span<const std::uint8_t> bytes, const ReadOptions& options,
+                         const PageHandler& printed);
+
 // "letter", "a4" (in any case); nothing for another name.
 std::optional<Paper> paper_by_name(std::string_view name);
 

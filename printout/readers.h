@@ -61,35 +61,44 @@ class ByteCursor {
     bool truncated_ = false;
 };
 
-// The pages printed so far and the one being printed.
+// The page being printed; each finished page goes to the handler.
 class PageSet {
   public:
+    explicit PageSet(const PageHandler& printed) : printed_(printed) {}
+
     Page& current() { return current_; }
-    // Ends the current page (kept when it holds marks or keep_blank) and
-    // starts another of the given size.
+    // Ends the current page (handed on when it holds marks or keep_blank)
+    // and starts another of the given size.
     void eject(double width, double height, bool keep_blank) {
-        if (keep_blank || !current_.empty()) pages_.push_back(std::move(current_));
+        if (keep_blank || !current_.empty()) hand_on();
         current_ = Page{};
         current_.width = width;
         current_.height = height;
     }
-    // The pages, the last one included when it holds marks; at least one.
-    std::vector<Page> finish() {
-        if (!current_.empty() || pages_.empty()) pages_.push_back(std::move(current_));
-        return std::move(pages_);
+    // Hands on the last page when it holds marks, or when it is the only one.
+    void finish() {
+        if (!current_.empty() || handed_on_ == 0) hand_on();
     }
 
   private:
-    std::vector<Page> pages_;
+    void hand_on() {
+        ++handed_on_;
+        printed_(std::move(current_));
+    }
+
+    const PageHandler& printed_;
     Page current_;
+    std::size_t handed_on_ = 0;
 };
 
 struct EscpResult {
-    Document document;
+    ReadReport report;
     bool uses_24pin_commands = false;  // commands only 24-pin printers have
 };
 
-EscpResult read_escp(std::span<const std::uint8_t> bytes, bool pins24, Paper paper);
-Document read_pcl(std::span<const std::uint8_t> bytes, std::optional<Paper> paper);
+EscpResult read_escp(std::span<const std::uint8_t> bytes, bool pins24, Paper paper,
+                     const PageHandler& printed);
+ReadReport read_pcl(std::span<const std::uint8_t> bytes, std::optional<Paper> paper,
+                    const PageHandler& printed);
 
 }  // namespace qv::printout::detail

@@ -8,6 +8,8 @@
 // standard input; the PDF goes to OUT.pdf or to standard output. --png writes
 // one picture a page into DIR (page-001.png ...) instead of, or besides with
 // -o, the PDF. So a printer port set to '|qv5pdf | lp' prints on any printer.
+// Each page is drawn as soon as it is read and then dropped, so memory does
+// not grow with the number of pages; running out of it is said as that.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,8 @@
 namespace {
 
 using qv::printout::Language;
+
+constexpr const char* kOutOfMemory = "qv5pdf: out of memory\n";
 
 constexpr const char* kUsage =
     "usage: qv5pdf [-o OUT.pdf] [--png DIR] [--dpi N] [--paper letter|a4]\n"
@@ -93,39 +98,85 @@ bool read_all(std::FILE* in, std::vector<std::uint8_t>& bytes) {
     return !std::ferror(in);
 }
 
-bool write_to(std::FILE* out, const qv::printout::Document& document) {
-    const bool drawn =
-        qv::printout::write_pdf(document, [out](const unsigned char* data, std::size_t size) {
-            return std::fwrite(data, 1, size, out) == size;
-        });
-    return drawn && std::fflush(out) == 0;
-}
+// A PDF going to a stream as its pages come.
+class PdfStream {
+  public:
+    explicit PdfStream(std::FILE* out)
+        : out_(out), pdf_([out](const unsigned char* data, std::size_t size) {
+              return std::fwrite(data, 1, size, out) == size;
+          }) {}
+    void add(const qv::printout::Page& page) { pdf_.add(page); }
+    bool finish() { return pdf_.finish() && std::fflush(out_) == 0; }
+    bool out_of_memory() const { return pdf_.out_of_memory(); }
+
+  private:
+    std::FILE* out_;
+    qv::printout::PdfWriter pdf_;
+};
 
 // The PDF written beside the file and renamed over it, so that a failed
 // write leaves what was there.
-bool write_pdf_file(const std::string& path, const qv::printout::Document& document) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, 0644);
-    std::FILE* out = ::fdopen(fd, "wb");
-    bool ok = out && write_to(out, document) && ::fsync(fd) == 0;
-    if (out ? std::fclose(out) != 0 : ::close(fd) != 0) ok = false;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
-}
-
-bool write_pictures(const std::string& directory, const qv::printout::Document& document,
-                    double dpi) {
-    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    for (std::size_t i = 0; i < document.pages.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/page-%03zu.png", i + 1);
-        if (!qv::printout::write_png(document.pages[i], directory + name, dpi)) return false;
+class PdfFile {
+  public:
+    explicit PdfFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
+        const int fd = ::mkstemp(temporary_.data());
+        if (fd < 0) return;
+        ::fchmod(fd, 0644);
+        out_ = ::fdopen(fd, "wb");
+        if (!out_) {
+            ::close(fd);
+            std::remove(temporary_.c_str());
+            return;
+        }
+        pdf_.emplace(out_);
     }
-    return true;
-}
+    ~PdfFile() {
+        if (out_) std::fclose(out_);
+        if (!renamed_) std::remove(temporary_.c_str());
+    }
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    void add(const qv::printout::Page& page) {
+        if (pdf_) pdf_->add(page);
+    }
+    bool finish() {
+        if (!pdf_) return false;
+        bool ok = pdf_->finish() && ::fsync(::fileno(out_)) == 0;
+        if (std::fclose(out_) != 0) ok = false;
+        out_ = nullptr;
+        renamed_ = ok && std::rename(temporary_.c_str(), path_.c_str()) == 0;
+        return renamed_;
+    }
+    bool out_of_memory() const { return pdf_ && pdf_->out_of_memory(); }
+
+  private:
+    std::string path_, temporary_;
+    std::FILE* out_ = nullptr;
+    std::optional<PdfStream> pdf_;
+    bool renamed_ = false;
+};
+
+// One picture a page, page-001.png on, into a directory.
+class Pictures {
+  public:
+    Pictures(std::string directory, double dpi) : directory_(std::move(directory)), dpi_(dpi) {
+        ok_ = ::mkdir(directory_.c_str(), 0777) == 0 || errno == EEXIST;
+    }
+    void add(const qv::printout::Page& page) {
+        if (!ok_) return;
+        char name[32];
+        std::snprintf(name, sizeof name, "/page-%03zu.png", ++pages_);
+        ok_ = qv::printout::write_png(page, directory_ + name, dpi_);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    std::string directory_;
+    double dpi_;
+    bool ok_ = true;
+    std::size_t pages_ = 0;
+};
 
 void report(const qv::printout::ReadReport& report) {
     if (report.unknown_commands > 0) {
@@ -167,19 +218,35 @@ int run(int argc, char** argv) {
     }
     if (in != stdin) std::fclose(in);
 
-    const qv::printout::Document document = qv::printout::read_printout(bytes, options.read);
-    report(document.report);
+    // Each page is drawn as soon as it is read, into everything asked for.
+    std::optional<PdfStream> to_stdout;
+    std::optional<PdfFile> to_file;
+    std::optional<Pictures> pictures;
+    if (pdf_to_stdout) to_stdout.emplace(stdout);
+    if (!options.output.empty()) to_file.emplace(options.output);
+    if (!options.png_directory.empty()) pictures.emplace(options.png_directory, options.dpi);
+    report(qv::printout::read_printout(bytes, options.read, [&](qv::printout::Page&& page) {
+        if (to_stdout) to_stdout->add(page);
+        if (to_file) to_file->add(page);
+        if (pictures) pictures->add(page);
+    }));
 
-    if (pdf_to_stdout && !write_to(stdout, document)) {
-        std::fprintf(stderr, "qv5pdf: cannot write the PDF to standard output\n");
+    if (to_stdout && !to_stdout->finish()) {
+        std::fputs(to_stdout->out_of_memory()
+                       ? kOutOfMemory
+                       : "qv5pdf: cannot write the PDF to standard output\n",
+                   stderr);
         return 1;
     }
-    if (!options.output.empty() && !write_pdf_file(options.output, document)) {
-        std::fprintf(stderr, "qv5pdf: %s: cannot be written\n", options.output.c_str());
+    if (to_file && !to_file->finish()) {
+        if (to_file->out_of_memory()) {
+            std::fputs(kOutOfMemory, stderr);
+        } else {
+            std::fprintf(stderr, "qv5pdf: %s: cannot be written\n", options.output.c_str());
+        }
         return 1;
     }
-    if (!options.png_directory.empty() &&
-        !write_pictures(options.png_directory, document, options.dpi)) {
+    if (pictures && !pictures->ok()) {
         std::fprintf(stderr, "qv5pdf: %s: the pictures cannot be written\n",
                      options.png_directory.c_str());
         return 1;
@@ -188,7 +255,12 @@ int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    const int status = run(argc, argv);
+    int status = 1;
+    try {
+        status = run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs(kOutOfMemory, stderr);
+    }
     qv::printout::release_drawing_caches();
     return status;
 }

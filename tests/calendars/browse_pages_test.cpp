@@ -1,8 +1,12 @@
 // Calendar files read back for the screen: pages, lines and the cleaning of
 // month page lines.
 #include "calendars/browse_pages.h"
+#include "calendars/month_calendar.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace qv {
 namespace {
@@ -115,6 +119,140 @@ TEST_F(Cleaning, LaserMovesAreCarriedOut) {
     // Text longer than a box before a move: cut with the mark before the next box.
     EXPECT_EQ(clean(TabLogic::Laser, "<T:000>|A text much longer than a box<T:011>|", 5, 5),
               "|A text mu\x1a|");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Month pages as the generator prints them, shown as browse shows them.
+class BrowsedMonth : public ::testing::Test {
+protected:
+    struct Days final : DaySource {
+        const DayLines& lines_of(const Date& day) override {
+            const auto found = events.find(day.day);
+            return found == events.end() || day.month != 3 ? none : found->second;
+        }
+        std::map<int, DayLines> events;  // by day of March
+        DayLines none;
+    };
+    static DayLine event(std::string_view description) {
+        DayLine l;
+        std::copy(description.begin(), description.end(), l.description.begin());
+        std::fill(l.special_print.begin(), l.special_print.end(), ' ');
+        l.show_time = 'n';
+        return l;
+    }
+    static PrintDriver month_driver(TabLogic logic) {
+        PrintDriver d = readable_driver(logic);
+        d.set_compressed_width(127);
+        return d;
+    }
+    struct NoPrompt final : OverfullDayPrompt {
+        void too_many_events(const Date&, DayFit&) override {}
+    };
+    struct Quiet final : MonthPrintObserver {};
+
+    // The screen rows of the drawing scrolled down `steps` week rows.
+    std::vector<std::string> shown(const PrintDriver& driver, int month, int year, int steps) {
+        MonthCalendarPrinter printer(driver, settings, days, prompt, observer);
+        platform::ByteCollector out;
+        printer.print_month(month, year, out);
+        const BrowseDocument document(std::string(out.text()), driver.box_char(BoxChar::TopLeft));
+        const std::vector<std::string> lines = document.lines(0);
+        BrowseLineCleaner cleaner(driver, "", settings.names);
+        const int top = steps * (driver.box_height() + 3);
+        std::vector<std::string> rows;
+        for (int r = 0; r < 22 && r + top < static_cast<int>(lines.size()); ++r) {
+            std::string text = cleaner.clean(lines[static_cast<std::size_t>(r < 4 ? r : r + top)], r, top);
+            if (text.size() > 78) text.resize(78);
+            rows.push_back(text);
+        }
+        return rows;
+    }
+    BrowsedMonth() { settings.names = date_names(Language::English); }
+    MonthCalendarSettings settings;
+    Days days;
+    NoPrompt prompt;
+    Quiet observer;
+};
+
+std::string box(const std::string& text) { return text + std::string(10 - text.size(), ' '); }
+
+// A row of seven boxes: the texts between the verticals.
+std::string boxes(std::initializer_list<std::string> texts) {
+    std::string line = "|";
+    for (const auto& t : texts) line += box(t) + "|";
+    return line;
+}
+
+// Every line of every month, on a Dot Matrix and a Laser page, reaches the
+// grid's right edge; no border line carries an overflow mark (only text
+// wider on the screen than on paper, as compressed small calendars, does).
+TEST_F(BrowsedMonth, EveryLineReachesTheRightEdgeAndBordersAreWhole) {
+    for (const TabLogic logic : {TabLogic::DotMatrix, TabLogic::Laser}) {
+        const PrintDriver driver = month_driver(logic);
+        for (int month = 1; month <= 12; ++month) {
+            for (int steps = 0; steps <= 4; ++steps) {
+                const auto rows = shown(driver, month, 2026, steps);
+                for (std::size_t r = 1; r < rows.size(); ++r) {
+                    const std::string& row = rows[r];
+                    const std::string where = (logic == TabLogic::Laser ? "laser " : "dot matrix ") +
+                                              std::to_string(month) + " step " +
+                                              std::to_string(steps) + " row " + std::to_string(r) +
+                                              ": " + row;
+                    ASSERT_EQ(row.size(), 78u) << where;
+                    EXPECT_NE(std::string("|RBJ").find(row.back()), std::string::npos) << where;
+                    const bool border = row.find_first_not_of("-ATBERU+JL|\x1a") == std::string::npos;
+                    if (border) EXPECT_EQ(row.find('\x1a'), std::string::npos) << where;
+                }
+            }
+        }
+    }
+}
+
+// March 2026 ends with three days; the small calendars fill the four empty
+// boxes after them, and the bottom border runs below them.
+TEST_F(BrowsedMonth, DotMatrixLastRowWithTheSmallCalendars) {
+    const auto rows = shown(month_driver(TabLogic::DotMatrix), 3, 2026, 4);
+    ASSERT_EQ(rows.size(), 10u);
+    const std::string days = "|29|       |30|       |31|       |";
+    EXPECT_EQ(rows[4], days + "    February 2026          April 2026      |");
+    EXPECT_EQ(rows[5], "E--J       E--J       E--J       | S  M  T  W  T  F  S   S  M  T  W  T  F  S |");
+    EXPECT_EQ(rows[9], "L----------U----------U----------U" + std::string(43, '-') + "J");
+}
+
+// The first week row's small-calendar lines are the row's own: with three
+// lines a box the second row begins on row 10 and is laid out as any other.
+TEST_F(BrowsedMonth, FirstRowSmallCalendarsStayInTheirRow) {
+    const auto rows = shown(month_driver(TabLogic::DotMatrix), 4, 2026, 0);
+    EXPECT_EQ(rows[10], boxes({" 5|", " 6|", " 7|", " 8|", " 9|", "10|", "11|"}));
+    std::string tab_line;
+    for (int q = 0; q < 7; ++q) tab_line += "E--J       ";
+    EXPECT_EQ(rows[11], tab_line + "|");
+}
+
+// The graphic moon marks of a Laser page come as transparent print data:
+// the screen shows the marks, not the command.
+TEST_F(BrowsedMonth, LaserMoonMarksShowWithoutTheirCommand) {
+    settings.new_moon_mark = 2;
+    settings.full_moon_mark = 1;
+    const auto rows = shown(month_driver(TabLogic::Laser), 1, 2026, 0);  // full moon on the 3rd
+    EXPECT_EQ(rows[4].substr(44), "| 1|       | 2|       | 3|\x01      |");
+}
+
+// A compressed text exactly as wide as its box: its TAB stands on the next
+// stop and takes the head there; the days keep their columns.
+TEST_F(BrowsedMonth, CompressedTextAsWideAsItsBoxKeepsTheColumns) {
+    settings.compressed = true;
+    days.events[4] = {event("Choir prac")};  // Wednesday, March 4 2026
+    days.events[5] = {event("Thu")};
+    days.events[6] = {event("Fri")};
+    days.events[7] = {event("Sat")};
+    const auto rows = shown(month_driver(TabLogic::DotMatrix), 3, 2026, 0);
+    EXPECT_EQ(rows[6], boxes({"", "", "", "Choir prac", "Thu", "Fri", "Sat"}));
 }
 
 }  // namespace

@@ -110,6 +110,52 @@ TEST(DayPage, DotMatrixFileWithoutSlotsListsEveryEvent) {
     EXPECT_EQ(lines[9], "|{C} 9:00a Arzt                            {c}\t|\t|");
 }
 
+// A day with more than its page holds: the lists keep to the driver's page
+// length (8 lines per inch on 11 inches, 6 on a laser's 10) and count on
+// their last row what is left out.
+TEST(DayPage, ListsFitThePageAndCountWhatIsLeftOut) {
+    struct Case {
+        TabLogic logic;
+        bool eight_per_inch;
+        int start_hour, end_hour, slots;
+        int others, ahead;
+        int page_lines;
+        std::string last_other;   // the left text of the last list row
+        std::string last_ahead;   // the upcoming text of the last list row
+    };
+    const Case cases[] = {
+        // 6a to 8p in quarter hours: 56 grid lines leave 27 rows.
+        {TabLogic::DotMatrix, true, 6, 20, 4, 25, 45, 88, std::string(39, ' '), "+19 more"},
+        {TabLogic::Laser, false, 8, 17, 2, 40, 45, 60, "+6 more", "+11 more"},
+    };
+    for (const Case& c : cases) {
+        PrintDriver driver = readable_driver(c.logic);
+        driver.set_string(DriverString::EightLinesPerInch, "{8}");
+        if (c.eight_per_inch) driver.set_string(DriverString::InitString2, "{8}");
+        ASSERT_EQ(driver.page_lines(), c.page_lines);
+        DayPageSettings settings;
+        settings.names = date_names(Language::English);
+        settings.start_hour = c.start_hour;
+        settings.end_hour = c.end_hour;
+        settings.slots_per_hour = c.slots;
+        DayList events;
+        for (int i = 0; i < c.others; ++i) events.push_back(entry("0000", "Untimed " + std::to_string(i)));
+        UpcomingList ahead;
+        for (int i = 0; i < c.ahead; ++i) ahead.push_back(upcoming("03", "Ahead " + std::to_string(i)));
+        const auto lines =
+            lines_of(day_page({3, 2, 2026}, events, ahead, settings, driver), "\n\r");
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.page_lines) + 1) << c.page_lines;
+        EXPECT_EQ(lines.back(), "{FF}");
+        EXPECT_EQ(lines[lines.size() - 2], rule('L', 'U', 'J'));
+        const std::string& last_row = lines[lines.size() - 3];
+        const std::string move = c.logic == TabLogic::Laser ? "<T:038>" : "\t";
+        const std::string end = c.logic == TabLogic::Laser ? "<T:076>|" : "\t|";
+        EXPECT_EQ(last_row, "|{C}" + (c.last_other + std::string(39, ' ')).substr(0, 39) + "{c}" +
+                                move + "|{C}" + c.last_ahead + "{c}" + end)
+            << c.page_lines;
+    }
+}
+
 TEST(DayPage, FrenchHeading) {
     DayPageSettings settings;
     settings.names = date_names(Language::French);

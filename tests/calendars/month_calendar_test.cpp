@@ -222,6 +222,20 @@ TEST_F(MonthCalendarTest, DayOfYearAndMoonLetters) {
     EXPECT_NE(print(3, 1992).lines[4].find("| 1| 061"), std::string::npos);
 }
 
+// The graphic marks are the control codes 1 and 2: a laser printer gets each
+// as one byte of transparent print data (ESC &p1X), a dot-matrix printer (and
+// its filter) the byte itself.
+TEST_F(MonthCalendarTest, GraphicMoonMarksReachALaserPrinterAsTransparentData) {
+    settings.new_moon_mark = 2;
+    settings.full_moon_mark = 1;
+    const Page laser = print(1, 2026);  // full moon on the 3rd, new moon on the 18th
+    EXPECT_NE(laser.lines[4].find("| 3|\x1b&p1X\x01"), std::string::npos);
+    EXPECT_NE(laser.lines[4 + 3 * 6].find("|18|\x1b&p1X\x02"), std::string::npos);
+    const Page dot_matrix = print(1, 2026, TabLogic::DotMatrix);
+    EXPECT_NE(dot_matrix.lines[4].find("| 3|\x01"), std::string::npos);
+    EXPECT_EQ(dot_matrix.bytes.find("\x1b&p"), std::string::npos);
+}
+
 // Moon marks, day of year and small calendars follow the first day of the week.
 TEST_F(MonthCalendarTest, FirstDayOfWeekTurnsTheGrid) {
     settings.first_day_of_week = 1;  // Monday

@@ -67,6 +67,11 @@ same_screen browse_2026_03_epson.txt
 keys Down
 wait_for "Piano"
 same_screen browse_2026_03_epson_down.txt
+# The last row: three days, the small calendars over the empty boxes, the
+# bottom border and the right edge whole.
+keys Down Down Down
+wait_for "February 2026"
+same_screen browse_2026_03_epson_last_row.txt
 keys Escape
 wait_gone "Browse Calendar on Disk"
 keys 9
@@ -74,6 +79,21 @@ keys 9
 tmux -L "$E2E_SOCKET" kill-server
 print HPLJIIPP.PD5 d "Feb26"
 compare "$E2E_DIR/data/calprint.prt" print_2026_02_hpljiipp.prt
+
+# A laser page: its row borders reach the right edge without overflow marks.
+rm -f "$E2E_DIR/status"
+start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+wait_for "Hit any key"
+keys x
+wait_for "March 2,2026"
+keys 8
+wait_for "Browse Calendar on Disk"
+same_screen browse_2026_02_hpljiipp.txt
+keys Escape
+wait_gone "Browse Calendar on Disk"
+keys 9
+[ "$(wait_exit)" = 0 ] || exit 1
+tmux -L "$E2E_SOCKET" kill-server
 
 # The printer: the filter stands between the pages and the port.
 print EPSON.PD5 p ""

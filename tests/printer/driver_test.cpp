@@ -154,6 +154,47 @@ TEST_F(DriverFiles, ReadingUndoesTextModeAndStopsAtCtrlZ) {
     }
 }
 
+// A calendar prints only with a whole record: data cut short or ended by a
+// Ctrl-Z byte is refused with the reason, and the buffer stays.
+TEST_F(DriverFiles, CalendarsRefuseADriverThatDoesNotFillTheRecord) {
+    PrintDriver d;
+    d.set_description("whole");
+    ASSERT_TRUE(save_driver(dir_, "WHOLE.PD5", d).ok());
+    const std::string whole = read("WHOLE.PD5");
+    struct Case {
+        std::string file;
+        std::string reason;  // empty: loaded
+    };
+    const Case cases[] = {
+        {whole, ""},
+        {whole + "more", ""},
+        {whole.substr(0, 100), "The file ends after 100 of its 586 bytes;"},
+        {"", "The file ends after 0 of its 586 bytes;"},
+        {whole.substr(0, 200) + "\x1a" + whole.substr(201), "A Ctrl-Z byte ends its data after 200 bytes;"},
+    };
+    for (const auto& c : cases) {
+        write("CASE.PD5", c.file);
+        PrintDriver buffer = filled_with(0xEE);
+        const PrintDriver before = buffer;
+        const DriverResult result = load_complete_driver(dir_, "CASE.PD5", buffer);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(result.ok());
+            EXPECT_EQ(buffer.description(), "whole");
+            continue;
+        }
+        EXPECT_EQ(result.code, 12) << c.reason;
+        ASSERT_TRUE(result.failure) << c.reason;
+        EXPECT_EQ(result.failure->title, "Oooops");
+        EXPECT_EQ(result.failure->lines,
+                  (std::array<std::string, 3>{"The print driver CASE.PD5 is damaged!", c.reason,
+                                              "please repair it or choose another driver."}));
+        EXPECT_EQ(buffer, before) << c.reason;
+    }
+    PrintDriver buffer;
+    EXPECT_EQ(load_complete_driver(dir_, "NONE.PD5", buffer).failure->top_line,
+              "Opening **" + dir_ + "NONE.PD5** as **r**");
+}
+
 TEST_F(DriverFiles, DriverNamesAreFoundWithoutRegardToCase) {
     PrintDriver d;
     d.set_description("found");
@@ -365,6 +406,7 @@ TEST(ShippedDrivers, LoadAndHoldPlausibleValues) {
         EXPECT_GE(box, 10) << "the weekday names need ten characters";
         for (int i = 0; i < 8; ++i) EXPECT_EQ(d.tab_position(i), i * (box + 1));
         EXPECT_GT((d.compressed_width() - 8) / 7, box);
+        EXPECT_EQ(d.page_lines(), e.page_lines);
         EXPECT_LE(5 * (d.box_height() + 3) + 4, e.page_lines);
         EXPECT_GE(d.box_height(), 5);
 

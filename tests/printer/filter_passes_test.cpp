@@ -24,16 +24,17 @@ using testing::filtered;
 const std::string kBar = "00 00 00 00 00 00 FF 00 00 00 00 00";  // │ in 12 columns
 const std::string kBarDrawn = "1B 59 0C 00 " + kBar;               // one │ in pica
 const std::string kSpacing48 = "1B 33 30";                          // ESC 3 48: q 1, r 0
-// The line end at spacing 48 on table 0 around one full pass.
+// The line end at spacing 48 on table 0 around one full pass: the pass on
+// paper fed on by 24 units, the line end feeding the other 24.
 std::string at48(const std::string& pass) {
-    return "0D 1B 33 18 " + pass + " 0D 1B 33 18 0A 0D 1B 33 30";
+    return "0D 1B 33 18 0A " + pass + " 0D 1B 33 18 0A 0D 1B 33 30";
 }
 
 TEST(FilterLineEnd, SixtyUnitsGiveARemainderAndAFullPass) {
     EXPECT_EQ(filtered(0, "\x1b" "3<\xb3\n"),
               "1B 33 3C " + kBarDrawn +
-                  " 0D 1B 33 0C 00 1B 59 0C 00 00 00 00 00 00 00 0F 00 00 00 00 00"
-                  " 0D 1B 33 18 00 " + kBarDrawn + " 0D 1B 33 18 0A 0D 1B 33 3C");
+                  " 0D 1B 33 0C 0A 00 1B 59 0C 00 00 00 00 00 00 00 0F 00 00 00 00 00"
+                  " 0D 1B 33 18 0A 00 " + kBarDrawn + " 0D 1B 33 18 0A 0D 1B 33 3C");
 }
 
 TEST(FilterLineEnd, SpacingDecidesThePasses) {
@@ -46,12 +47,12 @@ TEST(FilterLineEnd, SpacingDecidesThePasses) {
         {0, "\x1b" "3\x18\xb3\n", "1B 33 18 " + kBarDrawn + " 0A"},
         {0, "\x1b" "3\x30\xb3\n", kSpacing48 + " " + kBarDrawn + " " + at48("00 " + kBarDrawn)},
         {0, "\x1b" "3\x30\xb3\x0c",
-         kSpacing48 + " " + kBarDrawn + " 0D 1B 33 18 00 " + kBarDrawn + " 0D 1B 33 18 0C 0D 1B 33 30"},
+         kSpacing48 + " " + kBarDrawn + " 0D 1B 33 18 0A 00 " + kBarDrawn + " 0D 1B 33 18 0C 0D 1B 33 30"},
         {0, "\xb3\n",
-         kBarDrawn + " 0D 1B 33 0C 00 1B 59 0C 00 " + times(6, "00") + " 0F " + times(5, "00") +
+         kBarDrawn + " 0D 1B 33 0C 0A 00 1B 59 0C 00 " + times(6, "00") + " 0F " + times(5, "00") +
              " 0D 1B 33 18 0A 0D 1B 33 24"},
         {1, "\xb3\n",
-         kBarDrawn + " 0D 1B 33 0A 00 1B 59 0C 00 " + times(6, "00") + " 0F " + times(5, "00") +
+         kBarDrawn + " 0D 1B 33 0A 0A 00 1B 59 0C 00 " + times(6, "00") + " 0F " + times(5, "00") +
              " 0D 1B 33 14 0A 0D 1B 33 1E"},
         {0, "x\n", "78 0A"},
         {0, "\xcd\n", "1B 59 0C 00 " + times(12, "28") + " 0A"},  // ═ has nothing below
@@ -75,7 +76,7 @@ TEST(FilterLineEnd, RemainderMasks) {
         std::snprintf(r, sizeof r, "%02X", c.r);
         const std::string input = std::string("\x1b" "3") + char(24 + c.r) + "\xdb\n";
         EXPECT_EQ(filtered(0, input), std::string("1B 33 ") + s + " 1B 59 0C 00 " + times(12, "FF") +
-                                          " 0D 1B 33 " + r + " 00 1B 59 0C 00 " +
+                                          " 0D 1B 33 " + r + " 0A 00 1B 59 0C 00 " +
                                           times(12, c.mask) + " 0D 1B 33 18 0A 0D 1B 33 " + s)
             << "r " << c.r;
     }
@@ -158,7 +159,7 @@ TEST(FilterLineEnd, CommandAfterAFullLogLeavesItsEntries) {
 
 TEST(FilterLineEnd, ProportionalTextStopsThePass) {
     EXPECT_EQ(filtered(0, "\x1b" "3\x30\x1bp\x01\xb3\n"),
-              kSpacing48 + " 1B 70 01 " + kBarDrawn + " 0D 1B 33 18 0D 1B 33 18 0A 0D 1B 33 30");
+              kSpacing48 + " 1B 70 01 " + kBarDrawn + " 0D 1B 33 18 0A 0D 1B 33 18 0A 0D 1B 33 30");
     EXPECT_EQ(filtered(0, "\x1b" "3\x30\x1bp\x01\xb3\x1bp\x00\xb3\n"sv),
               kSpacing48 + " 1B 70 01 " + kBarDrawn + " 1B 70 00 " + kBarDrawn + " " + at48("00"));
 }

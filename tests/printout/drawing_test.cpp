@@ -125,6 +125,65 @@ TEST_F(DrawingTest, PngShowsRulesWhereBoxCharactersJoin) {
     cairo_surface_destroy(png);
 }
 
+// The moon marks of a laser month page, ☺ and ☻ sent as transparent print
+// data, are drawn as the faces: ink in their cells, more in the dark one.
+TEST_F(DrawingTest, PngDrawsTransparentPrintData) {
+    constexpr double kDpi = 200;
+    const Document document = printout::read_printout(
+        bytes_of("\x1b" "E\x1b&p1X\x01\x1b&p1X\x02"), {printout::Language::pcl, {}});
+    const auto& cells = document.pages[0].cells;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].code, 1);
+    EXPECT_EQ(cells[1].code, 2);
+    const std::string path = dir_ + "marks.png";
+    ASSERT_TRUE(printout::write_png(document.pages[0], path, kDpi));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    const auto ink = [&](const printout::TextCell& cell) {
+        int dark = 0;
+        for (int py = static_cast<int>((cell.baseline - cell.size) * kDpi);
+             py <= static_cast<int>(cell.baseline * kDpi); ++py) {
+            const unsigned char* row =
+                cairo_image_surface_get_data(png) + py * cairo_image_surface_get_stride(png);
+            for (int px = static_cast<int>(cell.x * kDpi);
+                 px < static_cast<int>((cell.x + cell.width) * kDpi); ++px) {
+                if (row[4 * px + 1] < 128) ++dark;
+            }
+        }
+        return dark;
+    };
+    const int light_face = ink(cells[0]), dark_face = ink(cells[1]);
+    EXPECT_GT(light_face, 20);
+    EXPECT_GT(dark_face, light_face);
+    cairo_surface_destroy(png);
+}
+
+// Pages go into the PDF as they come: each page read is handed on at once
+// (the reader keeps none), and the PDF has its bytes written before the next
+// page is added, so neither grows with the number of pages.
+TEST_F(DrawingTest, PagesAreReadAndWrittenOneAtATime) {
+    std::size_t written = 0;
+    printout::PdfWriter pdf([&](const unsigned char*, std::size_t size) {
+        written += size;
+        return true;
+    });
+    std::vector<std::size_t> written_before;  // as each page arrived
+    std::string texts;
+    const auto report = printout::read_printout(
+        bytes_of("one\fsecond\fthird\f"), {}, [&](printout::Page&& page) {
+            written_before.push_back(written);
+            for (const auto& cell : page.cells) texts += static_cast<char>(cell.code);
+            texts += '/';
+            pdf.add(page);
+        });
+    EXPECT_EQ(report.unknown_commands, 0);
+    EXPECT_EQ(texts, "one/second/third/");
+    ASSERT_EQ(written_before.size(), 3u);
+    EXPECT_LT(written_before[1], written_before[2]) << "the second page was written at once";
+    EXPECT_TRUE(pdf.finish());
+    EXPECT_GT(written, written_before[2]);
+}
+
 TEST_F(DrawingTest, FailedWritesAreReported) {
     const Document document = printout::read_printout(bytes_of("A"));
     EXPECT_FALSE(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -152,6 +153,29 @@ TEST(ShippedDrivers, FilterDrawsUnbrokenRules) {
             EXPECT_LE(ys[i] - ys[i - 1], page.dots.front().diameter * 1.001)
                 << driver << " at " << ys[i];
         }
+    }
+}
+
+
+// A line the filter draws advances the paper by the line spacing, as the same
+// line printed as characters does: the filtered test page's last line of text
+// stands where the unfiltered page's does (within the 24-pin table's 22/180
+// inch for an eighth of an inch), not 3/216 inch higher for every line.
+TEST(ShippedDrivers, FilteredLinesAdvanceTheLineSpacing) {
+    const auto last_baseline = [](const Page& page) {
+        double lowest = 0;
+        for (const auto& cell : page.cells) {
+            if (std::isalpha(cell.code)) lowest = std::max(lowest, cell.baseline);
+        }
+        return lowest;
+    };
+    for (const std::string& driver : shipped_driver_names()) {
+        if (!filtered(driver)) continue;
+        PrintDriver plain = shipped_driver(driver);
+        plain.set_mpm_status(MpmStatus::Disabled);
+        const double expected =
+            last_baseline(printout::read_printout(driver_test_page(plain)).pages[0]);
+        EXPECT_NEAR(last_baseline(printed(driver).pages[0]), expected, 0.02) << driver;
     }
 }
 

@@ -310,6 +310,21 @@ TEST_F(PrintCalendar, EscInThePrinterProblemWritesNothing) {
     EXPECT_FALSE(platform::file_exists(dir_ + "/calprint.prt"));
 }
 
+// A driver cut short prints nothing: the window says why, as for a missing one.
+TEST_F(PrintCalendar, DamagedDriverIsRefusedWithTheReason) {
+    const auto whole = platform::read_file(dir_ + "/EPSON.PD5");
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(platform::write_file_atomic(dir_ + "/EPSON.PD5", whole->data(), 100));
+    ::setenv("QUORV5_LPT1", (dir_ + "/lpt1").c_str(), 1);
+    answer({"p", "Apr26"});
+    EXPECT_EQ(run({"/n"}), 0);
+    EXPECT_TRUE(shown("The print driver EPSON.PD5 is damaged!"));
+    EXPECT_TRUE(shown("The file ends after 100 of its 586 bytes;"));
+    EXPECT_FALSE(shown("...done!"));
+    const auto printed = platform::read_file(dir_ + "/lpt1");
+    EXPECT_TRUE(!printed || printed->empty());
+}
+
 TEST_F(PrintCalendar, IgnoredPrinterStatusNeverAsks) {
     ::setenv("QUORV5_LPT1", (dir_ + "/lpt1").c_str(), 1);
     answer({"p", "Apr26"});

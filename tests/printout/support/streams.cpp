@@ -58,9 +58,9 @@ Bytes driver_test_page(const PrintDriver& driver) {
         text.put_all(platform::utf8_to_cp437(utf8));
         text.put_all("\n\r");
     };
+    if (const auto table = driver.filter_table()) printer.install_filter(*table);
     send(DriverString::InitString1);
     send(DriverString::InitString2);
-    if (const auto table = driver.filter_table()) printer.install_filter(*table);
     send(DriverString::DoubleWidth);
     line("This is Double");
     send(DriverString::UndoDoubleWidth);
