@@ -75,6 +75,8 @@ FieldEdit::FieldEdit(Ui& ui, const std::string& text, int width, int row, int co
     draw(length);
 }
 
+// The text in the window colour; the blanks after it are echoed like typed
+// characters, so that nothing an earlier text left there stays in view.
 void FieldEdit::draw(int shown_length) {
     platform::CellScreen& cells = ui_.cells;
     cells.put(row_, col_, '[', attr_);
@@ -82,6 +84,7 @@ void FieldEdit::draw(int shown_length) {
     for (int i = 0; i < shown_length; ++i) {
         cells.put(row_, col_ + 1 + i, static_cast<std::uint8_t>(buffer_[i]), attr_);
     }
+    for (int i = shown_length; i < width_; ++i) show(i);
 }
 
 // Echoes one character of the buffer; the cell keeps its attribute.

@@ -312,5 +312,23 @@ TEST_F(FieldEditor, EndInAnEmptiedFieldStaysInside) {
     EXPECT_EQ(exit.end, 1);
 }
 
+
+// A field shows its own text and nothing else: what a longer text left in the
+// cells before (an emptied path, say) is blanked, also under a shorter one.
+TEST_F(FieldEditor, ShowsExactlyItsTextOverWhatWasThere) {
+    std::string text = "/home/old/path";
+    edit(text, 20, {kEnter});
+    text = "";
+    edit(text, 20, {kEnter});
+    EXPECT_EQ(field(terminal.shown(), 20), std::string(20, ' '));
+
+    text = "/home/old/path";
+    edit(text, 20, {kEnter});
+    text = "/tmp";
+    edit(text, 20, {kEnter});
+    EXPECT_EQ(field(terminal.shown(), 20), "/tmp" + std::string(16, ' '));
+    EXPECT_EQ(terminal.shown().at(kScreenRow, kTextCol + 10).attr, kAttr);
+}
+
 }  // namespace
 }  // namespace qv
