@@ -160,7 +160,7 @@ std::optional<SetupEnd> convert_events_files(Ui& ui, const std::string& data_dir
     std::string input = "???";
     for (;;) {
         w.write(4, 1, "Path ==\x10 ");
-        const FieldExit exit = calget(ui, input, kPathWidth, 4, 11);
+        const FieldExit exit = setup_field(ui, input, kPathWidth, 4, 11);
         if (exit.key == platform::ch::kEsc) break;
         const std::string dir = directory_of(input);
         const std::vector<std::string> names = platform::find_files(dir, kOldPattern);

@@ -38,7 +38,7 @@ constexpr std::array<Language, 4> kLanguages = {Language::English, Language::Fre
 std::optional<int> numbered_answer(Ui& ui, int row, char first, char last) {
     std::string answer = " ";
     for (;;) {
-        const FieldExit exit = calget(ui, answer, 1, row, 20);
+        const FieldExit exit = setup_field(ui, answer, 1, row, 20);
         if (exit.key == platform::ch::kEsc) return std::nullopt;
         if (answer[0] >= first && answer[0] <= last) return answer[0] - '0';
         ui.bell();
@@ -46,6 +46,10 @@ std::optional<int> numbered_answer(Ui& ui, int row, char first, char last) {
 }
 
 }  // namespace
+
+FieldExit setup_field(Ui& ui, std::string& text, int width, int row, int col) {
+    return calget(ui, text, width, row, col, FieldOptions{.setup_program = true});
+}
 
 SystemParameters setup_defaults(bool monochrome, int today_year) {
     SystemParameters p = SystemParameters::defaults(monochrome, today_year);
