@@ -79,6 +79,9 @@ PYEOF
 start_pane "QUORV5_LPT1='$E2E_DIR/lpt1.prt' faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
 wait_for "Please press ESC to quit or any other key to continue."
 same_screen setup_introduction.txt
+# Keyboard only: the mouse stays the terminal's.
+[ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{mouse_any_flag}#{mouse_standard_flag}')" = 00 ] ||
+  { echo "qv5setup turned mouse reporting on"; exit 1; }
 keys x
 wait_for "Path ==►"
 keys -l "$E2E_DIR/old"
