@@ -555,13 +555,14 @@ void QuorvelApp::choose_events_file() {
     }
     // The new file's lock is taken before the old one goes, and the old file
     // stays in use when the new one is held by another session.
+    // A new file is offered over the window and then read inside it, as any other.
     EventsTable next;
     next.set_progress(progress);
     LoadOutcome loaded = next.load(path, table_options(), FileAccess::Exclusive);
-    windows.close();
     if (loaded.status == LoadStatus::NotFound && offer_new_events_file(pick.name, path)) {
         loaded = next.load(path, table_options(), FileAccess::Exclusive);
     }
+    windows.close();
     next.set_progress({});
     if (loaded.status != LoadStatus::Loaded) {
         if (loaded.status == LoadStatus::Unconverted) {

@@ -383,6 +383,20 @@ TEST_F(SystemMenu, ANewEventsFileIsNamedCreatedAndOpened) {
     EXPECT_FALSE(platform::file_exists(dir_ + "/../x.QV5"));
 }
 
+// The new file is read inside the "Get another file" window, so that its
+// progress line goes with it and the main screen is as it was.
+TEST_F(SystemMenu, ANewEventsFileIsReadInsideItsWindow) {
+    open_option('4');
+    key(platform::scan::kIns);
+    enter("diary");
+    terminal_.push_key('y');
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const auto& screens = terminal_.screens_at_waits();
+    ASSERT_GE(screens.size(), 3u);
+    EXPECT_EQ(screens.back().text(), screens[1].text());  // as when '5' was pressed
+}
+
 TEST_F(SystemMenu, DriverTestPageGoesToThePrinterOfTheCommandLine) {
     const auto shipped = platform::read_file(QV_BINARY_DIR "/share/EPSON.PD5");
     ASSERT_TRUE(shipped);
