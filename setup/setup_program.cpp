@@ -144,9 +144,9 @@ int SetupProgram::run() {
     title += '\0';
     ui_.windows.write_at(title, static_cast<int>(title.size()), 1, 21, kTitleAttribute);
 
+    if (!introduction()) return end_with({kSetupNothingWritten, ""});
     // A new data directory gets the help file and drivers; the user's own stay.
     platform::copy_missing_shipped_files(data_directory_);
-    if (!introduction()) return end_with({kSetupNothingWritten, ""});
 
     ConversionSummary converted;
     if (auto end = convert_events_files(ui_, data_directory_, converted)) return end_with(*end);
