@@ -155,6 +155,31 @@ TEST_F(PrinterSetup, EscapeSequenceTypedIntoAStringIsSavedAsItsBytes) {
     EXPECT_EQ(number_at(record, 38), 13);
 }
 
+// F1, F6, F7, F8 and F10 leave a string row without storing what was typed
+// there; the row shows its stored string again.
+TEST_F(PrinterSetup, KeysThatActElsewhereDropTheTypedString) {
+    const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> cases = {
+        {scan::kF1, {}}, {scan::kF6, {}}, {scan::kF7, {}},
+        {scan::kF8, {27}},       // the name field left with Esc
+        {scan::kF10, {27}}};     // "Change Characters" left with Esc
+    for (const auto& [leaving, then] : cases) {
+        edit_epson();
+        terminal.push_text("xyz");
+        key(leaving);
+        for (const std::uint8_t k : then) terminal.push_key(k);
+        key(scan::kF5);
+        EXPECT_TRUE(run()) << int(leaving);
+        EXPECT_EQ(string_field(epson(), 77), "\x1b@") << int(leaving);
+        EXPECT_EQ(chars(terminal.screens_at_waits().back(), 4, 27, 3), "\x1b@ ") << int(leaving);
+    }
+    edit_epson();
+    terminal.push_text("xyz");
+    key(scan::kF9);  // the test page prints what was typed, and so it stays
+    key(scan::kF5);
+    EXPECT_TRUE(run());
+    EXPECT_EQ(string_field(epson(), 77), "xyz");
+}
+
 TEST_F(PrinterSetup, NumbersSizesMpmAndTabLogic) {
     edit_epson();
     for (int i = 0; i < 16; ++i) key(scan::kDown);
