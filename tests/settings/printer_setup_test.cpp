@@ -327,6 +327,21 @@ TEST_F(PrinterSetup, OlderDriverPickedWithF2IsConvertedCheckedAndSaved) {
     EXPECT_EQ(record[76], 'p');
 }
 
+// F2 on a driver of the current layout reads it as it is: the check window
+// shows its own description and sizes, and the copy holds the same record.
+TEST_F(PrinterSetup, CurrentDriverPickedWithF2IsReadByItsOwnLayout) {
+    terminal.push_key('2');
+    key(scan::kF2);          // EPSON.PD5
+    terminal.push_key(' ');  // the check window
+    terminal.push_text("COPY");
+    terminal.push_key(13);
+    EXPECT_TRUE(run());
+    const auto& check = screen_with("print driver check");
+    EXPECT_EQ(chars(check, 2, 6, 30), "Description = **Test printer**");
+    EXPECT_EQ(chars(check, 12, 6, 57), "1st = 0  boxsize = 13  norm width = 78   comp width = 127");
+    EXPECT_EQ(record_of(dir + "COPY.pd5"), epson());
+}
+
 TEST_F(PrinterSetup, F9PrintsTheTestPageWithTheDriverAsEdited) {
     edit_epson();
     terminal.push_text("\x1b" "x");  // Init String 1, not saved
