@@ -112,7 +112,8 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
                                        [](const EventRecord& e) { return e.is_deleted(); })));
     file.header.set_special_repeater_count(file.special_repeaters);
     file.header.set_reschedule_count(static_cast<int>(file.reschedules.size()));
-    file.header.set_currurec(kFirstNewEventNumber);
+    // The next number lies above every number a converted event was given.
+    file.header.set_currurec(std::max(kFirstNewEventNumber, file.event_count + 1));
     std::array<std::uint8_t, kOldTextSize> text{};
     if (text_size != 0) {
         std::copy_n(bytes.begin() + kOldHeaderSize, kOldTextSize, text.begin());

@@ -86,7 +86,8 @@ struct ConvertedEventsFile {
 // Converts the bytes of an older events file. The new header keeps the
 // counts (the deleted count is that of the deleted records converted, the
 // reschedule count that of the records kept), version 500, next event
-// number 1000, and the file text or 30 blanks.
+// number 1000 (or one above the last event's number for a file of more
+// events), and the file text or 30 blanks.
 ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes);
 
 // The current file's bytes without the header, as the conversion's

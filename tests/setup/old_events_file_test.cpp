@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -110,6 +111,18 @@ TEST(OldEventsFile, HeaderKeepsCountsWithVersion500AndNextNumber1000) {
     expected[20] = static_cast<char>(1000 & 0xFF), expected[21] = 1000 >> 8;
     expected.replace(40, 30, std::string(30, ' '));
     EXPECT_EQ(std::string(h.begin(), h.end()), expected);
+}
+
+// Events take the numbers 1 to their count; with more than 999 of them the
+// next number for a new event lies above the last.
+TEST(OldEventsFile, NextNumberLiesAboveEveryConvertedNumber) {
+    for (const int count : {999, 1000, 1500}) {
+        const auto file =
+            convert_old_events_file(old_file(300, std::vector<OldEvent>(count, kDentist), {}));
+        ASSERT_EQ(file.status, OldFileStatus::Converted);
+        EXPECT_EQ(file.events.back().event_number(), count);
+        EXPECT_EQ(file.header.currurec(), std::max(1000, count + 1)) << count;
+    }
 }
 
 TEST(OldEventsFile, Version430KeepsItsText) {
