@@ -135,8 +135,12 @@ platform::Bytes converted_records(const ConvertedEventsFile& file) {
 }
 
 std::string converted_file_name(std::string_view old_name) {
-    const auto dot = old_name.rfind('.');
-    return std::string(old_name.substr(0, dot)) + ".QV5";
+    constexpr std::size_t kStemLength = 8;
+    std::string stem(old_name.substr(0, std::min(old_name.rfind('.'), kStemLength)));
+    for (char& c : stem) {
+        if (!platform::is_dos_name_character(c)) c = '_';
+    }
+    return (stem.empty() ? "_" : stem) + ".QV5";
 }
 
 int century_for_converted(int latest_year, int today_year) {

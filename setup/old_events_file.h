@@ -94,8 +94,9 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
 // temporary file "temp.qvm" keeps them.
 platform::Bytes converted_records(const ConvertedEventsFile& file);
 
-// The name of the converted file: the old name with its extension (from the
-// last '.') replaced by ".QV5", or ".QV5" added when it has none.
+// The name of the converted file, one that quorvel and its file picker take:
+// the old name without its extension (from the last '.'), cut to eight
+// characters, each character a DOS name cannot hold made '_', and ".QV5".
 std::string converted_file_name(std::string_view old_name);
 
 // The century the two-digit years of converted files belong to, given the

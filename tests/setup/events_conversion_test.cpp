@@ -8,6 +8,7 @@
 #include "events/events_file.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "screen/file_picker.h"
 #include "setup/old_events_file.h"
 #include "support/cells.h"
 
@@ -75,6 +76,22 @@ TEST_F(EventsConversion, WritesTheNewFileIntoTheDataDirectoryAndLeavesTheOldOne)
               encode_events_file(expected.header, expected.events, expected.reschedules));
     EXPECT_EQ(platform::read_file(data() + "temp.qvm"), converted_records(expected));
     EXPECT_EQ(platform::read_file(old_path()), old_file());
+}
+
+// A long old name gives a DOS name, which quorvel's file picker offers.
+TEST_F(EventsConversion, ALongNameIsWrittenAsOneThePickerOffers) {
+    fs::rename(old_path(), dir_ / "old" / "AVERYLONGNAME_OF_FILE.QVE");
+    terminal_.push_text((dir_ / "old").string() + "\r");
+    terminal_.push_key(' ');
+    ConversionSummary summary;
+    EXPECT_FALSE(convert_events_files(ui_, data(), summary));
+    EXPECT_TRUE(screen_showed("AVERYLON.QV5 is now in version 5.0 format"));
+    EXPECT_EQ(platform::find_files(data(), "*.qv5"), std::vector<std::string>{"AVERYLON.QV5"});
+
+    terminal_.push_key(13);
+    const FilePick pick = pick_file(ui_, {data(), "*.qv5", "", 33, "Pick a file", true});
+    EXPECT_TRUE(pick.chosen());
+    EXPECT_EQ(pick.name, "AVERYLON.QV5");
 }
 
 TEST_F(EventsConversion, NothingFoundAsksAgainWithAnEmptyPath) {

@@ -180,7 +180,15 @@ TEST(OldEventsFile, TemporaryFileHoldsTheRecordsWithoutHeader) {
 TEST(OldEventsFile, NewNames) {
     EXPECT_EQ(converted_file_name("CALEVENT.QVE"), "CALEVENT.QV5");
     EXPECT_EQ(converted_file_name("work.qve"), "work.QV5");
-    EXPECT_EQ(converted_file_name("my.work.qve"), "my.work.QV5");
+    // What the converter writes, quorvel's picker offers: DOS names only.
+    EXPECT_EQ(converted_file_name("my.work.qve"), "my_work.QV5");
+    EXPECT_EQ(converted_file_name("AVERYLONGNAME_OF_FILE.qve"), "AVERYLON.QV5");
+    EXPECT_EQ(converted_file_name("my diary.qve"), "my_diary.QV5");
+    EXPECT_EQ(converted_file_name(".qve"), "_.QV5");
+    for (const char* name : {"my.work.qve", "AVERYLONGNAME_OF_FILE.qve", "my diary.qve", ".qve",
+                             "d\xC3\xA9j\xC3\xA0.qve"}) {
+        EXPECT_TRUE(platform::is_dos_file_name(converted_file_name(name))) << name;
+    }
 }
 
 TEST(OldEventsFile, CenturyOfConvertedYears) {
