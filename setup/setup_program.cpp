@@ -149,9 +149,10 @@ int SetupProgram::run() {
     platform::copy_missing_shipped_files(data_directory_);
 
     ConversionSummary converted;
-    if (auto end = convert_events_files(ui_, data_directory_, converted)) return end_with(*end);
-    parameters_.set_field(Field::CurrentCentury, std::to_string(century_for_converted(
-                                                     converted.latest_year, today_year_)));
+    // The converted files are in today's century, as the defaults' "Current Century" is.
+    if (auto end = convert_events_files(ui_, data_directory_, today_year_, converted)) {
+        return end_with(*end);
+    }
     if (auto end = install_print_driver(ui_, data_directory_, parameters_)) return end_with(*end);
     choose_date_order(ui_, parameters_);
     choose_language(ui_, parameters_);

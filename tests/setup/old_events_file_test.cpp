@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "repeat/occurrence.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -189,6 +191,45 @@ TEST(OldEventsFile, NewNames) {
                              "d\xC3\xA9j\xC3\xA0.qve"}) {
         EXPECT_TRUE(platform::is_dos_file_name(converted_file_name(name))) << name;
     }
+}
+
+// A file of the 1990s goes on in 2000-2099 with the dates it had: repeating
+// events start at their first date of 2000, the rest is left out and said.
+TEST(OldEventsFile, AFileOfTheCenturyBeforeGoesOnInTodaysWithItsDates) {
+    const OldEvent ended{3, "06/01/96", "0000", "Course", "k 00100012/31/9700b"};
+    ConvertedEventsFile file = convert_old_events_file(
+        old_file(300, {kDentist, kBirthday, kMeeting, kGone, ended},
+                 {{5, "02/08/95", "1100", "Team meeting", "02/09/95"}}, /*deleted=*/1));
+    const std::vector<EventRecord> before = file.events;
+    const CenturyMove move = move_into_century(file, 1900, 2000);
+    EXPECT_EQ(move.moved, 2);
+    EXPECT_EQ(move.left_out, (std::vector<std::string>{"03/15/1995 Dentist", "06/01/1996 Course"}));
+    EXPECT_EQ(move.deleted_left_out, 1);
+    EXPECT_EQ(move.reschedules_left_out, 1);
+    ASSERT_EQ(file.events.size(), 2u);
+    EXPECT_EQ(file.events[0].start_date_text(), "01/01/00");  // the birthday, every year
+    EXPECT_EQ(file.events[0].event_number(), 2);
+    EXPECT_EQ(file.events[1].start_date_text(), "01/03/00");  // every workday: Monday
+    EXPECT_EQ(file.events[1].event_number(), 3);
+    EXPECT_TRUE(file.reschedules.empty());
+    EXPECT_EQ(file.header.event_count(), 2);
+    EXPECT_EQ(file.header.deleted_count(), 0);
+    EXPECT_EQ(file.header.reschedule_count(), 0);
+    // Read in 2000-2099, each gives the dates it gave before.
+    for (const int i : {0, 1}) {
+        Date after{6, 15, 2031};
+        for (int n = 0; n < 5; ++n) {
+            const auto was = first_occurrence(before[i + 1], after, 1900);
+            ASSERT_TRUE(was);
+            EXPECT_EQ(first_occurrence(file.events[i], after, 2000), was);
+            after = *was;
+        }
+    }
+
+    // In the century of its own dates nothing changes.
+    ConvertedEventsFile recent = convert_old_events_file(old_file(300, {kDentist, kGone}, {}));
+    EXPECT_FALSE(move_into_century(recent, 2000, 2000).changed());
+    EXPECT_EQ(recent.events.size(), 2u);
 }
 
 TEST(OldEventsFile, CenturyOfConvertedYears) {
