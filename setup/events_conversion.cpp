@@ -83,26 +83,30 @@ void finish(Ui& ui, const std::string& line) {
     ui.windows.close();
 }
 
+// "1 deleted event", "2 deleted events".
+std::string counted(int count, const std::string& thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 // Says what bringing the file into today's century did, so that no date
 // changes unseen: the events that now start later, and those left out.
 void show_century_move(Ui& ui, const std::string& name, const CenturyMove& move, int century) {
     constexpr int kMessageRows = 12;
     const std::string from = std::to_string(century);
     std::vector<std::string> lines = {name + " holds dates of " + std::to_string(century - 100) +
-                                      "-" + std::to_string(century - 1) +
-                                      ", and Quorvel now works in " + from + "-" +
-                                      std::to_string(century + 99) + "."};
+                                      "-" + std::to_string(century - 1) + "; Quorvel works in " +
+                                      from + "-" + std::to_string(century + 99) + "."};
     if (move.moved != 0) {
-        lines.push_back(std::to_string(move.moved) + " repeating event(s) now start at their first date of " +
-                        from + " or later; their dates stay.");
+        lines.push_back(counted(move.moved, "repeating event") + " now start on their first date from " +
+                        from + " on.");
     }
-    std::string also;
-    if (move.deleted_left_out != 0) also += std::to_string(move.deleted_left_out) + " deleted event(s)";
+    std::vector<std::string> also;
+    if (move.deleted_left_out != 0) also.push_back(counted(move.deleted_left_out, "deleted event"));
     if (move.reschedules_left_out != 0) {
-        also += (also.empty() ? "" : " and ") + std::to_string(move.reschedules_left_out) +
-                " moved or deleted occurrence(s)";
+        also.push_back(counted(move.reschedules_left_out, "moved or deleted occurrence"));
     }
-    if (!also.empty()) also = "Left out as well: " + also + " of before " + from + ".";
+    const std::string also_line =
+        also.empty() ? "" : "Also left out: " + also[0] + (also.size() > 1 ? ", " + also[1] : "") + ".";
     if (!move.left_out.empty()) {
         lines.push_back("Left out, with no date from " + from + " on (the old file keeps them):");
         const int room = kMessageRows - static_cast<int>(lines.size()) - (also.empty() ? 0 : 1);
@@ -111,7 +115,7 @@ void show_century_move(Ui& ui, const std::string& name, const CenturyMove& move,
         for (int i = 0; i < shown; ++i) lines.push_back("  " + move.left_out[i]);
         if (shown < count) lines.push_back("  and " + std::to_string(count - shown) + " more");
     }
-    if (!also.empty()) lines.push_back(also);
+    if (!also_line.empty()) lines.push_back(also_line);
     show_message(ui, "Dates before " + from, lines);
 }
 
