@@ -50,7 +50,8 @@ std::vector<Setting> separate_settings() {
     settings.push_back({P::kControlStringsAt, P::kControlStrings * P::kControlStringSize});
     for (int k = 0; k < kFieldCount; ++k) {
         if (in_language_group(k)) continue;
-        settings.push_back({P::kFieldsAt + P::kFieldSize * static_cast<std::size_t>(k), P::kFieldSize});
+        settings.push_back(
+            {P::kFieldsAt + P::kFieldSize * static_cast<std::size_t>(k), P::kFieldSize});
     }
     for (std::size_t e = 0; e < P::kDriverNames; ++e) {
         settings.push_back({P::kDriverNamesAt + P::kDriverNameSize * e, P::kDriverNameSize});
@@ -62,7 +63,8 @@ std::vector<Setting> language_group() {
     std::vector<Setting> group;
     for (int k = 0; k < kFieldCount; ++k) {
         if (in_language_group(k)) {
-            group.push_back({P::kFieldsAt + P::kFieldSize * static_cast<std::size_t>(k), P::kFieldSize});
+            group.push_back(
+                {P::kFieldsAt + P::kFieldSize * static_cast<std::size_t>(k), P::kFieldSize});
         }
     }
     return group;

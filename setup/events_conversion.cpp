@@ -97,8 +97,8 @@ void show_century_move(Ui& ui, const std::string& name, const CenturyMove& move,
                                       "-" + std::to_string(century - 1) + "; Quorvel works in " +
                                       from + "-" + std::to_string(century + 99) + "."};
     if (move.moved != 0) {
-        lines.push_back(counted(move.moved, "repeating event") + " now start on their first date from " +
-                        from + " on.");
+        lines.push_back(counted(move.moved, "repeating event") +
+                        " now start on their first date from " + from + " on.");
     }
     std::vector<std::string> also;
     if (move.deleted_left_out != 0) also.push_back(counted(move.deleted_left_out, "deleted event"));
@@ -106,7 +106,8 @@ void show_century_move(Ui& ui, const std::string& name, const CenturyMove& move,
         also.push_back(counted(move.reschedules_left_out, "moved or deleted occurrence"));
     }
     const std::string also_line =
-        also.empty() ? "" : "Also left out: " + also[0] + (also.size() > 1 ? ", " + also[1] : "") + ".";
+        also.empty() ? ""
+                     : "Also left out: " + also[0] + (also.size() > 1 ? ", " + also[1] : "") + ".";
     if (!move.left_out.empty()) {
         lines.push_back("Left out, with no date from " + from + " on (the old file keeps them):");
         const int room = kMessageRows - static_cast<int>(lines.size()) - (also.empty() ? 0 : 1);
@@ -210,8 +211,8 @@ std::optional<SetupEnd> convert_events_files(Ui& ui, const std::string& data_dir
             convert_file(ui, data_directory, joined(dir, ""), "", input, today_year);
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
-            FileResult result =
-                convert_file(ui, data_directory, joined(dir, names[i]), names[i], input, today_year);
+            FileResult result = convert_file(ui, data_directory, joined(dir, names[i]), names[i],
+                                             input, today_year);
             if (result.end) {
                 w.close();
                 return result.end;

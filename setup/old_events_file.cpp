@@ -151,7 +151,8 @@ bool same_dates_after(const EventRecord& a, int century_a, const EventRecord& b,
 std::string left_out_line(const EventRecord& event, int century) {
     const auto start = read_stored_date(event.start_date_text(), century);
     char date[16] = "??/??/????";
-    if (start) std::snprintf(date, sizeof date, "%02d/%02d/%04d", start->month, start->day, start->year);
+    if (start)
+        std::snprintf(date, sizeof date, "%02d/%02d/%04d", start->month, start->day, start->year);
     std::string description(event.description());
     description.erase(description.find_last_not_of(' ') + 1);
     return std::string(date) + " " + description;

@@ -172,7 +172,6 @@ TEST_F(ParameterFile, UnwritableDirectoryFails) {
                                             2026));
 }
 
-
 }  // namespace
 }  // namespace qv
 
@@ -192,7 +191,6 @@ TEST_F(ParameterFile, SameBytesLeaveTheFileAloneNewBytesReplaceIt) {
     ASSERT_TRUE(write_parameter_file(path_, p));
     EXPECT_EQ(read_parameter_file(path_)->date_order(), 'd');
 }
-
 
 }  // namespace
 }  // namespace qv
@@ -230,7 +228,6 @@ TEST_F(ParameterFile, FileCutBeforeTheFieldsCountsAsMissing) {
         }
     }
 }
-
 
 // A session's changes go into the file as another program left it: each
 // setting the session changed is its own, every other stays as on disk.

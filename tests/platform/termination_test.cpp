@@ -59,8 +59,7 @@ TEST(TerminationSignals, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
     ASSERT_NE(::mkdtemp(dir_template), nullptr);
     const std::string path = std::string(dir_template) + "/calevent.qv5";
     ASSERT_TRUE(write_file_atomic(path, Bytes{'o', 'l', 'd'}));
-    EXPECT_EXIT(std::exit(save_beyond_the_file_size_limit(path)), ::testing::ExitedWithCode(0),
-                "");
+    EXPECT_EXIT(std::exit(save_beyond_the_file_size_limit(path)), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(find_files(dir_template, "*"), std::vector<std::string>{"calevent.qv5"});
     EXPECT_EQ(*read_file(path), (Bytes{'o', 'l', 'd'}));
     std::filesystem::remove_all(dir_template);

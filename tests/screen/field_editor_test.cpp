@@ -314,7 +314,6 @@ TEST_F(FieldEditor, EndInAnEmptiedFieldStaysInside) {
     EXPECT_EQ(exit.end, 1);
 }
 
-
 // A field shows its own text and nothing else: what a longer text left in the
 // cells before (an emptied path, say) is blanked, also under a shorter one.
 TEST_F(FieldEditor, ShowsExactlyItsTextOverWhatWasThere) {
@@ -331,7 +330,6 @@ TEST_F(FieldEditor, ShowsExactlyItsTextOverWhatWasThere) {
     EXPECT_EQ(field(terminal.shown(), 20), "/tmp" + std::string(16, ' '));
     EXPECT_EQ(terminal.shown().at(kScreenRow, kTextCol + 10).attr, kAttr);
 }
-
 
 // The setup program's copy: only Enter stores, Right and Left only move, and
 // insert mode is "Insert Mode" at the bottom right, not a block cursor.

@@ -13,7 +13,7 @@ namespace {
 constexpr int kFirstRow = 9, kTextCol = 4;
 
 class MessageWindow : public ::testing::Test {
-protected:
+  protected:
     std::string row_at_wait(int row) {
         return testing::chars(terminal.shown(), kFirstRow + row, kTextCol, 72);
     }

@@ -159,9 +159,11 @@ TEST_F(PrinterSetup, EscapeSequenceTypedIntoAStringIsSavedAsItsBytes) {
 // there; the row shows its stored string again.
 TEST_F(PrinterSetup, KeysThatActElsewhereDropTheTypedString) {
     const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> cases = {
-        {scan::kF1, {}}, {scan::kF6, {}}, {scan::kF7, {}},
-        {scan::kF8, {27}},       // the name field left with Esc
-        {scan::kF10, {27}}};     // "Change Characters" left with Esc
+        {scan::kF1, {}},
+        {scan::kF6, {}},
+        {scan::kF7, {}},
+        {scan::kF8, {27}},    // the name field left with Esc
+        {scan::kF10, {27}}};  // "Change Characters" left with Esc
     for (const auto& [leaving, then] : cases) {
         edit_epson();
         terminal.push_text("xyz");

@@ -105,7 +105,8 @@ TEST_F(EventsConversion, DatesOfTheCenturyBeforeAreNeverChangedUnseen) {
     EXPECT_FALSE(convert_events_files(ui_, data(), 2026, summary));
     EXPECT_EQ(summary.files_converted, 1);
     EXPECT_TRUE(screen_showed("Dates before 2000"));
-    EXPECT_TRUE(screen_showed("CALEVENT.QVE holds dates of 1900-1999; Quorvel works in 2000-2099."));
+    EXPECT_TRUE(
+        screen_showed("CALEVENT.QVE holds dates of 1900-1999; Quorvel works in 2000-2099."));
     EXPECT_TRUE(screen_showed("Left out, with no date from 2000 on (the old file keeps them):"));
     EXPECT_TRUE(screen_showed("  03/15/1995 Dentist"));
     EXPECT_TRUE(screen_showed("CALEVENT.QV5 is now in version 5.0 format"));

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "repeat/occurrence.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "repeat/occurrence.h"
 
 namespace qv {
 namespace {

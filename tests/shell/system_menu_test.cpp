@@ -120,9 +120,9 @@ TEST_F(SystemMenu, SettingsAnotherSessionSavedMeanwhileStay) {
     terminal_.push_key('5');
     terminal_.push_key('2');
     for (int field = 0; field < 8; ++field) key(kDown);
-    enter("4");                        // 8 Slots per hour
+    enter("4");  // 8 Slots per hour
     key(kF5);
-    terminal_.push_key('6');           // and once more, with nothing changed here
+    terminal_.push_key('6');  // and once more, with nothing changed here
     terminal_.push_key('9');
     EXPECT_EQ(run(), 0);
     const SystemParameters p = parameters_on_disk();
