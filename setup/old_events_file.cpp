@@ -172,7 +172,12 @@ CenturyMove move_into_century(ConvertedEventsFile& file, int file_century, int c
             continue;
         }
         if (event.type() != EventType::NonRepeating) {
-            const auto first = first_occurrence(event, eve, file_century);
+            // The first day the rule itself selects in the century: a Special
+            // Repeater's process may move an occurrence off it, but its rule
+            // counts from it.
+            EventRecord unmoved = event;
+            unmoved.set_type(EventType::Repeating);
+            const auto first = first_occurrence(unmoved, eve, file_century);
             const auto start = first ? stored_date_text(*first, century) : std::nullopt;
             EventRecord moved = event;
             if (start) moved.set_start_date_text(*start);

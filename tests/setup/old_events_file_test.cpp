@@ -226,6 +226,19 @@ TEST(OldEventsFile, AFileOfTheCenturyBeforeGoesOnInTodaysWithItsDates) {
         }
     }
 
+    // A Special Repeater starts on the day its rule selects, not on the
+    // workday its process moved that day's occurrence to (Saturday 1 January
+    // 2000 to Monday 3 January): each year is New Year's Day again.
+    const OldEvent new_year{2, "01/01/95", "0000", "New Year", "y n01000Eternity00b"};
+    ConvertedEventsFile special =
+        convert_old_events_file(old_file(300, {new_year}, {}, 0, /*special=*/1));
+    EXPECT_EQ(move_into_century(special, 1900, 2000).moved, 1);
+    ASSERT_EQ(special.events.size(), 1u);
+    EXPECT_EQ(special.events[0].start_date_text(), "01/01/00");
+    EXPECT_EQ(first_occurrence(special.events[0], {12, 31, 1999}, 2000), (Date{1, 3, 2000}));
+    EXPECT_EQ(first_occurrence(special.events[0], {12, 31, 2000}, 2000), (Date{1, 1, 2001}));
+    EXPECT_EQ(special.header.special_repeater_count(), 1);
+
     // In the century of its own dates nothing changes.
     ConvertedEventsFile recent = convert_old_events_file(old_file(300, {kDentist, kGone}, {}));
     EXPECT_FALSE(move_into_century(recent, 2000, 2000).changed());
