@@ -49,12 +49,13 @@ FieldCheck check_yes_no(int index, std::string_view typed, Language words,
 }
 
 FieldCheck check_century(std::string_view typed, Language words, const SystemParameters& stored) {
-    const int century = numeric_value(typed);
-    if (!allowed_value(Field::CurrentCentury, century)) return rejected(typed);
+    // A text without a number would read as century 0 and re-date every event.
+    const std::optional<int> century = leading_number(typed);
+    if (!century || !allowed_value(Field::CurrentCentury, *century)) return rejected(typed);
     FieldCheck check = accepted(std::string(typed));
     const std::string purge = stored.field(Field::ImmediatePurge);
     const bool purging = !purge.empty() && purge[0] == yes_word(words)[0];
-    if (century != stored.century() && purging) check.verdict = FieldVerdict::CenturyWithPurge;
+    if (*century != stored.century() && purging) check.verdict = FieldVerdict::CenturyWithPurge;
     return check;
 }
 

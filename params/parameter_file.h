@@ -25,6 +25,23 @@ bool write_parameter_file(const std::string& path, const SystemParameters& param
 // not yet confirmed stay out of it; false when it cannot be written.
 bool write_colour_table(const std::string& path, const SystemParameters& parameters);
 
+// The record that carries one session's changes into a file another program
+// (a second session, the setup program) may have changed meanwhile: every
+// setting (a colour, the legacy driver block, the control strings, a default
+// field, a driver name) that `session` holds otherwise than `read`, the record
+// the session last read or wrote, comes from `session`, every other one from
+// `on_disk`. The calendar language and the yes/no fields in its words go
+// together, so that the words always belong to the language.
+SystemParameters merged_changes(const SystemParameters& on_disk, const SystemParameters& read,
+                                const SystemParameters& session);
+
+// Writes the session's changes (above) into the file as it stands on disk,
+// the whole record when none is readable; the record now in the file, or
+// nothing when it cannot be written.
+std::optional<SystemParameters> write_parameter_changes(const std::string& path,
+                                                        const SystemParameters& read,
+                                                        const SystemParameters& session);
+
 // Reads the file; when it is missing (or too short, above), runs the setup program (its exit
 // status is the result, -1 when it cannot start) and, when that fails or
 // leaves no file behind, writes the default file; then reads it. Nothing

@@ -194,6 +194,13 @@ void SystemParameters::set_driver_name(int entry, std::string_view name) {
     put_text(kDriverNamesAt + entry * kDriverNameSize, kDriverNameSize, name);
 }
 
+bool in_language_group(int field_index) {
+    const auto field = static_cast<Field>(field_index);
+    return field == Field::CalendarLanguage ||
+           std::find(std::begin(kYesNoFields), std::end(kYesNoFields), field) !=
+               std::end(kYesNoFields);
+}
+
 void SystemParameters::select_language() {
     language_ = language_named(field(Field::CalendarLanguage)).value_or(Language::English);
 }

@@ -79,6 +79,10 @@ std::optional<Language> language_named(std::string_view text);
 // "12a" is midnight (0) and "12p" noon (12).
 int workday_hour(std::string_view text);
 
+// Whether a default field (by its place) names the calendar language or holds
+// a yes/no word of it: such fields change together.
+bool in_language_group(int field_index);
+
 // Yes and no words of a language, five bytes with trailing blanks.
 std::string_view yes_word(Language language);
 std::string_view no_word(Language language);

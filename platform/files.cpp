@@ -244,11 +244,13 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
     return glob_match(p, s);
 }
 
+bool is_dos_name_character(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
 bool is_dos_file_name(std::string_view name) {
-    const auto allowed = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) ||
-               std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
-    };
+    const auto allowed = is_dos_name_character;
     const std::size_t dot = name.find('.');
     const std::string_view stem = name.substr(0, dot);
     const std::string_view extension =

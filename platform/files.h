@@ -79,8 +79,11 @@ std::string dos_text_decode(std::string_view bytes);
 // the pattern has a dot), without regard to case.
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);
 
+// A character a DOS file name may hold: a letter, a digit or one of !#$%&'()-@^_`{}~.
+bool is_dos_name_character(char c);
+
 // A DOS file name: one to eight characters, optionally a dot and up to three
-// more, letters, digits and !#$%&'()-@^_`{}~ only: no directory part.
+// more, of those characters only: no directory part.
 bool is_dos_file_name(std::string_view name);
 
 // Names of the ordinary files of a directory ("" is the current one) that

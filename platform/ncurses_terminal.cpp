@@ -75,7 +75,7 @@ private:
 
 class NcursesTerminal : public Terminal {
 public:
-    bool start() {
+    bool start(MouseReporting mouse) {
         const char* term = std::getenv("TERM");
         if (!term || std::string(term) == "dumb") monochrome_ = true;
         std::setlocale(LC_ALL, "");
@@ -97,7 +97,7 @@ public:
         } else {
             monochrome_ = true;
         }
-        mouse_ = term_is_xterm_like();
+        mouse_ = mouse == MouseReporting::On && term_is_xterm_like();
         std::signal(SIGWINCH, on_resize);
         enter();
         return true;
@@ -299,10 +299,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Terminal> make_ncurses_terminal() {
+std::unique_ptr<Terminal> make_ncurses_terminal(MouseReporting mouse) {
     if (!::isatty(STDOUT_FILENO) || !::isatty(STDIN_FILENO)) return nullptr;
     auto terminal = std::make_unique<NcursesTerminal>();
-    if (!terminal->start()) return nullptr;
+    if (!terminal->start(mouse)) return nullptr;
     return terminal;
 }
 

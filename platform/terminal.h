@@ -110,8 +110,12 @@ private:
 // Esc for ever at its end.
 std::unique_ptr<Terminal> make_stream_terminal(int fd);
 
+// Whether the terminal is asked to report mouse clicks; a program used from
+// the keyboard only leaves the mouse to the terminal (selecting text, say).
+enum class MouseReporting { On, Off };
+
 // The real terminal on standard input and output; nothing when stdout is
 // not a terminal or ncurses cannot start.
-std::unique_ptr<Terminal> make_ncurses_terminal();
+std::unique_ptr<Terminal> make_ncurses_terminal(MouseReporting mouse = MouseReporting::On);
 
 }  // namespace qv::platform

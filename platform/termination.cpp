@@ -36,6 +36,10 @@ void catch_termination_signals() {
     action.sa_flags = SA_RESTART;  // a save under way goes on to its end
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    // A write beyond the file-size limit (ulimit -f) then fails with EFBIG as
+    // on a full disk, and the save says so, instead of the signal ending the
+    // program in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool termination_requested() { return g_terminated != 0; }

@@ -7,7 +7,8 @@
 
 namespace qv::platform {
 
-// Installs the handlers once; later calls do nothing.
+// Installs the handlers once, and makes a write beyond the file-size limit
+// fail (EFBIG) instead of ending the program; later calls do nothing.
 void catch_termination_signals();
 
 // True once SIGTERM or SIGHUP has arrived.

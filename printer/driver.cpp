@@ -350,9 +350,17 @@ std::optional<PrintDriver> read_driver_of_either_layout(const std::string& path)
 DriverResult convert_older_driver_file(std::string_view data_directory, std::string_view name,
                                        PrintDriver& converted) {
     const std::string path = driver_path(data_directory, name);
-    const auto older = read_older_driver(path);
-    if (!older) return failed(open_failure(path, "r"));
-    converted = convert_older_driver(*older);
+    const auto data = read_text_mode(path);
+    if (!data) return failed(open_failure(path, "r"));
+    // A driver of the current layout needs no converting: read as an older
+    // one its strings and numbers would be taken from the wrong places.
+    if (data->size() >= PrintDriver::kSize) {
+        fill_from(converted.bytes(), *data);
+        return {};
+    }
+    OlderPrintDriver older;
+    fill_from(older.bytes(), *data);
+    converted = convert_older_driver(older);
     return {};
 }
 

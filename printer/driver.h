@@ -277,7 +277,8 @@ DriverResult save_driver(std::string_view data_directory, std::string_view name,
 // can be saved.
 std::optional<DriverFailure> driver_save_refusal(const PrintDriver& driver);
 
-// Reads an older driver file and converts it into `converted`; on failure
+// Reads an older driver file and converts it into `converted`; a file that
+// holds a whole record of the current layout is read as it is. On failure
 // `converted` keeps its contents.
 DriverResult convert_older_driver_file(std::string_view data_directory, std::string_view name,
                                        PrintDriver& converted);

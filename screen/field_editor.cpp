@@ -1,6 +1,7 @@
 #include "screen/field_editor.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/keys.h"
 
@@ -14,6 +15,10 @@ constexpr char kHomeExitMark = '\x01';
 constexpr int kNoKey = -1;
 // Cursor shapes as scan lines of the character cell.
 constexpr int kBlockStart = 1, kBlockEnd = 13, kLineStart = 5, kLineEnd = 8;
+// Where the setup program shows insert mode, and in which colours.
+constexpr int kInsertNoteRow = 24, kInsertNoteCol = 66;
+constexpr std::string_view kInsertNote = "Insert Mode";
+constexpr std::uint8_t kInsertNoteAttribute = 0x1F;
 
 enum class Step { kContinue, kLeave, kStoreAndLeave };
 
@@ -34,6 +39,7 @@ private:
     void on_backspace();
     void on_character(char c);
     void toggle_insert();
+    void show_insert_note(bool on);
     void draw(int shown_length);
     void show(int i);
     void leave();
@@ -77,6 +83,8 @@ FieldEdit::FieldEdit(Ui& ui, const std::string& text, int width, int row, int co
     draw(length);
 }
 
+// The text in the window colour; the blanks after it are echoed like typed
+// characters, so that nothing an earlier text left there stays in view.
 void FieldEdit::draw(int shown_length) {
     platform::CellScreen& cells = ui_.cells;
     cells.put(row_, col_, '[', attr_);
@@ -84,6 +92,7 @@ void FieldEdit::draw(int shown_length) {
     for (int i = 0; i < shown_length; ++i) {
         cells.put(row_, col_ + 1 + i, static_cast<std::uint8_t>(buffer_[i]), attr_);
     }
+    for (int i = shown_length; i < width_; ++i) show(i);
 }
 
 // Echoes one character of the buffer; the cell keeps its attribute.
@@ -135,8 +144,10 @@ Step FieldEdit::on_input() {
             return Step::kContinue;
         case 0:
             return on_extended(ui_.input.last_ext);
-        case ch::kEnter:
         case ch::kTab:
+            key_ = c;
+            return options_.setup_program ? Step::kLeave : Step::kStoreAndLeave;
+        case ch::kEnter:
             key_ = c;
             return Step::kStoreAndLeave;
         case ch::kBackspace:
@@ -181,18 +192,26 @@ Step FieldEdit::on_extended(int code) {
             return Step::kStoreAndLeave;
     }
     // Right and Left move, except that they leave a one-character field.
-    if (width_ == 1) return Step::kStoreAndLeave;
+    if (width_ == 1 && !options_.setup_program) return Step::kStoreAndLeave;
     key_ = 0;
     return Step::kContinue;
 }
 
 void FieldEdit::toggle_insert() {
     insert_ = !insert_;
-    if (insert_) {
+    if (options_.setup_program) {
+        show_insert_note(insert_);
+    } else if (insert_) {
         ui_.windows.set_cursor_shape(kBlockStart, kBlockEnd);
     } else {
         ui_.windows.set_cursor_shape(kLineStart, kLineEnd);
     }
+}
+
+void FieldEdit::show_insert_note(bool on) {
+    const std::string_view text = on ? kInsertNote : "           ";
+    ui_.windows.write_at(text, static_cast<int>(text.size()), kInsertNoteRow, kInsertNoteCol,
+                         on ? kInsertNoteAttribute : platform::kGreyOnBlack);
 }
 
 void FieldEdit::on_delete() {
@@ -242,7 +261,11 @@ void FieldEdit::on_character(char c) {
 }
 
 void FieldEdit::leave() {
-    if (insert_) ui_.windows.set_cursor_shape(kLineStart, kLineEnd);
+    if (insert_ && options_.setup_program) {
+        show_insert_note(false);
+    } else if (insert_) {
+        ui_.windows.set_cursor_shape(kLineStart, kLineEnd);
+    }
     ui_.cells.put(row_, col_, ' ', attr_);
     ui_.cells.put(row_, col_ + width_ + 1, ' ', attr_);
 }

@@ -30,6 +30,11 @@ struct FieldOptions {
     // A click stores the text as Enter does, for screens where a click moves
     // on from the field and what was typed must not be lost.
     bool click_stores = false;
+    // The setup program's editor, keyboard only: Esc and Tab leave without
+    // storing, Right and Left only move (also in a field of width 1), and
+    // insert mode is shown by "Insert Mode" at the bottom right of the screen
+    // instead of by the cursor's shape.
+    bool setup_program = false;
 };
 
 struct FieldExit {
@@ -54,8 +59,9 @@ struct FieldExit {
 // or Left in a one-character field and on extended keys other than the moves
 // store exactly width characters (blank-padded) into the front of text,
 // growing it to width when shorter; Esc, Home with the home-exit flag and a
-// click (unless click_stores) leave text as it was. The last input values of
-// ui.input hold the key or the click afterwards.
+// click (unless click_stores) leave text as it was (see
+// FieldOptions::setup_program for the setup program's keys). The last input
+// values of ui.input hold the key or the click afterwards.
 FieldExit calget(Ui& ui, std::string& text, int width, int row, int col,
                  const FieldOptions& options = {});
 

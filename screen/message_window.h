@@ -1,5 +1,6 @@
 // A message the user can go on from: a window in the error colours with the
-// lines given (each cut at a line feed and to the window's width), until a key.
+// lines given (each broken at a line feed, and a long one at a blank, so that
+// it stays inside the window), until a key.
 #pragma once
 
 #include <string>

@@ -52,6 +52,23 @@ std::string trimmed(std::string text) {
 
 std::string stem_of(const std::string& name) { return name.substr(0, name.find('.')); }
 
+// Whether the key that left a string row keeps what was typed there: the
+// arrows, the help and the keys that change something else drop it; Enter,
+// F5 and the other keys store it.
+bool stores_typed_string(int key) {
+    switch (key) {
+        case ch::kEsc:
+        case scan::kUp:
+        case scan::kDown:
+        case scan::kF1:
+        case scan::kF6:
+        case scan::kF7:
+        case scan::kF8:
+        case scan::kF10: return false;
+        default: return true;
+    }
+}
+
 // The screen's keys: a click is turned into one of them, or into a row.
 constexpr int kNoKey = -1;
 constexpr int kRowClicked = -2;
@@ -166,11 +183,8 @@ int DriverEditor::edit_string_row() {
     options.control_codes = true;  // ESC is typed into the string
     const FieldExit exit = calget(ui_, text, kStringWidth, kFirstRow + row_, kValueCol - 1, options);
     if (exit.clicked) return key_after_click();
-    const int key = exit.key;
-    if (key != ch::kEsc && key != scan::kUp && key != scan::kDown && exit.stored) {
-        working_.set_string(which, trimmed(text));
-    }
-    return key;
+    if (exit.stored && stores_typed_string(exit.key)) working_.set_string(which, trimmed(text));
+    return exit.key;
 }
 
 // A series of number fields, each stored when it is left; a value out of its

@@ -150,7 +150,7 @@ std::optional<SetupEnd> DriverStep::run() {
 
     std::string answer = " ";
     for (;;) {
-        const FieldExit exit = calget(ui_, answer, 1, kAnswerRow, 20);
+        const FieldExit exit = setup_field(ui_, answer, 1, kAnswerRow, 20);
         const char c = exit.key == platform::ch::kEsc ? '\x1B' : answer[0];
         if (c >= '1' && c <= '0' + kPrinterTypes) {
             choose(c - '0');

@@ -9,6 +9,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "screen/field_editor.h"
+#include "screen/message_window.h"
 #include "setup/old_events_file.h"
 
 namespace qv {
@@ -26,7 +27,6 @@ enum class FileOutcome { Converted, Skipped, TryAgain };
 struct FileResult {
     FileOutcome outcome = FileOutcome::Skipped;
     std::optional<SetupEnd> end;
-    int latest_year = -1;
 };
 
 // The typed directory: up to the first blank, '\' read as '/', without a
@@ -83,8 +83,45 @@ void finish(Ui& ui, const std::string& line) {
     ui.windows.close();
 }
 
+// "1 deleted event", "2 deleted events".
+std::string counted(int count, const std::string& thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// Says what bringing the file into today's century did, so that no date
+// changes unseen: the events that now start later, and those left out.
+void show_century_move(Ui& ui, const std::string& name, const CenturyMove& move, int century) {
+    constexpr int kMessageRows = 12;
+    const std::string from = std::to_string(century);
+    std::vector<std::string> lines = {name + " holds dates of " + std::to_string(century - 100) +
+                                      "-" + std::to_string(century - 1) + "; Quorvel works in " +
+                                      from + "-" + std::to_string(century + 99) + "."};
+    if (move.moved != 0) {
+        lines.push_back(counted(move.moved, "repeating event") +
+                        " now start on their first date from " + from + " on.");
+    }
+    std::vector<std::string> also;
+    if (move.deleted_left_out != 0) also.push_back(counted(move.deleted_left_out, "deleted event"));
+    if (move.reschedules_left_out != 0) {
+        also.push_back(counted(move.reschedules_left_out, "moved or deleted occurrence"));
+    }
+    const std::string also_line =
+        also.empty() ? ""
+                     : "Also left out: " + also[0] + (also.size() > 1 ? ", " + also[1] : "") + ".";
+    if (!move.left_out.empty()) {
+        lines.push_back("Left out, with no date from " + from + " on (the old file keeps them):");
+        const int room = kMessageRows - static_cast<int>(lines.size()) - (also.empty() ? 0 : 1);
+        const int count = static_cast<int>(move.left_out.size());
+        const int shown = count <= room ? count : room - 1;
+        for (int i = 0; i < shown; ++i) lines.push_back("  " + move.left_out[i]);
+        if (shown < count) lines.push_back("  and " + std::to_string(count - shown) + " more");
+    }
+    if (!also_line.empty()) lines.push_back(also_line);
+    show_message(ui, "Dates before " + from, lines);
+}
+
 FileResult convert_file(Ui& ui, const std::string& data_directory, const std::string& old_path,
-                        const std::string& name, std::string& input) {
+                        const std::string& name, std::string& input, int today_year) {
     WindowStack& w = ui.windows;
     w.open(16, 5, 23, 74, "", 0);
     w.write(0, 0, fitted("Now processing ", old_path));
@@ -101,7 +138,7 @@ FileResult convert_file(Ui& ui, const std::string& data_directory, const std::st
         return {FileOutcome::TryAgain, {}};
     }
 
-    const ConvertedEventsFile file = convert_old_events_file(*bytes);
+    ConvertedEventsFile file = convert_old_events_file(*bytes);
     if (file.status == OldFileStatus::NoEvents || file.status == OldFileStatus::UnknownVersion) {
         w.close();
         return {};
@@ -118,6 +155,10 @@ FileResult convert_file(Ui& ui, const std::string& data_directory, const std::st
     w.set_cursor_in_window(3, 0);
     ui.console.printf("Special repeaters: %d   Type 5 records: %d", file.special_repeaters,
                       file.old_reschedules);
+    // The file goes on in today's century, whatever century its years were of.
+    const int century = std::max(0, today_year / 100 * 100);
+    const CenturyMove move =
+        move_into_century(file, century_for_converted(file.latest_year, today_year), century);
 
     const std::string new_name = converted_file_name(name);
     const std::string new_path = platform::resolve_path(data_directory + new_name);
@@ -144,14 +185,15 @@ FileResult convert_file(Ui& ui, const std::string& data_directory, const std::st
         return {FileOutcome::Skipped,
                 write_failure(ui, "INST002E New Events File cannot be opened")};
     }
+    if (move.changed()) show_century_move(ui, name, move, century);
     finish(ui, new_name + " is now in version 5.0 format");
-    return {FileOutcome::Converted, {}, file.latest_year};
+    return {FileOutcome::Converted, {}};
 }
 
 }  // namespace
 
 std::optional<SetupEnd> convert_events_files(Ui& ui, const std::string& data_directory,
-                                             ConversionSummary& summary) {
+                                             int today_year, ConversionSummary& summary) {
     WindowStack& w = ui.windows;
     w.open(5, 5, 12, 74, "", 0);
     w.clear_window();
@@ -162,17 +204,17 @@ std::optional<SetupEnd> convert_events_files(Ui& ui, const std::string& data_dir
     std::string input = "???";
     for (;;) {
         w.write(4, 1, "Path ==\x10 ");
-        const FieldExit exit = calget(ui, input, kPathWidth, 4, 11);
+        const FieldExit exit = setup_field(ui, input, kPathWidth, 4, 11);
         if (exit.key == platform::ch::kEsc) break;
         const std::string dir = directory_of(input);
         const std::vector<std::string> names = platform::find_files(dir, kOldPattern);
         bool try_again = names.empty();
         if (try_again) {
-            convert_file(ui, data_directory, joined(dir, ""), "", input);
+            convert_file(ui, data_directory, joined(dir, ""), "", input, today_year);
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
-            FileResult result =
-                convert_file(ui, data_directory, joined(dir, names[i]), names[i], input);
+            FileResult result = convert_file(ui, data_directory, joined(dir, names[i]), names[i],
+                                             input, today_year);
             if (result.end) {
                 w.close();
                 return result.end;
@@ -181,10 +223,7 @@ std::optional<SetupEnd> convert_events_files(Ui& ui, const std::string& data_dir
                 try_again = true;
                 break;
             }
-            if (result.outcome == FileOutcome::Converted) {
-                ++summary.files_converted;
-                summary.latest_year = std::max(summary.latest_year, result.latest_year);
-            }
+            if (result.outcome == FileOutcome::Converted) ++summary.files_converted;
         }
         if (!try_again) break;
     }

@@ -14,12 +14,13 @@ namespace qv {
 
 struct ConversionSummary {
     int files_converted = 0;
-    int latest_year = -1;  // the largest two-digit start year converted; -1 for none
 };
 
 // Returns when the user leaves the step; a SetupEnd when a file could not be
-// written and the program must end.
+// written and the program must end. A file whose years lie in the century
+// before today's is brought into today's (move_into_century), and the
+// screen says what that did.
 std::optional<SetupEnd> convert_events_files(Ui& ui, const std::string& data_directory,
-                                             ConversionSummary& summary);
+                                             int today_year, ConversionSummary& summary);
 
 }  // namespace qv

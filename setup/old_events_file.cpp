@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+
+#include "dates/stored_date.h"
+#include "repeat/occurrence.h"
 
 namespace qv {
 namespace {
@@ -112,7 +116,8 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
                                        [](const EventRecord& e) { return e.is_deleted(); })));
     file.header.set_special_repeater_count(file.special_repeaters);
     file.header.set_reschedule_count(static_cast<int>(file.reschedules.size()));
-    file.header.set_currurec(kFirstNewEventNumber);
+    // The next number lies above every number a converted event was given.
+    file.header.set_currurec(std::max(kFirstNewEventNumber, file.event_count + 1));
     std::array<std::uint8_t, kOldTextSize> text{};
     if (text_size != 0) {
         std::copy_n(bytes.begin() + kOldHeaderSize, kOldTextSize, text.begin());
@@ -122,6 +127,79 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
     file.header.set_file_text_field(text);
     file.status = OldFileStatus::Converted;
     return file;
+}
+
+namespace {
+
+// How many of a moved event's dates are compared with the dates it had, at
+// most, and over how many years of the new century.
+constexpr int kComparedDates = 800, kComparedYears = 2;
+
+// Whether two records give the same dates after a day, over the years compared.
+bool same_dates_after(const EventRecord& a, int century_a, const EventRecord& b, int century_b,
+                      Date after) {
+    const JulianDay until = to_day_number(Date{12, 31, after.year + kComparedYears});
+    for (int i = 0; i < kComparedDates; ++i) {
+        const auto next_a = first_occurrence(a, after, century_a);
+        if (next_a != first_occurrence(b, after, century_b)) return false;
+        if (!next_a || to_day_number(*next_a) > until) return true;
+        after = *next_a;
+    }
+    return true;
+}
+
+std::string left_out_line(const EventRecord& event, int century) {
+    const auto start = read_stored_date(event.start_date_text(), century);
+    char date[16] = "??/??/????";
+    if (start)
+        std::snprintf(date, sizeof date, "%02d/%02d/%04d", start->month, start->day, start->year);
+    std::string description(event.description());
+    description.erase(description.find_last_not_of(' ') + 1);
+    return std::string(date) + " " + description;
+}
+
+}  // namespace
+
+CenturyMove move_into_century(ConvertedEventsFile& file, int file_century, int century) {
+    CenturyMove move;
+    if (file_century == century) return move;
+    const Date eve{12, 31, century - 1};
+    std::vector<EventRecord> kept;
+    int specials_left_out = 0;
+    for (const EventRecord& event : file.events) {
+        if (event.is_deleted()) {
+            ++move.deleted_left_out;
+            continue;
+        }
+        if (event.type() != EventType::NonRepeating) {
+            // The first day the rule itself selects in the century: a Special
+            // Repeater's process may move an occurrence off it, but its rule
+            // counts from it.
+            EventRecord unmoved = event;
+            unmoved.set_type(EventType::Repeating);
+            const auto first = first_occurrence(unmoved, eve, file_century);
+            const auto start = first ? stored_date_text(*first, century) : std::nullopt;
+            EventRecord moved = event;
+            if (start) moved.set_start_date_text(*start);
+            if (start && same_dates_after(event, file_century, moved, century, eve)) {
+                kept.push_back(moved);
+                ++move.moved;
+                continue;
+            }
+        }
+        if (event.type() == EventType::SpecialRepeater) ++specials_left_out;
+        move.left_out.push_back(left_out_line(event, file_century));
+    }
+    // Every date of a move lies in the century before: none is kept.
+    move.reschedules_left_out = static_cast<int>(file.reschedules.size());
+    file.reschedules.clear();
+    file.events = std::move(kept);
+    file.event_count = static_cast<int>(file.events.size());
+    file.header.set_event_count(file.event_count);
+    file.header.set_deleted_count(0);
+    file.header.set_special_repeater_count(std::max(0, file.special_repeaters - specials_left_out));
+    file.header.set_reschedule_count(0);
+    return move;
 }
 
 platform::Bytes converted_records(const ConvertedEventsFile& file) {
@@ -134,8 +212,12 @@ platform::Bytes converted_records(const ConvertedEventsFile& file) {
 }
 
 std::string converted_file_name(std::string_view old_name) {
-    const auto dot = old_name.rfind('.');
-    return std::string(old_name.substr(0, dot)) + ".QV5";
+    constexpr std::size_t kStemLength = 8;
+    std::string stem(old_name.substr(0, std::min(old_name.rfind('.'), kStemLength)));
+    for (char& c : stem) {
+        if (!platform::is_dos_name_character(c)) c = '_';
+    }
+    return (stem.empty() ? "_" : stem) + ".QV5";
 }
 
 int century_for_converted(int latest_year, int today_year) {

@@ -86,15 +86,42 @@ struct ConvertedEventsFile {
 // Converts the bytes of an older events file. The new header keeps the
 // counts (the deleted count is that of the deleted records converted, the
 // reschedule count that of the records kept), version 500, next event
-// number 1000, and the file text or 30 blanks.
+// number 1000 (or one above the last event's number for a file of more
+// events), and the file text or 30 blanks.
 ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes);
+
+// What bringing a converted file whose years lie in the century before
+// today's into today's century did: every event keeps its real dates, or is
+// left out (the old file still holds it).
+struct CenturyMove {
+    // Repeating events that now start at their first date of the century.
+    int moved = 0;
+    // The events left out as "mm/dd/yyyy description": one-off events, and
+    // repeating ones without a date of the century or whose dates would change.
+    std::vector<std::string> left_out;
+    int deleted_left_out = 0;      // deleted events, which the file would drop anyway
+    int reschedules_left_out = 0;  // moves of occurrences, all of the century before
+    bool changed() const {
+        return moved != 0 || !left_out.empty() || deleted_left_out != 0 ||
+               reschedules_left_out != 0;
+    }
+};
+
+// Brings a converted file whose two-digit years belong to `file_century`
+// into `century`, the one after it, so that it can be used and added to with
+// "Current Century" set to today's century: each repeating event starts at
+// its first occurrence in the century (its dates from then on are checked to
+// stay the same), everything else is left out. Nothing changes when the two
+// centuries are the same.
+CenturyMove move_into_century(ConvertedEventsFile& file, int file_century, int century);
 
 // The current file's bytes without the header, as the conversion's
 // temporary file "temp.qvm" keeps them.
 platform::Bytes converted_records(const ConvertedEventsFile& file);
 
-// The name of the converted file: the old name with its extension (from the
-// last '.') replaced by ".QV5", or ".QV5" added when it has none.
+// The name of the converted file, one that quorvel and its file picker take:
+// the old name without its extension (from the last '.'), cut to eight
+// characters, each character a DOS name cannot hold made '_', and ".QV5".
 std::string converted_file_name(std::string_view old_name);
 
 // The century the two-digit years of converted files belong to, given the

@@ -38,7 +38,7 @@ constexpr std::array<Language, 4> kLanguages = {Language::English, Language::Fre
 std::optional<int> numbered_answer(Ui& ui, int row, char first, char last) {
     std::string answer = " ";
     for (;;) {
-        const FieldExit exit = calget(ui, answer, 1, row, 20);
+        const FieldExit exit = setup_field(ui, answer, 1, row, 20);
         if (exit.key == platform::ch::kEsc) return std::nullopt;
         if (answer[0] >= first && answer[0] <= last) return answer[0] - '0';
         ui.bell();
@@ -46,6 +46,10 @@ std::optional<int> numbered_answer(Ui& ui, int row, char first, char last) {
 }
 
 }  // namespace
+
+FieldExit setup_field(Ui& ui, std::string& text, int width, int row, int col) {
+    return calget(ui, text, width, row, col, FieldOptions{.setup_program = true});
+}
 
 SystemParameters setup_defaults(bool monochrome, int today_year) {
     SystemParameters p = SystemParameters::defaults(monochrome, today_year);
@@ -140,14 +144,15 @@ int SetupProgram::run() {
     title += '\0';
     ui_.windows.write_at(title, static_cast<int>(title.size()), 1, 21, kTitleAttribute);
 
+    if (!introduction()) return end_with({kSetupNothingWritten, ""});
     // A new data directory gets the help file and drivers; the user's own stay.
     platform::copy_missing_shipped_files(data_directory_);
-    if (!introduction()) return end_with({kSetupNothingWritten, ""});
 
     ConversionSummary converted;
-    if (auto end = convert_events_files(ui_, data_directory_, converted)) return end_with(*end);
-    parameters_.set_field(Field::CurrentCentury, std::to_string(century_for_converted(
-                                                     converted.latest_year, today_year_)));
+    // The converted files are in today's century, as the defaults' "Current Century" is.
+    if (auto end = convert_events_files(ui_, data_directory_, today_year_, converted)) {
+        return end_with(*end);
+    }
     if (auto end = install_print_driver(ui_, data_directory_, parameters_)) return end_with(*end);
     choose_date_order(ui_, parameters_);
     choose_language(ui_, parameters_);

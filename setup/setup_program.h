@@ -10,6 +10,7 @@
 
 #include "params/system_parameters.h"
 #include "platform/terminal.h"
+#include "screen/field_editor.h"
 #include "screen/ui.h"
 
 namespace qv {
@@ -26,6 +27,9 @@ struct SetupEnd {
     int status = kSetupNothingWritten;
     std::string message;
 };
+
+// The setup program's field editor: keyboard only, and only Enter stores.
+FieldExit setup_field(Ui& ui, std::string& text, int width, int row, int col);
 
 // The parameters the setup program starts from: the main program's defaults
 // with no print driver named and no control strings.

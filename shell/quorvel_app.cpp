@@ -79,7 +79,11 @@ QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
         colour_changer(ui_, parameters_, [this] {
             // Only the colours: other settings being edited may still be cancelled.
             // A parameter file that cannot be written is reported when the program ends.
-            write_colour_table(options_.parameter_path(), parameters_);
+            if (write_colour_table(options_.parameter_path(), parameters_)) {
+                for (int s = 0; s < kColourSlots; ++s) {
+                    parameters_read_.set_colour(s, parameters_.colour(s));
+                }
+            }
         });
     };
 }
@@ -316,6 +320,7 @@ bool QuorvelApp::start_up() {
         return false;
     }
     parameters_ = *parameters;
+    parameters_read_ = parameters_;
     if (!load_events()) return false;
     if (!options_.today_report) offer_rescued_events();
 
@@ -341,7 +346,7 @@ void QuorvelApp::today_report() {
     const std::string report = today_report_text(gather_, today_.date, parameters_, prompts_);
     terminal_.suspend();
     terminal_.write_plain(platform::cp437_to_utf8(report, true));
-    if (!write_parameter_file(options_.parameter_path(), parameters_)) {
+    if (!write_parameter_changes()) {
         fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
         return;
     }
@@ -654,13 +659,14 @@ void QuorvelApp::choose_events_file() {
     }
     // The new file's lock is taken before the old one goes, and the old file
     // stays in use when the new one is held by another session.
+    // A new file is offered over the window and then read inside it, as any other.
     EventsTable next;
     next.set_progress(progress);
     LoadOutcome loaded = next.load(path, table_options(), FileAccess::Exclusive);
-    windows.close();
     if (loaded.status == LoadStatus::NotFound && offer_new_events_file(pick.name, path)) {
         loaded = next.load(path, table_options(), FileAccess::Exclusive);
     }
+    windows.close();
     next.set_progress({});
     if (loaded.status != LoadStatus::Loaded) {
         if (loaded.status == LoadStatus::Unconverted) {
@@ -731,9 +737,20 @@ bool QuorvelApp::test_print(const PrintDriver& driver) {
     return print_test_page(driver, lpt);
 }
 
+// Writes what this session changed into the parameter file as it is on disk,
+// so that what another session or the setup program wrote meanwhile stays;
+// the parameters in use are then the file's. False when it cannot be written.
+bool QuorvelApp::write_parameter_changes() {
+    const auto written =
+        qv::write_parameter_changes(options_.parameter_path(), parameters_read_, parameters_);
+    if (!written) return false;
+    parameters_ = parameters_read_ = *written;
+    return true;
+}
+
 // False, with the program ending, when the file cannot be written.
 bool QuorvelApp::write_parameters() {
-    if (write_parameter_file(options_.parameter_path(), parameters_)) return true;
+    if (write_parameter_changes()) return true;
     // The program ends here: the events are saved first, so that they are not lost too.
     if (save_failed(events_.save(SaveMode::Release))) return false;
     fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
@@ -744,7 +761,7 @@ bool QuorvelApp::write_parameters() {
 // settings from before the action come back, with the colours saved since.
 void QuorvelApp::read_parameters_back(const SystemParameters& before) {
     if (auto read = read_parameter_file(options_.parameter_path())) {
-        parameters_ = *read;
+        parameters_ = parameters_read_ = *read;
         return;
     }
     SystemParameters restored = before;
@@ -754,7 +771,7 @@ void QuorvelApp::read_parameters_back(const SystemParameters& before) {
 
 void QuorvelApp::quit() {
     if (save_failed(events_.save(SaveMode::Release))) return;
-    if (!write_parameter_file(options_.parameter_path(), parameters_)) {
+    if (!write_parameter_changes()) {
         fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
         return;
     }

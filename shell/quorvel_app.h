@@ -72,6 +72,7 @@ private:
     bool test_print(const PrintDriver& driver);
     bool offer_new_events_file(const std::string& name, const std::string& path);
     bool write_parameters();
+    bool write_parameter_changes();
     void read_parameters_back(const SystemParameters& before);
     void quit();
     void fail(const std::string& message, int status);
@@ -81,6 +82,9 @@ private:
     ProgramContext context_;
     StartupOptions options_;
     SystemParameters parameters_;
+    // The parameters as this session last read or wrote them: what differs
+    // from them is what the session changed, and only that is written.
+    SystemParameters parameters_read_;
     Ui ui_;
     EventsTable events_;
     std::optional<HelpText> help_;  // read when help is first asked for

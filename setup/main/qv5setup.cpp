@@ -8,7 +8,9 @@
 #include "setup/setup_program.h"
 
 int main() {
-    std::unique_ptr<qv::platform::Terminal> terminal = qv::platform::make_ncurses_terminal();
+    // Keyboard only.
+    std::unique_ptr<qv::platform::Terminal> terminal =
+        qv::platform::make_ncurses_terminal(qv::platform::MouseReporting::Off);
     if (!terminal) terminal = qv::platform::make_stream_terminal(STDIN_FILENO);
     qv::SetupProgram setup(*terminal, qv::data_directory_from(qv::platform::environment_entries()),
                            qv::platform::now().year);

@@ -86,4 +86,14 @@ keys Escape
 keys 9
 [ "$(wait_exit)" = 0 ] || fail "quorvel did not end well"
 [ ! -e "$E2E_DIR/data/calhelp.ch5" ] || fail "quorvel wrote a help file"
+
+# Esc on the installed qv5setup's first screen writes nothing at all.
+mkdir -p "$E2E_DIR/untouched"
+rm -f "$E2E_DIR/status"
+tmux -L "$E2E_SOCKET" kill-server
+start_pane "QUORV5='$E2E_DIR/untouched' '$prefix/bin/qv5setup'"
+wait_for "Please press ESC to quit or any other key to continue."
+keys Escape
+[ "$(wait_exit)" = 1 ] || fail "qv5setup left with Esc did not end with status 1"
+[ -z "$(ls -A "$E2E_DIR/untouched")" ] || fail "Esc in qv5setup wrote $(ls "$E2E_DIR/untouched")"
 echo ok

@@ -1,7 +1,8 @@
 # What the program leaves on the terminal and on disk when it ends: the words
 # of the Conversion Required window above the shell's prompt; after SIGTERM
-# and SIGHUP the changes saved and the terminal as it was; no leftover of a
-# save killed midway after the next start; a report that cannot be written.
+# and SIGHUP the changes saved and the terminal as it was; a save beyond the
+# file-size limit failing as on a full disk; no leftover of a save killed
+# midway after the next start; a report that cannot be written.
 source "$(dirname "$0")/lib.sh"
 
 # fresh_pane <command...>: a new pane for the next case, on a server of its
@@ -70,7 +71,9 @@ for signal in TERM HUP; do
     { echo "SIG$signal lost the change"; exit 1; }
 done
 
-# A save killed by the file size limit leaves its new file; the next start removes it.
+# Beyond the file-size limit a save fails as on a full disk: the reason stays
+# above the prompt, the terminal is restored, and the old file is kept with
+# nothing beside it.
 cp "$E2E_DIR/data/calevent.qv5" "$E2E_DIR/before.qv5"
 fresh_pane "ulimit -f 1; env --default-signal=XFSZ faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
 wait_for "Hit any key"
@@ -79,15 +82,19 @@ wait_for "1) Events for today"
 change_file_text "Never saved"
 keys 9
 status=$(wait_exit)
-[ "$status" != 0 ] || { echo "the save was not killed"; exit 1; }
-leftovers=("$E2E_DIR"/data/calevent.qv5.qvsave-*)
-[ -e "${leftovers[0]}" ] || { echo "no leftover to remove"; ls "$E2E_DIR/data"; exit 1; }
+[ "$status" = 1 ] || { echo "the save beyond the file-size limit ended with $status"; exit 1; }
+wait_for "$E2E_PROMPT"
+[ "$(pane_flags)" = 00001 ] || { echo "the file-size limit left the terminal $(pane_flags)"; exit 1; }
+screen | grep -qx "File too large" || { echo "the failed save's reason did not stay"; screen; exit 1; }
+cmp "$E2E_DIR/before.qv5" "$E2E_DIR/data/calevent.qv5"
+[ "$(cd "$E2E_DIR/data" && echo *)" = "calevent.qv5 calparm.cp5" ] ||
+  { echo "left behind: $(ls "$E2E_DIR/data")"; exit 1; }
+
+# A save killed midway leaves its new file; the next start removes it and nothing else.
+cp "$E2E_DIR/data/calevent.qv5" "$E2E_DIR/data/calevent.qv5.qvsave-k1LLed"
 touch "$E2E_DIR/data/calevent.qv5.bak"
 ( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" "$QV_BIN/shell/quorvel" /t </dev/null >/dev/null )
-# The killed session's lock file stays until the next session ends: the lock
-# itself went with the process, so it keeps nobody out (the next case starts).
-[ "$(cd "$E2E_DIR/data" && echo *)" = \
-  "calevent.qv5 calevent.qv5.bak calevent.qv5.lck calparm.cp5" ] ||
+[ "$(cd "$E2E_DIR/data" && echo *)" = "calevent.qv5 calevent.qv5.bak calparm.cp5" ] ||
   { echo "left behind: $(ls "$E2E_DIR/data")"; exit 1; }
 cmp "$E2E_DIR/before.qv5" "$E2E_DIR/data/calevent.qv5"
 

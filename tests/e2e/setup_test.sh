@@ -48,10 +48,22 @@ def new_header(events, deleted, special, reschedules, text):
     h += struct.pack('<i', 1000) + bytes(16) + text
     assert len(h) == 71
     return h
-cal_new = (new_header(4, 1, 0, 1, b'Family calendar'.ljust(31, b'\0'))
-           + b''.join(new_event(e, i + 1) for i, e in enumerate(cal)) + new_resched(cal_r[0], 3))
+# Converted on 2026-03-15, these dates of the 1900s go on in 2000-2099: the
+# repeating events start at their first date of 2000 (the birthday every
+# 1 January, the meeting every workday: Monday 3 January); the one-off events,
+# the deleted one and the moved occurrence are left out.
+import datetime
+def first_workday(day):
+    while day.weekday() >= 5:
+        day += datetime.timedelta(days=1)
+    return day
+def moved(old, day):
+    return old[:1] + day.strftime('%m/%d/%y').encode() + old[9:]
+cal_new = (new_header(2, 0, 0, 0, b'Family calendar'.ljust(31, b'\0'))
+           + new_event(moved(cal[1], datetime.date(2000, 1, 1)), 2)
+           + new_event(moved(cal[2], first_workday(datetime.date(2000, 1, 1))), 3))
 open(d + '/CALEVENT.expected', 'wb').write(cal_new)
-work_new = new_header(1, 0, 0, 0, b' ' * 30 + b'\0') + new_event(work[0], 1)
+work_new = new_header(0, 0, 0, 0, b' ' * 30 + b'\0')
 open(d + '/WORK.expected', 'wb').write(work_new)
 
 # The parameter file: colour table, empty legacy block, EPSON.PD5's strings in
@@ -67,7 +79,7 @@ for slot, word in {1: 0x7100, 3: 0x2000, 4: 0x1700, 5: 0x3100, 8: 0x5700, 12: 0x
                    16: 0x6700, 21: 0x6E00, 43: 0x2000, 44: 0x6000, 45: 0x4700, 48: 0x7100,
                    49: 0x1800}.items():
     colours[slot] = word
-fields = ['dmy', 'ja  ', 'nein', 'nein', 'nein', '1900', '8a', '5p', '2', 'Deu', '1', '5', 'n',
+fields = ['dmy', 'ja  ', 'nein', 'nein', 'nein', '2000', '8a', '5p', '2', 'Deu', '1', '5', 'n',
           'nein', '99', '0'] + ['$??'] * 9
 parm = struct.pack('<50H', *colours) + bytes(26) + block
 parm += b''.join(f.encode().ljust(5, b'\0') for f in fields)
@@ -79,16 +91,28 @@ PYEOF
 start_pane "QUORV5_LPT1='$E2E_DIR/lpt1.prt' faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
 wait_for "Please press ESC to quit or any other key to continue."
 same_screen setup_introduction.txt
+# Keyboard only: the mouse stays the terminal's.
+[ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{mouse_any_flag}#{mouse_standard_flag}')" = 00 ] ||
+  { echo "qv5setup turned mouse reporting on"; exit 1; }
 keys x
 wait_for "Path ==►"
 keys -l "$E2E_DIR/old"
 keys Enter
-wait_for "CALEVENT.QV5 is now in version 5.0 format"
+wait_for "Dates before 2000"
 wait_for "You have 4    events defined"
 wait_for "Special repeaters: 0   Type 5 records: 3"
+wait_for "CALEVENT.QVE holds dates of 1900-1999; Quorvel works in 2000-2099."
+wait_for "2 repeating events now start on their first date from 2000 on."
+wait_for "Left out, with no date from 2000 on (the old file keeps them):"
+wait_for "  03/15/1995 Dentist"
+wait_for "Also left out: 1 deleted event, 1 moved or deleted occurrence."
+keys x
+wait_for "CALEVENT.QV5 is now in version 5.0 format"
+keys x
+wait_for "  12/24/1996 Party"
+wait_for "Previous release was 2.1C"
 keys x
 wait_for "WORK.QV5 is now in version 5.0 format"
-wait_for "Previous release was 2.1C"
 keys x
 wait_for "This section will install a print driver"
 keys 1 Enter
@@ -111,7 +135,7 @@ keys 9
 
 cmp "$E2E_DIR/calparm.expected" "$E2E_DIR/calparm.written" ||
   { echo "calparm.cp5 differs"; cmp -l "$E2E_DIR/calparm.expected" "$E2E_DIR/calparm.written" | head; exit 1; }
-# Before quorvel's own save at its end, which drops the deleted event.
+# Before quorvel's own save at its end.
 cmp "$E2E_DIR/CALEVENT.expected" "$E2E_DIR/CALEVENT.written" ||
   { echo "CALEVENT.QV5 differs"; cmp -l "$E2E_DIR/CALEVENT.expected" "$E2E_DIR/CALEVENT.written" | head; exit 1; }
 cmp "$E2E_DIR/WORK.expected" "$E2E_DIR/data/WORK.QV5" || { echo "WORK.QV5 differs"; exit 1; }

@@ -28,6 +28,10 @@ const Case kEnglishCases[] = {
     {Field::CurrentCentury, "0   ", kOk, "0   "},
     {Field::CurrentCentury, "1950", kNo, "1950"},
     {Field::CurrentCentury, "-100", kNo, "-100"},
+    // A century is a number: a text without one is no century 0.
+    {Field::CurrentCentury, "abcd", kNo, "abcd"},
+    {Field::CurrentCentury, "    ", kNo, "    "},
+    {Field::CurrentCentury, " 100", kOk, " 100"},
     {Field::StartOfWorkday, "9a  ", kOk, "9a"},
     {Field::StartOfWorkday, "12p ", kOk, "12p"},
     {Field::StartOfWorkday, "0014", kOk, "2p"},

@@ -229,5 +229,56 @@ TEST_F(ParameterFile, FileCutBeforeTheFieldsCountsAsMissing) {
     }
 }
 
+// A session's changes go into the file as another program left it: each
+// setting the session changed is its own, every other stays as on disk.
+TEST(ParameterChanges, OnlyWhatTheSessionChangedReplacesTheFilesSettings) {
+    const SystemParameters read = SystemParameters::defaults(false, 2026);
+    SystemParameters on_disk = read;
+    on_disk.set_field(Field::EarlyWarning, "33");
+    on_disk.set_colour(slot::kOptions, 0x1E00);
+    on_disk.set_driver_name(1, "ROLAND.PD5");
+    on_disk.change_language(Language::German);
+
+    EXPECT_EQ(merged_changes(on_disk, read, read).bytes(), on_disk.bytes());  // nothing changed
+
+    SystemParameters session = read;
+    session.set_field(Field::FirstDayOfWeek, "1");
+    session.set_colour(slot::kBackground, 0x4700);
+    session.set_driver_name(2, "EPSON6.PD5");
+    SystemParameters expected = on_disk;
+    expected.set_field(Field::FirstDayOfWeek, "1");
+    expected.set_colour(slot::kBackground, 0x4700);
+    expected.set_driver_name(2, "EPSON6.PD5");
+    const SystemParameters merged = merged_changes(on_disk, read, session);
+    EXPECT_EQ(merged.bytes(), expected.bytes());
+    EXPECT_EQ(merged.language(), Language::German);
+
+    // A yes/no answer changed here brings its language along, never mixed words.
+    session.set_field(Field::JulianDate, "yes ");
+    const SystemParameters english = merged_changes(on_disk, read, session);
+    EXPECT_EQ(english.field(Field::CalendarLanguage), "Eng");
+    EXPECT_EQ(english.field(Field::JulianDate), "yes ");
+    EXPECT_EQ(english.field(Field::AutoSortData), "yes");
+    EXPECT_EQ(english.field(Field::EarlyWarning), "33");
+}
+
+TEST_F(ParameterFile, ChangesAreWrittenIntoTheFileAsItIsOnDisk) {
+    const SystemParameters read = SystemParameters::defaults(false, 2026);
+    SystemParameters other = read;
+    other.set_field(Field::EarlyWarning, "33");
+    ASSERT_TRUE(write_parameter_file(path_, other));
+    SystemParameters session = read;
+    session.set_field(Field::SlotsPerHour, "4");
+    const auto written = write_parameter_changes(path_, read, session);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->field(Field::EarlyWarning), "33");
+    EXPECT_EQ(written->field(Field::SlotsPerHour), "4");
+    EXPECT_EQ(read_parameter_file(path_)->bytes(), written->bytes());
+
+    ::unlink(path_.c_str());  // no file to merge into: the session's record is written
+    ASSERT_TRUE(write_parameter_changes(path_, read, session));
+    EXPECT_EQ(read_parameter_file(path_)->bytes(), session.bytes());
+}
+
 }  // namespace
 }  // namespace qv

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/cells.h"
+
 namespace qv {
 namespace {
 
@@ -334,6 +336,55 @@ TEST_F(FieldEditor, EndInAnEmptiedFieldStaysInside) {
     const FieldExit exit = edit(text, 3, {kRight, kBackspace, kRight, kEnd, key('X'), kEnter});
     EXPECT_EQ(text, "X  ");
     EXPECT_EQ(exit.end, 1);
+}
+
+// A field shows its own text and nothing else: what a longer text left in the
+// cells before (an emptied path, say) is blanked, also under a shorter one.
+TEST_F(FieldEditor, ShowsExactlyItsTextOverWhatWasThere) {
+    std::string text = "/home/old/path";
+    edit(text, 20, {kEnter});
+    text = "";
+    edit(text, 20, {kEnter});
+    EXPECT_EQ(field(terminal.shown(), 20), std::string(20, ' '));
+
+    text = "/home/old/path";
+    edit(text, 20, {kEnter});
+    text = "/tmp";
+    edit(text, 20, {kEnter});
+    EXPECT_EQ(field(terminal.shown(), 20), "/tmp" + std::string(16, ' '));
+    EXPECT_EQ(terminal.shown().at(kScreenRow, kTextCol + 10).attr, kAttr);
+}
+
+// The setup program's copy: only Enter stores, Right and Left only move, and
+// insert mode is "Insert Mode" at the bottom right, not a block cursor.
+TEST_F(FieldEditor, SetupProgramCopy) {
+    const FieldOptions setup{.setup_program = true};
+    std::string text = " ";
+    FieldExit exit = edit(text, 1, {key('3'), kTab}, setup);
+    EXPECT_EQ(exit.key, 9);
+    EXPECT_FALSE(exit.stored);
+    EXPECT_EQ(text, " ");
+    exit = edit(text, 1, {key('3'), kEsc}, setup);
+    EXPECT_EQ(exit.key, 27);
+    EXPECT_EQ(text, " ");
+    exit = edit(text, 1, {key('3'), kRight, kLeft, key('4'), kEnter}, setup);
+    EXPECT_EQ(exit.key, 13);
+    EXPECT_EQ(text, "4");
+
+    text = "abc";
+    edit(text, 5, {kIns, key('X'), kEnter}, setup);
+    EXPECT_EQ(text, "Xabc ");
+    const platform::CellScreen& inserting = terminal.shown();
+    EXPECT_EQ(testing::chars(inserting, 24, 66, 11), "Insert Mode");
+    EXPECT_EQ(inserting.at(24, 66).attr, 0x1F);
+    EXPECT_EQ(inserting.at(24, 76).attr, 0x1F);
+    EXPECT_FALSE(inserting.cursor.block);
+    // Leaving in insert mode, and Ins again, take the words away.
+    EXPECT_EQ(testing::chars(ui.cells, 24, 66, 11), std::string(11, ' '));
+    EXPECT_EQ(ui.cells.at(24, 66).attr, platform::kGreyOnBlack);
+    ui.cells.put(24, 66, 'Q', 0x4E);
+    edit(text, 5, {kIns, kIns, kEnter}, setup);
+    EXPECT_EQ(terminal.shown().at(24, 66), (platform::Cell{' ', platform::kGreyOnBlack}));
 }
 
 }  // namespace

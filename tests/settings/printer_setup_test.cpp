@@ -155,6 +155,33 @@ TEST_F(PrinterSetup, EscapeSequenceTypedIntoAStringIsSavedAsItsBytes) {
     EXPECT_EQ(number_at(record, 38), 13);
 }
 
+// F1, F6, F7, F8 and F10 leave a string row without storing what was typed
+// there; the row shows its stored string again.
+TEST_F(PrinterSetup, KeysThatActElsewhereDropTheTypedString) {
+    const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> cases = {
+        {scan::kF1, {}},
+        {scan::kF6, {}},
+        {scan::kF7, {}},
+        {scan::kF8, {27}},    // the name field left with Esc
+        {scan::kF10, {27}}};  // "Change Characters" left with Esc
+    for (const auto& [leaving, then] : cases) {
+        edit_epson();
+        terminal.push_text("xyz");
+        key(leaving);
+        for (const std::uint8_t k : then) terminal.push_key(k);
+        key(scan::kF5);
+        EXPECT_TRUE(run()) << int(leaving);
+        EXPECT_EQ(string_field(epson(), 77), "\x1b@") << int(leaving);
+        EXPECT_EQ(chars(terminal.screens_at_waits().back(), 4, 27, 3), "\x1b@ ") << int(leaving);
+    }
+    edit_epson();
+    terminal.push_text("xyz");
+    key(scan::kF9);  // the test page prints what was typed, and so it stays
+    key(scan::kF5);
+    EXPECT_TRUE(run());
+    EXPECT_EQ(string_field(epson(), 77), "xyz");
+}
+
 TEST_F(PrinterSetup, NumbersSizesMpmAndTabLogic) {
     edit_epson();
     for (int i = 0; i < 16; ++i) key(scan::kDown);
@@ -300,6 +327,21 @@ TEST_F(PrinterSetup, OlderDriverPickedWithF2IsConvertedCheckedAndSaved) {
     ASSERT_EQ(record.size(), PrintDriver::kSize);
     EXPECT_EQ(string_field(record, 201), "\x0E");
     EXPECT_EQ(record[76], 'p');
+}
+
+// F2 on a driver of the current layout reads it as it is: the check window
+// shows its own description and sizes, and the copy holds the same record.
+TEST_F(PrinterSetup, CurrentDriverPickedWithF2IsReadByItsOwnLayout) {
+    terminal.push_key('2');
+    key(scan::kF2);          // EPSON.PD5
+    terminal.push_key(' ');  // the check window
+    terminal.push_text("COPY");
+    terminal.push_key(13);
+    EXPECT_TRUE(run());
+    const auto& check = screen_with("print driver check");
+    EXPECT_EQ(chars(check, 2, 6, 30), "Description = **Test printer**");
+    EXPECT_EQ(chars(check, 12, 6, 57), "1st = 0  boxsize = 13  norm width = 78   comp width = 127");
+    EXPECT_EQ(record_of(dir + "COPY.pd5"), epson());
 }
 
 TEST_F(PrinterSetup, F9PrintsTheTestPageWithTheDriverAsEdited) {

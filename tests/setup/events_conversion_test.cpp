@@ -8,6 +8,7 @@
 #include "events/events_file.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "screen/file_picker.h"
 #include "setup/old_events_file.h"
 #include "support/cells.h"
 
@@ -17,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint8_t kEsc = 27;
+// A conversion in the year of the old file's dates, which then stay as they are.
+constexpr int kYearOfItsDates = 1995;
 
 // One old event: 2 events word, version 300, one record "Dentist" on 03/15/95.
 platform::Bytes old_file() {
@@ -60,9 +63,8 @@ TEST_F(EventsConversion, WritesTheNewFileIntoTheDataDirectoryAndLeavesTheOldOne)
     terminal_.push_text((dir_ / "old").string() + "\r");
     terminal_.push_key(' ');
     ConversionSummary summary;
-    EXPECT_FALSE(convert_events_files(ui_, data(), summary));
+    EXPECT_FALSE(convert_events_files(ui_, data(), kYearOfItsDates, summary));
     EXPECT_EQ(summary.files_converted, 1);
-    EXPECT_EQ(summary.latest_year, 95);
     EXPECT_TRUE(screen_showed("Previous release was 3.0    "));
     EXPECT_TRUE(screen_showed("You have 1    events defined"));
     EXPECT_TRUE(screen_showed("Special repeaters: 0   Type 5 records: 0"));
@@ -77,12 +79,49 @@ TEST_F(EventsConversion, WritesTheNewFileIntoTheDataDirectoryAndLeavesTheOldOne)
     EXPECT_EQ(platform::read_file(old_path()), old_file());
 }
 
+// A long old name gives a DOS name, which quorvel's file picker offers.
+TEST_F(EventsConversion, ALongNameIsWrittenAsOneThePickerOffers) {
+    fs::rename(old_path(), dir_ / "old" / "AVERYLONGNAME_OF_FILE.QVE");
+    terminal_.push_text((dir_ / "old").string() + "\r");
+    terminal_.push_key(' ');
+    ConversionSummary summary;
+    EXPECT_FALSE(convert_events_files(ui_, data(), kYearOfItsDates, summary));
+    EXPECT_TRUE(screen_showed("AVERYLON.QV5 is now in version 5.0 format"));
+    EXPECT_EQ(platform::find_files(data(), "*.qv5"), std::vector<std::string>{"AVERYLON.QV5"});
+
+    terminal_.push_key(13);
+    const FilePick pick = pick_file(ui_, {data(), "*.qv5", "", 33, "Pick a file", true});
+    EXPECT_TRUE(pick.chosen());
+    EXPECT_EQ(pick.name, "AVERYLON.QV5");
+}
+
+// Converted in 2026, a one-off event of 1995 cannot be kept in 2000-2099:
+// the screen lists it as left out, and the old file still holds it.
+TEST_F(EventsConversion, DatesOfTheCenturyBeforeAreNeverChangedUnseen) {
+    terminal_.push_text((dir_ / "old").string() + "\r");
+    terminal_.push_key(' ');  // what was done
+    terminal_.push_key(' ');
+    ConversionSummary summary;
+    EXPECT_FALSE(convert_events_files(ui_, data(), 2026, summary));
+    EXPECT_EQ(summary.files_converted, 1);
+    EXPECT_TRUE(screen_showed("Dates before 2000"));
+    EXPECT_TRUE(
+        screen_showed("CALEVENT.QVE holds dates of 1900-1999; Quorvel works in 2000-2099."));
+    EXPECT_TRUE(screen_showed("Left out, with no date from 2000 on (the old file keeps them):"));
+    EXPECT_TRUE(screen_showed("  03/15/1995 Dentist"));
+    EXPECT_TRUE(screen_showed("CALEVENT.QV5 is now in version 5.0 format"));
+    const auto converted = decode_events_file(*platform::read_file(data() + "CALEVENT.QV5"));
+    EXPECT_TRUE(converted.events.empty());
+    EXPECT_EQ(platform::read_file(old_path()), old_file());
+    EXPECT_EQ(terminal_.pending(), 0u);
+}
+
 TEST_F(EventsConversion, NothingFoundAsksAgainWithAnEmptyPath) {
     terminal_.push_text((dir_ / "data").string() + "\r");
     terminal_.push_key(' ');
     terminal_.push_key(kEsc);
     ConversionSummary summary;
-    EXPECT_FALSE(convert_events_files(ui_, data(), summary));
+    EXPECT_FALSE(convert_events_files(ui_, data(), kYearOfItsDates, summary));
     EXPECT_EQ(summary.files_converted, 0);
     EXPECT_TRUE(screen_showed("I can't find any events files where you specified!"));
     EXPECT_EQ(terminal_.bells(), 1);
@@ -96,7 +135,7 @@ TEST_F(EventsConversion, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     terminal_.push_key('n');
     terminal_.push_key(' ');
     ConversionSummary summary;
-    convert_events_files(ui_, data(), summary);
+    convert_events_files(ui_, data(), kYearOfItsDates, summary);
     EXPECT_TRUE(screen_showed("CALEVENT.QV5 exists already. Replace it? (Y/N)"));
     EXPECT_EQ(platform::read_file(data() + "calevent.qv5"), mine);
     EXPECT_EQ(summary.files_converted, 0);
@@ -104,7 +143,7 @@ TEST_F(EventsConversion, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     terminal_.push_text((dir_ / "old").string() + "\r");
     terminal_.push_key('y');
     terminal_.push_key(' ');
-    convert_events_files(ui_, data(), summary);
+    convert_events_files(ui_, data(), kYearOfItsDates, summary);
     EXPECT_EQ(summary.files_converted, 1);
     // The one file of that name, whatever its case, holds the converted events.
     EXPECT_EQ(platform::read_file(data() + "calevent.qv5")->size(), 71u + 86u);
@@ -120,7 +159,7 @@ TEST_F(EventsConversion, AFileInUseByASessionIsKept) {
     terminal_.push_text((dir_ / "old").string() + "\r");
     terminal_.push_key(' ');
     ConversionSummary summary;
-    convert_events_files(ui_, data(), summary);
+    convert_events_files(ui_, data(), kYearOfItsDates, summary);
     EXPECT_TRUE(screen_showed("CALEVENT.QV5 is in use by another Quorvel session"));
     EXPECT_FALSE(screen_showed("Replace it?"));
     EXPECT_EQ(platform::read_file(data() + "CALEVENT.QV5"), mine);
@@ -149,7 +188,7 @@ TEST_F(EventsConversion, ADamagedFileIsRefusedAndLeftAsItIs) {
     terminal_.push_text((dir_ / "old").string() + "\r");
     terminal_.push_key(' ');
     ConversionSummary summary;
-    convert_events_files(ui_, data(), summary);
+    convert_events_files(ui_, data(), kYearOfItsDates, summary);
     EXPECT_TRUE(screen_showed("The file is damaged: it is shorter than its header says."));
     EXPECT_FALSE(fs::exists(dir_ / "data" / "CALEVENT.QV5"));
     EXPECT_EQ(platform::read_file(old_path()), cut);

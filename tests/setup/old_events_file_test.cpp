@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "repeat/occurrence.h"
 
 namespace qv {
 namespace {
@@ -112,6 +115,18 @@ TEST(OldEventsFile, HeaderKeepsCountsWithVersion500AndNextNumber1000) {
     EXPECT_EQ(std::string(h.begin(), h.end()), expected);
 }
 
+// Events take the numbers 1 to their count; with more than 999 of them the
+// next number for a new event lies above the last.
+TEST(OldEventsFile, NextNumberLiesAboveEveryConvertedNumber) {
+    for (const int count : {999, 1000, 1500}) {
+        const auto file =
+            convert_old_events_file(old_file(300, std::vector<OldEvent>(count, kDentist), {}));
+        ASSERT_EQ(file.status, OldFileStatus::Converted);
+        EXPECT_EQ(file.events.back().event_number(), count);
+        EXPECT_EQ(file.header.currurec(), std::max(1000, count + 1)) << count;
+    }
+}
+
 TEST(OldEventsFile, Version430KeepsItsText) {
     const auto file = convert_old_events_file(old_file(430, {kDentist}, {}, 0, 0, "Family"));
     ASSERT_EQ(file.status, OldFileStatus::Converted);
@@ -167,7 +182,67 @@ TEST(OldEventsFile, TemporaryFileHoldsTheRecordsWithoutHeader) {
 TEST(OldEventsFile, NewNames) {
     EXPECT_EQ(converted_file_name("CALEVENT.QVE"), "CALEVENT.QV5");
     EXPECT_EQ(converted_file_name("work.qve"), "work.QV5");
-    EXPECT_EQ(converted_file_name("my.work.qve"), "my.work.QV5");
+    // What the converter writes, quorvel's picker offers: DOS names only.
+    EXPECT_EQ(converted_file_name("my.work.qve"), "my_work.QV5");
+    EXPECT_EQ(converted_file_name("AVERYLONGNAME_OF_FILE.qve"), "AVERYLON.QV5");
+    EXPECT_EQ(converted_file_name("my diary.qve"), "my_diary.QV5");
+    EXPECT_EQ(converted_file_name(".qve"), "_.QV5");
+    for (const char* name : {"my.work.qve", "AVERYLONGNAME_OF_FILE.qve", "my diary.qve", ".qve",
+                             "d\xC3\xA9j\xC3\xA0.qve"}) {
+        EXPECT_TRUE(platform::is_dos_file_name(converted_file_name(name))) << name;
+    }
+}
+
+// A file of the 1990s goes on in 2000-2099 with the dates it had: repeating
+// events start at their first date of 2000, the rest is left out and said.
+TEST(OldEventsFile, AFileOfTheCenturyBeforeGoesOnInTodaysWithItsDates) {
+    const OldEvent ended{3, "06/01/96", "0000", "Course", "k 00100012/31/9700b"};
+    ConvertedEventsFile file = convert_old_events_file(
+        old_file(300, {kDentist, kBirthday, kMeeting, kGone, ended},
+                 {{5, "02/08/95", "1100", "Team meeting", "02/09/95"}}, /*deleted=*/1));
+    const std::vector<EventRecord> before = file.events;
+    const CenturyMove move = move_into_century(file, 1900, 2000);
+    EXPECT_EQ(move.moved, 2);
+    EXPECT_EQ(move.left_out, (std::vector<std::string>{"03/15/1995 Dentist", "06/01/1996 Course"}));
+    EXPECT_EQ(move.deleted_left_out, 1);
+    EXPECT_EQ(move.reschedules_left_out, 1);
+    ASSERT_EQ(file.events.size(), 2u);
+    EXPECT_EQ(file.events[0].start_date_text(), "01/01/00");  // the birthday, every year
+    EXPECT_EQ(file.events[0].event_number(), 2);
+    EXPECT_EQ(file.events[1].start_date_text(), "01/03/00");  // every workday: Monday
+    EXPECT_EQ(file.events[1].event_number(), 3);
+    EXPECT_TRUE(file.reschedules.empty());
+    EXPECT_EQ(file.header.event_count(), 2);
+    EXPECT_EQ(file.header.deleted_count(), 0);
+    EXPECT_EQ(file.header.reschedule_count(), 0);
+    // Read in 2000-2099, each gives the dates it gave before.
+    for (const int i : {0, 1}) {
+        Date after{6, 15, 2031};
+        for (int n = 0; n < 5; ++n) {
+            const auto was = first_occurrence(before[i + 1], after, 1900);
+            ASSERT_TRUE(was);
+            EXPECT_EQ(first_occurrence(file.events[i], after, 2000), was);
+            after = *was;
+        }
+    }
+
+    // A Special Repeater starts on the day its rule selects, not on the
+    // workday its process moved that day's occurrence to (Saturday 1 January
+    // 2000 to Monday 3 January): each year is New Year's Day again.
+    const OldEvent new_year{2, "01/01/95", "0000", "New Year", "y n01000Eternity00b"};
+    ConvertedEventsFile special =
+        convert_old_events_file(old_file(300, {new_year}, {}, 0, /*special=*/1));
+    EXPECT_EQ(move_into_century(special, 1900, 2000).moved, 1);
+    ASSERT_EQ(special.events.size(), 1u);
+    EXPECT_EQ(special.events[0].start_date_text(), "01/01/00");
+    EXPECT_EQ(first_occurrence(special.events[0], {12, 31, 1999}, 2000), (Date{1, 3, 2000}));
+    EXPECT_EQ(first_occurrence(special.events[0], {12, 31, 2000}, 2000), (Date{1, 1, 2001}));
+    EXPECT_EQ(special.header.special_repeater_count(), 1);
+
+    // In the century of its own dates nothing changes.
+    ConvertedEventsFile recent = convert_old_events_file(old_file(300, {kDentist, kGone}, {}));
+    EXPECT_FALSE(move_into_century(recent, 2000, 2000).changed());
+    EXPECT_EQ(recent.events.size(), 2u);
 }
 
 TEST(OldEventsFile, CenturyOfConvertedYears) {

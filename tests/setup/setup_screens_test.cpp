@@ -66,6 +66,15 @@ TEST_F(SetupScreens, DateOrderAcceptsOneToThreeAndRingsForTheRest) {
     EXPECT_EQ(parameters_.field(Field::DateFormat), "mdy");
 }
 
+// Only Enter gives an answer: Tab leaves the field with what it held before.
+TEST_F(SetupScreens, DateOrderTakesOnlyWhatEnterStores) {
+    terminal_.push_text("3\t1\r");
+    choose_date_order(ui_, parameters_);
+    EXPECT_EQ(parameters_.field(Field::DateFormat), "dmy");
+    EXPECT_EQ(terminal_.bells(), 1);
+    EXPECT_EQ(terminal_.pending(), 0u);
+}
+
 TEST_F(SetupScreens, LanguageRewritesTheYesNoFields) {
     terminal_.push_key(kEsc);
     choose_language(ui_, parameters_);

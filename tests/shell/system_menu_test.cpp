@@ -100,6 +100,38 @@ TEST_F(SystemMenu, DefaultsSavedWithF5AreInTheFileAndInUse) {
     EXPECT_EQ(terminal_.bells(), 0);
 }
 
+// Another session on another events file of the data directory saves a
+// setting while this one runs (here from the DOS shell): this session's
+// saves and its quit write only what it changed, and the other's stays.
+TEST_F(SystemMenu, SettingsAnotherSessionSavedMeanwhileStay) {
+    int shells = 0;
+    shell_action_ = [&] {
+        SystemParameters other = parameters_on_disk();
+        if (++shells == 1) {
+            other.set_field(Field::EarlyWarning, "33");
+            other.set_colour(slot::kOptions, 0x1E00);
+        } else {
+            other.set_field(Field::FirstDayOfWeek, "1");
+        }
+        ASSERT_TRUE(write_parameter_file(parameter_path(), other));
+    };
+    terminal_.push_key('x');
+    terminal_.push_key('6');
+    terminal_.push_key('5');
+    terminal_.push_key('2');
+    for (int field = 0; field < 8; ++field) key(kDown);
+    enter("4");  // 8 Slots per hour
+    key(kF5);
+    terminal_.push_key('6');  // and once more, with nothing changed here
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const SystemParameters p = parameters_on_disk();
+    EXPECT_EQ(p.field(Field::EarlyWarning), "33");
+    EXPECT_EQ(p.colour(slot::kOptions), 0x1E00);
+    EXPECT_EQ(p.field(Field::SlotsPerHour), "4");
+    EXPECT_EQ(p.field(Field::FirstDayOfWeek), "1");
+}
+
 TEST_F(SystemMenu, BadValueBellsAndTheFieldIsEditedAgain) {
     open_option('2');
     enter("2dy");
@@ -381,6 +413,20 @@ TEST_F(SystemMenu, ANewEventsFileIsNamedCreatedAndOpened) {
     const auto created = decode_events_file(*platform::read_file(dir_ + "/DIARY.QV5"));
     EXPECT_EQ(created.header.version(), 500);
     EXPECT_FALSE(platform::file_exists(dir_ + "/../x.QV5"));
+}
+
+// The new file is read inside the "Get another file" window, so that its
+// progress line goes with it and the main screen is as it was.
+TEST_F(SystemMenu, ANewEventsFileIsReadInsideItsWindow) {
+    open_option('4');
+    key(platform::scan::kIns);
+    enter("diary");
+    terminal_.push_key('y');
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const auto& screens = terminal_.screens_at_waits();
+    ASSERT_GE(screens.size(), 3u);
+    EXPECT_EQ(screens.back().text(), screens[1].text());  // as when '5' was pressed
 }
 
 TEST_F(SystemMenu, DriverTestPageGoesToThePrinterOfTheCommandLine) {
