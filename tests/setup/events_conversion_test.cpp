@@ -174,7 +174,7 @@ TEST_F(EventsConversion, AFileWhoseLockCannotBeTakenIsKept) {
     terminal_.push_text((dir_ / "old").string() + "\r");
     terminal_.push_key(' ');
     ConversionSummary summary;
-    convert_events_files(ui_, data(), summary);
+    convert_events_files(ui_, data(), kYearOfItsDates, summary);
     EXPECT_TRUE(screen_showed("CALEVENT.QV5 cannot be locked: Is a directory"));
     EXPECT_FALSE(screen_showed("Replace it?"));
     EXPECT_EQ(platform::read_file(data() + "CALEVENT.QV5"), mine);
