@@ -1,6 +1,7 @@
 #include "notify/schedule.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace qv::notify {
@@ -43,7 +44,8 @@ DueNotices due_notices(const DayPlan& plan, const SentSet& sent, std::int64_t no
     // A start is still announced this long after it; at least a minute, so
     // that a wake a moment late still counts.
     const std::int64_t late_span = std::max<std::int64_t>(before, kSecondsPerMinute);
-    std::vector<std::pair<std::int64_t, Notice>> timed;
+    // Each with the moment it fell due and the start of its occurrence.
+    std::vector<std::tuple<std::int64_t, std::int64_t, Notice>> timed;
     for (const TimedOccurrence& occurrence : plan.occurrences) {
         const std::string before_key = occurrence.when + " before " + occurrence.what;
         const std::string start_key = occurrence.when + " start " + occurrence.what;
@@ -54,15 +56,17 @@ DueNotices due_notices(const DayPlan& plan, const SentSet& sent, std::int64_t no
             if (now < starts - before)
                 falls_due_at(starts - before);
             else if (!sent.contains(before_key) && !sent.contains(start_key))
-                timed.push_back({starts - before,
+                timed.push_back({starts - before, starts,
                                  {before_key, occurrence.title, before_text(occurrence, now)}});
         } else if (now < starts + late_span && !sent.contains(start_key)) {
-            timed.push_back({starts, {start_key, occurrence.title, start_text(occurrence, now)}});
+            timed.push_back(
+                {starts, starts, {start_key, occurrence.title, start_text(occurrence, now)}});
         }
     }
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [moment, notice] : timed) due.now.push_back(std::move(notice));
+    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (auto& [falls_due, starts, notice] : timed) due.now.push_back(std::move(notice));
     return due;
 }
 
