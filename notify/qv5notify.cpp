@@ -192,11 +192,10 @@ class Notifier {
         sent_.forget_before(day_key(from_day_number(to_day_number(today) - 1)));
     }
 
+    // What is sent is written down first: a program ended halfway may miss
+    // a notification, but never sends one twice.
     void announce(const std::vector<Notice>& notices) {
-        for (const Notice& notice : notices) {
-            delivery_.send(notice.title, notice.text);
-            sent_.add(notice.key);
-        }
+        for (const Notice& notice : notices) sent_.add(notice.key);
         const std::string text = sent_.text();
         std::string why;
         if (!platform::write_file_atomic(state_path_, text.data(), text.size(), &why) &&
@@ -204,6 +203,7 @@ class Notifier {
             err_ << kProgram << ": " << state_path_ << " cannot be written: " << why << "\n";
             state_failure_reported_ = true;
         }
+        for (const Notice& notice : notices) delivery_.send(notice.title, notice.text);
     }
 
     const NotifyOptions& options_;

@@ -28,7 +28,8 @@ int change_occurrence(int argc, char** argv) {
     if (table.load(path, options, qv::FileAccess::Exclusive).status != qv::LoadStatus::Loaded)
         return fail("cannot read " + path);
     for (const qv::EventRecord& event : table.events()) {
-        if (event.description() != description) continue;
+        const std::string_view stored = event.description();
+        if (stored.substr(0, stored.find_last_not_of(' ') + 1) != description) continue;
         const bool changed =
             action == "delete"
                 ? qv::delete_occurrence(table, event.event_number(), argv[4])
