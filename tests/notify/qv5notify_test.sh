@@ -97,6 +97,8 @@ case_before_and_start() {
   events "2027-01-04 | 14:00 | Team meeting | b | 0 |" \
          "2027-01-04 | 14:00 | Pay \$(touch pwned) & 'a' \"b\"; | b | 0 |" \
          "2027-01-04 | 09:00 | Breakfast | b | 0 |"
+  local files_before
+  files_before=$(cd "$dir/data" && ls -lA --time-style=full-iso && md5sum *)
   start_notify "2027-01-04 13:49:58"
   wait_notices 2
   stop_notify
@@ -105,6 +107,9 @@ case_before_and_start() {
   sleep 0.5
   stop_notify
   [ ! -e "$dir/pwned" ] && [ ! -e "$dir/data/pwned" ] || fail "the text of an event ran as a command"
+  # Only read: the data directory is as it was, and no lock was taken there.
+  [ "$(cd "$dir/data" && ls -lA --time-style=full-iso && md5sum *)" = "$files_before" ] ||
+    fail "the data directory was changed"
 }
 
 case_restart() {
