@@ -16,6 +16,7 @@
 #include "platform/directories.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 
 namespace qv::notify {
@@ -190,6 +191,8 @@ class Notifier {
         reported_problem_.clear();
         plan_ = std::move(loaded.plan);
         sent_.forget_before(day_key(from_day_number(to_day_number(today) - 1)));
+        // The events table is gone: between notifications only the plan is kept.
+        platform::give_back_free_memory();
     }
 
     // What is sent is written down first: a program ended halfway may miss
