@@ -21,11 +21,12 @@ for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaket
 done
 [ -n "$libfaketime" ] || { echo "libfaketime not found"; exit 1; }
 
-# at <yyyy-mm-dd hh:mm:ss> <command...>: the command from that local time on.
+# at <yyyy-mm-dd hh:mm:ss> <command...>: the command from that local time on,
+# in place of the shell that runs it (so that $! is the program).
 at() {
   local time=$1
   shift
-  env TZ=UTC FAKETIME="@$time" LD_PRELOAD="$libfaketime" "$@"
+  exec env TZ=UTC FAKETIME="@$time" LD_PRELOAD="$libfaketime" "$@"
 }
 
 status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }

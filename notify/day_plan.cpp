@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "dates/names.h"
-
 #include "platform/cp437.h"
 #include "views/gather_day.h"
 #include "views/today_report.h"
@@ -42,15 +41,20 @@ std::string shown(std::string_view line) {
     return platform::cp437_to_utf8(line);
 }
 
-bool untimed(const DayEntry& entry) {
-    const std::string_view hhmm = entry.time();
-    return hhmm == "0000";
+bool untimed(const DayEntry& entry) { return entry.time() == "0000"; }
+
+// "09:05", as keys hold it.
+std::string key_time(const ClockTime& time) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", time.hour, time.minute);
+    return text;
 }
 
-std::string clock_text(const ClockTime& time, bool with_meridiem) {
+// "9:05 a.m.", "14:00 p.m.": the hour on the 24-hour clock, as the report writes it.
+std::string shown_time(const ClockTime& time) {
     char text[16];
-    std::snprintf(text, sizeof text, with_meridiem ? "%d:%02d %s" : "%02d:%02d", time.hour,
-                  time.minute, time.hour < 12 ? "a.m." : "p.m.");
+    std::snprintf(text, sizeof text, "%d:%02d %s", time.hour, time.minute,
+                  time.hour < 12 ? "a.m." : "p.m.");
     return text;
 }
 
@@ -60,10 +64,10 @@ void add_timed(const DayList& entries, const Date& day, const LocalMoment& momen
         const auto start = start_of(entry);
         if (!start) continue;
         const std::string description = shown(entry.description());
-        occurrences.push_back({day_key(day) + " " + clock_text(*start, false),
+        occurrences.push_back({day_key(day) + " " + key_time(*start),
                                std::to_string(entry.event_number) + " " + description,
                                moment_of(day, start->hour, start->minute), description,
-                               clock_text(*start, true)});
+                               shown_time(*start)});
     }
 }
 
