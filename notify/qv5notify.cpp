@@ -113,25 +113,27 @@ struct LoadedPlan {
 LoadedPlan load_plan(const NotifyOptions& options, const Date& today) {
     const std::string parameter_path = platform::resolve_path(options.files.parameter_path());
     // Without a parameter file quorvel's setup has not run: its defaults hold meanwhile.
-    const SystemParameters parameters = read_parameter_file(parameter_path)
-                                            .value_or(SystemParameters::defaults(false, today.year));
+    const SystemParameters parameters =
+        read_parameter_file(parameter_path).value_or(SystemParameters::defaults(false, today.year));
     EventsTable events;
-    const EventsTableOptions table_options{parameters.century(),
-                                           parameters.yes(Field::AutoSortData),
-                                           parameters.yes(Field::ImmediatePurge),
-                                           parameters.yes(Field::SortByTimeAlso), today};
+    const EventsTableOptions table_options{
+        parameters.century(), parameters.yes(Field::AutoSortData),
+        parameters.yes(Field::ImmediatePurge), parameters.yes(Field::SortByTimeAlso), today};
     const std::string events_path = options.files.events_path();
     const LoadOutcome outcome = events.load(events_path, table_options, FileAccess::Shared);
     switch (outcome.status) {
-        case LoadStatus::Loaded: break;
-        case LoadStatus::NotFound: return {std::nullopt, std::string(kCannotLocateFile) + events_path};
+        case LoadStatus::Loaded:
+            break;
+        case LoadStatus::NotFound:
+            return {std::nullopt, std::string(kCannotLocateFile) + events_path};
         case LoadStatus::Unconverted:
-            return {std::nullopt,
-                    events_path + ": an events file of an earlier release (" +
-                        std::string(kConversionRequiredTitle) + ": qv5setup converts it)"};
+            return {std::nullopt, events_path + ": an events file of an earlier release (" +
+                                      std::string(kConversionRequiredTitle) +
+                                      ": qv5setup converts it)"};
         case LoadStatus::Unreadable:
         case LoadStatus::Damaged:
-        case LoadStatus::InUse: return {std::nullopt, outcome.problem};
+        case LoadStatus::InUse:
+            return {std::nullopt, outcome.problem};
     }
     const LocalMoment moment_of = [](const Date& day, int hour, int minute) {
         return platform::unix_seconds_at(day.year, day.month, day.day, hour, minute);

@@ -56,7 +56,8 @@ DueNotices due_notices(const DayPlan& plan, const SentSet& sent, std::int64_t no
             if (now < starts - before)
                 falls_due_at(starts - before);
             else if (!sent.contains(before_key) && !sent.contains(start_key))
-                timed.push_back({starts - before, starts,
+                timed.push_back({starts - before,
+                                 starts,
                                  {before_key, occurrence.title, before_text(occurrence, now)}});
         } else if (now < starts + late_span && !sent.contains(start_key)) {
             timed.push_back(

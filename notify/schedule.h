@@ -52,7 +52,7 @@ struct Notice {
 };
 
 struct DueNotices {
-    std::vector<Notice> now;             // to send at once, in this order
+    std::vector<Notice> now;              // to send at once, in this order
     std::optional<std::int64_t> next_at;  // when the next one falls due
 };
 

@@ -1,9 +1,10 @@
 // qv5notify: reminders at the time of events (see notify/qv5notify.h).
+#include "notify/qv5notify.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "notify/qv5notify.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {

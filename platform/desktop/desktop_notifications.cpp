@@ -33,7 +33,7 @@ struct DesktopNotifications::Bus {
 };
 
 std::unique_ptr<DesktopNotifications> DesktopNotifications::connect(const std::string& application,
-                                                                     std::string* error) {
+                                                                    std::string* error) {
     auto bus = std::make_unique<Bus>();
     if (const int status = bus->open(); status < 0) {
         if (error) *error = reason(status, nullptr);

@@ -16,8 +16,8 @@ using qv::testing::EventFields;
 using qv::testing::make_event;
 using qv::testing::make_reschedule;
 
-EventFields event(std::int32_t number, std::string description, std::string start,
-                  std::string time, std::string codes = "d 001000", std::string warning = "00") {
+EventFields event(std::int32_t number, std::string description, std::string start, std::string time,
+                  std::string codes = "d 001000", std::string warning = "00") {
     EventFields fields;
     fields.type = codes == "  000000" ? EventType::NonRepeating : EventType::Repeating;
     fields.number = number;
@@ -57,8 +57,8 @@ TEST_F(DayPlanTest, TimedOccurrencesOfTheDayAroundItWithMovesAndDeletionsApplied
     for (const TimedOccurrence& o : day.occurrences) {
         seen.push_back(o.when + " | " + o.what + " | " + o.title + " | " + o.time_text);
         const Date on = date(o.when.substr(0, 10));
-        EXPECT_EQ(o.starts_at, moment(on, std::stoi(o.when.substr(11, 2)),
-                                      std::stoi(o.when.substr(14, 2))));
+        EXPECT_EQ(o.starts_at,
+                  moment(on, std::stoi(o.when.substr(11, 2)), std::stoi(o.when.substr(14, 2))));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "2027-01-03 09:00 | 1 Standup | Standup | 9:00 a.m.",

@@ -39,8 +39,8 @@ int capabilities(sd_bus_message* call, void*, sd_bus_error*) {
 }
 
 int server_information(sd_bus_message* call, void*, sd_bus_error*) {
-    return sd_bus_reply_method_return(call, "ssss", "qv_notification_server", "Quorvel tests",
-                                      "1", "1.2");
+    return sd_bus_reply_method_return(call, "ssss", "qv_notification_server", "Quorvel tests", "1",
+                                      "1.2");
 }
 
 int close_notification(sd_bus_message* call, void*, sd_bus_error*) {

@@ -50,10 +50,11 @@ int main(int argc, char** argv) {
     if (action == "parameters" && argc == 4) {
         const auto parameters = qv::SystemParameters::defaults(false, std::atoi(argv[3]));
         return qv::write_parameter_file(argv[2], parameters) ? EXIT_SUCCESS
-                                                              : fail("cannot write the file");
+                                                             : fail("cannot write the file");
     }
     if ((action == "move" && argc == 7) || (action == "delete" && argc == 5))
         return change_occurrence(argc, argv);
-    return fail("usage: move FILE DESCRIPTION DATE NEW-DATE NEW-TIME | delete FILE DESCRIPTION "
-                "DATE | parameters FILE YEAR");
+    return fail(
+        "usage: move FILE DESCRIPTION DATE NEW-DATE NEW-TIME | delete FILE DESCRIPTION "
+        "DATE | parameters FILE YEAR");
 }

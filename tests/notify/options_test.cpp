@@ -5,8 +5,7 @@
 namespace qv::notify {
 namespace {
 
-std::optional<NotifyOptions> read(const std::vector<std::string>& arguments,
-                                  std::string& problem) {
+std::optional<NotifyOptions> read(const std::vector<std::string>& arguments, std::string& problem) {
     return read_options(arguments, {"HOME=/home/me", "QUORV5=/data"}, problem);
 }
 

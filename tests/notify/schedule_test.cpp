@@ -40,19 +40,35 @@ TEST(DueNotices, BeforeAndAtTheStartOfAnOccurrence) {
     const std::string start = "2027-01-04 14:00 start 17 Team meeting";
     const std::vector<Case> cases = {
         {"long before", kTwoPm - 3 * 3600, {}, 10, {}, kTwoPm - 10 * kMinute},
-        {"at the warning", kTwoPm - 10 * kMinute, {}, 10,
-         {"Team meeting: 14:00 p.m., in 10 minutes"}, kTwoPm},
+        {"at the warning",
+         kTwoPm - 10 * kMinute,
+         {},
+         10,
+         {"Team meeting: 14:00 p.m., in 10 minutes"},
+         kTwoPm},
         {"warning sent", kTwoPm - 10 * kMinute + 1, {before}, 10, {}, kTwoPm},
-        {"late into the warning", kTwoPm - 61, {}, 10, {"Team meeting: 14:00 p.m., in 2 minutes"},
+        {"late into the warning",
+         kTwoPm - 61,
+         {},
+         10,
+         {"Team meeting: 14:00 p.m., in 2 minutes"},
          kTwoPm},
         {"a minute to go", kTwoPm - 60, {}, 10, {"Team meeting: 14:00 p.m., in 1 minute"}, kTwoPm},
         {"at the start", kTwoPm, {before}, 10, {"Team meeting: 14:00 p.m., now"}, std::nullopt},
         {"start sent", kTwoPm + 5, {before, start}, 10, {}, std::nullopt},
-        {"started within the warning", kTwoPm + 9 * kMinute + 59, {}, 10,
-         {"Team meeting: 14:00 p.m., began 9 minutes ago"}, std::nullopt},
+        {"started within the warning",
+         kTwoPm + 9 * kMinute + 59,
+         {},
+         10,
+         {"Team meeting: 14:00 p.m., began 9 minutes ago"},
+         std::nullopt},
         {"started longer ago", kTwoPm + 10 * kMinute, {}, 10, {}, std::nullopt},
         {"no warning asked", kTwoPm - 5 * kMinute, {}, 0, {}, kTwoPm},
-        {"no warning, at the start", kTwoPm + 30, {}, 0, {"Team meeting: 14:00 p.m., now"},
+        {"no warning, at the start",
+         kTwoPm + 30,
+         {},
+         0,
+         {"Team meeting: 14:00 p.m., now"},
          std::nullopt},
         {"no warning, a minute late", kTwoPm + 60, {}, 0, {}, std::nullopt},
     };
@@ -93,18 +109,18 @@ TEST(DueNotices, InTheOrderTheyFellDueTheMorningFirst) {
     });
     plan.morning = MorningSummary{"2027-01-04 morning", kTwoPm - 6 * 3600, "Events", "Birthday"};
     const DueNotices due = due_notices(plan, SentSet{}, kTwoPm - 4 * kMinute, 10);
-    EXPECT_EQ(texts(due), (std::vector<std::string>{
-                              "Events: Birthday", "Tea: 14:00 p.m., in 4 minutes",
-                              "Walk: 13:55 p.m., began 1 minute ago",
-                              "Call: 14:05 p.m., in 9 minutes"}));
+    EXPECT_EQ(texts(due),
+              (std::vector<std::string>{"Events: Birthday", "Tea: 14:00 p.m., in 4 minutes",
+                                        "Walk: 13:55 p.m., began 1 minute ago",
+                                        "Call: 14:05 p.m., in 9 minutes"}));
     EXPECT_EQ(due.next_at, kTwoPm);
 }
 
 TEST(DueNotices, AnOccurrenceMovedToAnotherTimeIsAnotherNotification) {
     SentSet sent;
     sent.add("2027-01-04 14:00 before 17 Team meeting");
-    const DueNotices due = due_notices(
-        plan_of({meeting_at(kTwoPm + 3600, "2027-01-04 15:00")}), sent, kTwoPm + 50 * kMinute, 10);
+    const DueNotices due = due_notices(plan_of({meeting_at(kTwoPm + 3600, "2027-01-04 15:00")}),
+                                       sent, kTwoPm + 50 * kMinute, 10);
     EXPECT_EQ(texts(due), std::vector<std::string>{"Team meeting: 14:00 p.m., in 10 minutes"});
     EXPECT_EQ(due.now[0].key, "2027-01-04 15:00 before 17 Team meeting");
 }
@@ -113,7 +129,8 @@ TEST(DueNotices, AClockSetBackAnnouncesNothingTwice) {
     SentSet sent;
     sent.add("2027-01-04 14:00 before 17 Team meeting");
     sent.add("2027-01-04 14:00 start 17 Team meeting");
-    const DueNotices due = due_notices(plan_of({meeting_at(kTwoPm)}), sent, kTwoPm - 5 * kMinute, 10);
+    const DueNotices due =
+        due_notices(plan_of({meeting_at(kTwoPm)}), sent, kTwoPm - 5 * kMinute, 10);
     EXPECT_TRUE(due.now.empty());
     EXPECT_EQ(due.next_at, kTwoPm);  // woken at the start, when nothing goes out either
 }
