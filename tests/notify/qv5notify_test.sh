@@ -117,9 +117,15 @@ case_restart() {
          "2027-01-04 | 13:30 | Lunch | b | 0 |" \
          "2027-01-04 | 13:45 | Coffee | b | 0 |" \
          "2027-01-04 | | Holiday | b | 0 |"
+  # A quorvel session holds the events file meanwhile: qv5notify only reads it.
+  flock "$dir/data/calevent.qv5.lck" sleep 60 &
+  holder_pid=$!
   start_notify "2027-01-04 13:49:57"
   wait_notices 3
   stop_notify
+  kill "$holder_pid"
+  wait "$holder_pid" 2>/dev/null || true
+  holder_pid=
   # Within the same span: nothing is announced again.
   start_notify "2027-01-04 13:50:05"
   sleep 1.5
@@ -231,8 +237,9 @@ run_way() {
   mkdir -p "$dir/data" "$dir/state"
   : > "$dir/stdout.log"
   : > "$dir/stderr.log"
-  notify_pid= bus_pid= server_pid=
-  trap 'for p in $notify_pid $server_pid $bus_pid; do kill $p 2>/dev/null || true; done; wait' EXIT
+  notify_pid= bus_pid= server_pid= holder_pid=
+  trap 'for p in $notify_pid $holder_pid $server_pid $bus_pid; do kill $p 2>/dev/null || true; done
+        wait' EXIT
   "$fixture" parameters "$dir/data/calparm.cp5" 2027
   case $way in
     desktop) start_desktop ;;
