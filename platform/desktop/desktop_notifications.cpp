@@ -67,11 +67,12 @@ bool DesktopNotifications::call_notify(const std::string& title, const std::stri
 
 bool DesktopNotifications::show(const std::string& title, const std::string& text,
                                 std::string* error) {
-    if (sd_bus_is_open(bus_->bus) <= 0) {
-        if (const int status = bus_->open(); status < 0) {
-            if (error) *error = reason(status, nullptr);
-            return false;
-        }
+    if (sd_bus_is_open(bus_->bus) > 0 && call_notify(title, text, error)) return true;
+    // The bus went away (a restart of the session's bus, say): once more on a new connection.
+    if (sd_bus_is_open(bus_->bus) > 0) return false;
+    if (const int status = bus_->open(); status < 0) {
+        if (error) *error = reason(status, nullptr);
+        return false;
     }
     return call_notify(title, text, error);
 }

@@ -91,6 +91,19 @@ start_desktop() {
   [ -e "$dir/notices.log" ] || fail "the notification service did not start"
 }
 
+# The session's bus and its notification service start again (as after a
+# crash): qv5notify connects anew for its next notification.
+restart_desktop() {
+  [ "$way" = desktop ] || return 0
+  kill "$server_pid" "$bus_pid"
+  wait "$server_pid" "$bus_pid" 2>/dev/null || true
+  rm -f "$dir/bus"
+  mv "$dir/notices.log" "$dir/notices-before.log"
+  start_desktop
+  cat "$dir/notices-before.log" "$dir/notices.log" > "$dir/notices-all.log"
+  cp "$dir/notices-all.log" "$dir/notices.log"
+}
+
 # --- the cases: each a list of steps, the same for every way ---
 
 case_before_and_start() {
@@ -157,6 +170,7 @@ case_added_while_running() {
   events "2027-01-04 | 14:05 | Lunch | b | 0 |"
   start_notify "2027-01-04 13:54:58"
   wait_notices 1
+  restart_desktop
   events "2027-01-04 | 14:05 | Lunch | b | 0 |" \
          "2027-01-04 | 14:05 | Call the garage | b | 0 |" \
          "2027-01-04 | 14:30 | Walk | b | 0 |"
