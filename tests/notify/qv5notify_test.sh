@@ -131,8 +131,13 @@ case_restart() {
          "2027-01-04 | 13:45 | Coffee | b | 0 |" \
          "2027-01-04 | | Holiday | b | 0 |"
   # A quorvel session holds the events file meanwhile: qv5notify only reads it.
-  flock "$dir/data/calevent.qv5.lck" sleep 60 &
+  ( exec 9> "$dir/data/calevent.qv5.lck" && flock 9 && exec sleep 60 ) > /dev/null 2>&1 &
   holder_pid=$!
+  local i
+  for i in $(seq 1 100); do
+    flock -n "$dir/data/calevent.qv5.lck" true || break
+    sleep 0.02
+  done
   start_notify "2027-01-04 13:49:57"
   wait_notices 3
   stop_notify
