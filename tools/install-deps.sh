@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev tmux faketime
   libcairo2-dev libical-dev fonts-dejavu-core clang libclang-rt-14-dev
   poppler-utils python3-icalendar python3-recurring-ical-events radicale vdirsyncer man-db groff
-  xxd)
+  xxd libsystemd-dev dbus)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,6 +15,7 @@ DESTDIR="$E2E_DIR/staged" cmake --install "$QV_BIN" --prefix /opt/quorvel >/dev/
 programs="quorvel qv5setup"
 [ -e "$QV_SOURCE/printout/CMakeLists.txt" ] && programs="$programs qv5pdf"
 [ -e "$QV_SOURCE/ical/CMakeLists.txt" ] && programs="$programs qv5ics"
+[ -e "$QV_SOURCE/notify/CMakeLists.txt" ] && programs="$programs qv5notify"
 for program in $programs; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   page="$prefix/share/man/man1/$program.1"
@@ -24,6 +25,15 @@ for program in $programs; do
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^EXIT STATUS" || fail "$program.1 does not render"
 done
 share="$prefix/share/quorvel"
+if [[ " $programs " == *" qv5notify "* ]]; then
+  unit="$prefix/lib/systemd/user/qv5notify.service"
+  [ -f "$unit" ] || fail "no systemd user unit for qv5notify"
+  grep -qx "ExecStart=$prefix/bin/qv5notify" "$unit" || fail "the unit does not start the installed qv5notify"
+  grep -q '^ExecStart=/opt/quorvel/bin/qv5notify$' \
+    "$E2E_DIR/staged/opt/quorvel/lib/systemd/user/qv5notify.service" ||
+    fail "the staged unit does not name the program where it is installed"
+  "$prefix/bin/qv5notify" --help | grep -q "^usage: qv5notify" || fail "the installed qv5notify does not run"
+fi
 if [[ " $programs " == *" qv5pdf "* ]]; then
   "$prefix/bin/qv5pdf" -o "$E2E_DIR/page.pdf" "$QV_EXPECTED/setup_test_page_epson.prt" ||
     fail "the installed qv5pdf does not print"
