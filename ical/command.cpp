@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <unordered_set>
 
 #include "dates/stored_date.h"
 #include "events/events_table.h"
+#include "ical/foreign_uids.h"
 #include "ical/ics_export.h"
 #include "ical/ics_import.h"
 #include "ical/merge.h"
@@ -151,6 +153,8 @@ ExportSettings export_settings(const Options& options, const Environment& enviro
         settings.horizon = Horizon{Date{1, 1, options.horizon_years->first},
                                    Date{12, 31, options.horizon_years->second}};
     settings.file_id = file_identity(options.events_path);
+    settings.stamp = platform::unix_seconds_now();
+    settings.foreign_uids = read_foreign_uids(options.events_path);
     return settings;
 }
 
@@ -203,13 +207,21 @@ int run_export(const Options& options, const Environment& environment, std::ostr
         return 0;
     }
     Exporter exporter(*file, settings);
-    const std::string text = exporter.calendar();
     if (options.output.empty()) {
-        out << text;
+        exporter.write_calendar([&](std::string_view piece) {
+            out << piece;
+            return static_cast<bool>(out);
+        });
         return 0;
     }
     std::string reason;
-    if (!platform::write_file_atomic(options.output, text.data(), text.size(), &reason)) {
+    auto output = platform::AtomicFile::create(options.output, &reason);
+    const bool written = output &&
+                         exporter.write_calendar([&](std::string_view piece) {
+                             return output->write(piece);
+                         }) &&
+                         output->commit(&reason);
+    if (!written) {
         err << "qv5ics: cannot write " << options.output << " (" << reason << ")\n";
         return 1;
     }
@@ -228,16 +240,42 @@ int run_import(const Options& options, const Environment& environment, std::ostr
     }
     auto file = load_events(options.events_path, true, err);
     if (!file) return 1;
+    const platform::Bytes before = encode_with_counts(*file);
     const ImportSettings settings{environment.century};
     const std::string file_id = file_identity(options.events_path);
+    ForeignUids uids = read_foreign_uids(options.events_path);
+    // The events file first, then what describes it: a run that ends between
+    // the two takes the same events again, as the same events.
+    const auto save = [&] {
+        const bool unchanged = platform::file_exists(options.events_path) &&
+                               encode_with_counts(*file) == before;
+        if (!unchanged && !save_events(options.events_path, *file, err)) return false;
+        std::unordered_set<std::int32_t> numbers;
+        for (const EventRecord& record : file->events) numbers.insert(record.event_number());
+        std::erase_if(uids, [&](const auto& entry) { return numbers.count(entry.first) == 0; });
+        std::string problem;
+        if (write_foreign_uids(options.events_path, uids, problem)) return true;
+        err << "qv5ics: " << problem << "\n";
+        return false;
+    };
     if (!options.vdir.empty()) {
-        VdirReport report = import_vdir(*file, settings, file_id, options.vdir);
+        VdirReport report = import_vdir(*file, settings, file_id, uids, options.vdir);
         print_refusals(report.refusals, out);
+        if (!report.refusals.empty())
+            out << "Refused files stay in " << options.vdir
+                << " as they are and are not read again until they change: change them in the "
+                   "program that wrote them, or remove them there.\n";
+        for (const std::string& conflict : report.conflicts) out << "Conflict: " << conflict << "\n";
         if (!report.problem.empty()) {
             err << "qv5ics: " << report.problem << "\n";
             return 1;
         }
-        if (!save_events(options.events_path, *file, err)) return 1;
+        if (!save()) return 1;
+        std::string problem;
+        if (!keep_vdir_state(options.vdir, report, problem)) {
+            err << "qv5ics: " << problem << "\n";
+            return 1;
+        }
         out << report.added << " added, " << report.updated << " updated, " << report.deleted
             << " deleted, " << report.refusals.size() << " refused from " << options.vdir << "\n";
         return 0;
@@ -253,14 +291,19 @@ int run_import(const Options& options, const Environment& environment, std::ostr
         err << "qv5ics: " << options.ics_file << ": " << calendar.problem << "\n";
         return 1;
     }
-    const MergeReport merged = merge_calendar(*file, calendar, file_id);
+    const MergeReport merged = merge_calendar(*file, calendar, file_id, uids);
+    for (std::size_t i = 0; i < calendar.events.size(); ++i) {
+        const std::optional<std::int32_t> number = merged.numbers[i];
+        const std::string& uid = calendar.events[i].uid;
+        if (number && !uid.empty() && uid != event_uid(*number, file_id)) uids[*number] = uid;
+    }
     int cut = 0;
     for (const ImportedEvent& event : calendar.events) cut += event.summary_cut ? 1 : 0;
     print_taken(*file, merged.added, "Taken", environment, out);
     print_taken(*file, merged.updated, "Updated", environment, out);
     print_refusals(calendar.refusals, out);
     print_refusals(merged.refusals, out);
-    if (!save_events(options.events_path, *file, err)) return 1;
+    if (!save()) return 1;
     out << merged.added.size() + merged.updated.size() << " taken (" << merged.updated.size()
         << " of them updated), " << merged.unchanged.size() << " unchanged, "
         << calendar.refusals.size() + merged.refusals.size() << " refused";

@@ -21,4 +21,11 @@ LocalTime now();
 // The local time of a moment given in seconds since 1970 (UTC).
 LocalTime local_time_of(std::int64_t unix_seconds);
 
+// Seconds since 1970 (UTC) of the system clock.
+std::int64_t unix_seconds_now();
+
+// The moment a local wall-clock time stands for (the earlier one when the
+// clock shows it twice, the hour after when it skips it).
+std::int64_t unix_seconds_of_local(int year, int month, int day, int hour, int minute);
+
 }  // namespace qv::platform
