@@ -193,8 +193,8 @@ bool is_override(icalcomponent* vevent) {
 // Whether two records give the same days and times (their SUMMARY, early
 // warning and display apart).
 bool same_dates(const EventRecord& a, const EventRecord& b) {
-    const auto& block_a = a.repeat_block().bytes();
-    const auto& block_b = b.repeat_block().bytes();
+    const auto block_a = a.repeat_block().bytes();
+    const auto block_b = b.repeat_block().bytes();
     return a.type() == b.type() && a.start_date_text() == b.start_date_text() &&
            a.start_time_text() == b.start_time_text() && a.end_time_text() == b.end_time_text() &&
            a.link() == b.link() &&

@@ -29,6 +29,7 @@ struct FileState {
     std::string hash;               // of the file's text
     std::string event_hash;         // of the event as the events file held it; "" unknown
     std::string uid;
+    std::string taken;  // hash of the event the file gives; "" none or unknown
 };
 using SyncState = std::map<std::string, FileState>;  // by file name
 
@@ -51,6 +52,25 @@ std::string_view bytes_of(const Record& record) {
     return {reinterpret_cast<const char*>(record.bytes().data()), record.bytes().size()};
 }
 
+// What an imported event gives, whatever bytes it was written in and
+// whichever events file numbered it.
+std::string taken_hash(const ImportedEvent& event) {
+    EventRecord record = event.fields.record;
+    record.set_event_number(0);
+    std::uint64_t hash = fnv1a(kFnvStart, bytes_of(record));
+    for (const PlacedReschedule& placed : event.fields.reschedules) {
+        RescheduleRecord entry = placed.record;
+        entry.set_event_number(0);
+        hash = fnv1a(hash, bytes_of(entry));
+    }
+    return hex_of(hash);
+}
+
+std::string taken_hash(const std::string& text, int century) {
+    const ImportedCalendar calendar = read_ics(text, ImportSettings{century});
+    return calendar.events.empty() ? std::string() : taken_hash(calendar.events[0]);
+}
+
 std::string path_in(const std::string& directory, const std::string& name) {
     return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
 }
@@ -71,7 +91,8 @@ std::vector<std::string> fields_of(std::string_view line, char separator) {
     }
 }
 
-// Lines "<file name> TAB <event number> TAB <hash> TAB <event hash> TAB <UID>".
+// Lines "<file name> TAB <event number> TAB <hash> TAB <event hash> TAB <UID>
+// TAB <hash of what the file gives>".
 SyncState read_state(const std::string& directory) {
     SyncState state;
     const auto text = text_of(path_in(directory, kVdirStateFile));
@@ -81,9 +102,9 @@ SyncState read_state(const std::string& directory) {
     for (std::size_t i = current ? 1 : 0; i < lines.size(); ++i) {
         if (current) {
             const auto fields = fields_of(lines[i], '\t');
-            if (fields.size() != 5 || fields[0].empty()) continue;
-            state[fields[0]] =
-                FileState{std::atoi(fields[1].c_str()), fields[2], fields[3], fields[4]};
+            if (fields.size() != 6 || fields[0].empty()) continue;
+            state[fields[0]] = FileState{std::atoi(fields[1].c_str()), fields[2], fields[3],
+                                         fields[4], fields[5]};
         } else {
             const auto fields = fields_of(lines[i], ' ');
             if (fields.size() < 3) continue;
@@ -98,7 +119,7 @@ std::string state_text(const SyncState& state) {
     std::string text = std::string(kStateHeading) + "\n";
     for (const auto& [name, file] : state)
         text += name + "\t" + std::to_string(file.event_number) + "\t" + file.hash + "\t" +
-                file.event_hash + "\t" + file.uid + "\n";
+                file.event_hash + "\t" + file.uid + "\t" + file.taken + "\n";
     return text;
 }
 
@@ -190,6 +211,19 @@ class EventsIndex {
         return hex_of(hash);
     }
 
+    // The event hash the event of that number would have as the imported event gives it.
+    std::string hash_as(const ImportedEvent& imported, std::int32_t number) const {
+        EventRecord record = imported.fields.record;
+        record.set_event_number(number);
+        std::uint64_t hash = fnv1a(kFnvStart, bytes_of(record));
+        for (const PlacedReschedule& placed : imported.fields.reschedules) {
+            RescheduleRecord entry = placed.record;
+            entry.set_event_number(number);
+            hash = fnv1a(hash, bytes_of(entry));
+        }
+        return hex_of(hash);
+    }
+
     // Whether the imported event gives the event of that number as it is.
     bool gives(const ImportedEvent& imported, std::int32_t number) const {
         const EventRecord* record = find(number);
@@ -237,6 +271,13 @@ std::optional<std::string> keep_conflict(const std::string& directory, const std
     return path;
 }
 
+std::string conflict_line(const EventRecord& record, const std::optional<std::string>& kept,
+                          const std::string& problem) {
+    return name_of(record) + ": changed here and on the other side; kept as it is here" +
+           (kept ? ", the other side's version is in " + *kept
+                 : "; the other side's version could not be kept (" + problem + ")");
+}
+
 }  // namespace
 
 VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& settings,
@@ -278,18 +319,34 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
             // New here: a file of its own, unless one of that name is waiting for import.
             const std::string uid = exporter.uid_of(index);
             const std::string name = file_name_for(uid);
-            if (state.count(name) != 0 || platform::path_exists(path_in(directory, name))) continue;
+            if (state.count(name) != 0) continue;
+            if (const auto there = text_of(path_in(directory, name))) {
+                if (gives(*there, number)) {
+                    ++report.unchanged;  // written by a run that ended before its state
+                    next[name] = FileState{number, hash_of(*there), event_hash, uid,
+                                           taken_hash(*there, settings.century)};
+                }
+                continue;  // else import takes it first
+            }
             const std::string text = exporter.event_calendar(index, uid);
             if (!write(name, text)) return report;
             ++report.written;
-            next[name] = FileState{number, hash_of(text), event_hash, uid};
+            next[name] = FileState{number, hash_of(text), event_hash, uid,
+                                   taken_hash(text, settings.century)};
             continue;
         }
         const std::string& name = known->second;
         const FileState& entry = state.at(name);
         const auto old_text = text_of(path_in(directory, name));
         if (old_text && hash_of(*old_text) != entry.hash) {
-            next[name] = entry;  // changed on the other side: import takes it first
+            if (gives(*old_text, number)) {
+                // Written by a run that ended before it could keep its state.
+                ++report.unchanged;
+                next[name] = FileState{number, hash_of(*old_text), event_hash, entry.uid,
+                                       taken_hash(*old_text, settings.century)};
+            } else {
+                next[name] = entry;  // changed on the other side: import takes it first
+            }
             continue;
         }
         if (old_text && entry.event_hash == event_hash) {
@@ -303,12 +360,13 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
         if (old_text && (*old_text == text || (entry.event_hash.empty() &&
                                                gives(*old_text, number)))) {
             ++report.unchanged;
-            next[name] = FileState{number, entry.hash, event_hash, uid};
+            next[name] = FileState{number, entry.hash, event_hash, uid, entry.taken};
             continue;
         }
         if (!write(name, text)) return report;
         ++report.written;
-        next[name] = FileState{number, hash_of(text), event_hash, uid};
+        next[name] = FileState{number, hash_of(text), event_hash, uid,
+                               taken_hash(text, settings.century)};
     }
     // Files of events deleted here go, unless they changed on the other side since.
     for (const auto& [name, entry] : state) {
@@ -411,6 +469,13 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
         if (known_number != kRefused && events.find(known_number) != nullptr) {
             // Changed on the other side.
             const FileState& entry = known->second;
+            const std::string taken = taken_hash(event);
+            if (taken == entry.taken) {
+                // The same event in other bytes (a server writes items its own way).
+                next[name] = FileState{known_number, hash, entry.event_hash, uid, taken};
+                ++report.unchanged;
+                continue;
+            }
             if (events.gives(event, known_number)) {
                 ++report.unchanged;
             } else if (!entry.event_hash.empty() &&
@@ -418,17 +483,13 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
                 // And here: this side's version stays and goes out; the other is kept.
                 std::string problem;
                 const auto kept = keep_conflict(directory, name, *text, problem);
-                report.conflicts.push_back(
-                    name_of(*events.find(known_number)) +
-                    ": changed here and on the other side; kept as it is here" +
-                    (kept ? ", the other side's version is in " + *kept
-                          : "; the other side's version could not be kept (" + problem + ")"));
-                next[name] = FileState{known_number, hash, entry.event_hash, uid};
+                report.conflicts.push_back(conflict_line(*events.find(known_number), kept, problem));
+                next[name] = FileState{known_number, hash, entry.event_hash, uid, taken};
                 continue;
             } else {
                 update(calendar, known_number);
             }
-            next[name] = FileState{known_number, hash, kAsSaved, uid};
+            next[name] = FileState{known_number, hash, kAsSaved, uid, taken};
             continue;
         }
         const bool taken_back = known_number != kRefused;  // deleted here, changed on the other side
@@ -437,25 +498,39 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
         // own export, another program's event imported before, or an event
         // taken from it by a run that ended before it could keep its state.
         std::optional<std::int32_t> number;
+        bool our_export = false;
         if (!taken_back) {
             const std::int32_t own = event.fields.record.event_number();
             const auto by_uid = number_of_uid.find(uid);
-            if (event.own && calendar.file_id == file_id && events.find(own) && !claimed.count(own))
+            our_export = event.own && calendar.file_id == file_id && events.find(own) &&
+                         !claimed.count(own);
+            if (our_export)
                 number = own;
-            else if (by_uid != number_of_uid.end() &&
-                     events.find(by_uid->second) && !claimed.count(by_uid->second))
+            else if (by_uid != number_of_uid.end() && events.find(by_uid->second) &&
+                     !claimed.count(by_uid->second))
                 number = by_uid->second;
             else
                 number = events.unclaimed_match(event, claimed);
         }
         if (number) {
+            claimed.insert(*number);
+            const std::string taken = taken_hash(event);
             if (events.gives(event, *number)) {
                 ++report.unchanged;
+            } else if (our_export && event.changed) {
+                update(calendar, *number);  // another program changed our file since
             } else {
-                update(calendar, *number);
+                // The file is older than the event here (our own export), or
+                // the two were changed apart: this side's event stays and goes out.
+                if (!our_export) {
+                    std::string problem;
+                    const auto kept = keep_conflict(directory, name, *text, problem);
+                    report.conflicts.push_back(conflict_line(*events.find(*number), kept, problem));
+                }
+                next[name] = FileState{*number, hash, events.hash_as(event, *number), uid, taken};
+                continue;
             }
-            claimed.insert(*number);
-            next[name] = FileState{*number, hash, kAsSaved, uid};
+            next[name] = FileState{*number, hash, kAsSaved, uid, taken};
             continue;
         }
         if (calendar.file_id == file_id) calendar.file_id.clear();  // its event is gone here
@@ -473,7 +548,7 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
         ++report.added;
         claimed.insert(*added);
         if (!uid.empty() && uid != event_uid(*added, file_id)) uids[*added] = uid;
-        next[name] = FileState{*added, hash, kAsSaved, uid};
+        next[name] = FileState{*added, hash, kAsSaved, uid, taken_hash(event)};
         if (taken_back)
             report.conflicts.push_back(
                 label + ": deleted here and changed on the other side; taken back as the other "
@@ -493,7 +568,7 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
                 name_of(*record) +
                 ": changed here and deleted on the other side; kept here and sent again");
             next[name] = FileState{entry.event_number, std::string(kToBeWritten), entry.event_hash,
-                                   entry.uid};
+                                   entry.uid, entry.taken};
         } else {
             remove_event(file, entry.event_number);
             uids.erase(entry.event_number);
