@@ -52,19 +52,23 @@ std::string_view bytes_of(const Record& record) {
     return {reinterpret_cast<const char*>(record.bytes().data()), record.bytes().size()};
 }
 
-// What an imported event gives, whatever bytes it was written in and
-// whichever events file numbered it.
-std::string taken_hash(const ImportedEvent& event) {
+// The hash of the record and entries an imported event gives, numbered as
+// the event of that number.
+std::string hash_as(const ImportedEvent& event, std::int32_t number) {
     EventRecord record = event.fields.record;
-    record.set_event_number(0);
+    record.set_event_number(number);
     std::uint64_t hash = fnv1a(kFnvStart, bytes_of(record));
     for (const PlacedReschedule& placed : event.fields.reschedules) {
         RescheduleRecord entry = placed.record;
-        entry.set_event_number(0);
+        entry.set_event_number(number);
         hash = fnv1a(hash, bytes_of(entry));
     }
     return hex_of(hash);
 }
+
+// What an imported event gives, whatever bytes it was written in and
+// whichever events file numbered it.
+std::string taken_hash(const ImportedEvent& event) { return hash_as(event, 0); }
 
 std::string taken_hash(const std::string& text, int century) {
     const ImportedCalendar calendar = read_ics(text, ImportSettings{century});
@@ -208,19 +212,6 @@ class EventsIndex {
         std::uint64_t hash = fnv1a(kFnvStart, bytes_of(*record));
         if (const auto found = entries_.find(number); found != entries_.end())
             for (const RescheduleRecord* entry : found->second) hash = fnv1a(hash, bytes_of(*entry));
-        return hex_of(hash);
-    }
-
-    // The event hash the event of that number would have as the imported event gives it.
-    std::string hash_as(const ImportedEvent& imported, std::int32_t number) const {
-        EventRecord record = imported.fields.record;
-        record.set_event_number(number);
-        std::uint64_t hash = fnv1a(kFnvStart, bytes_of(record));
-        for (const PlacedReschedule& placed : imported.fields.reschedules) {
-            RescheduleRecord entry = placed.record;
-            entry.set_event_number(number);
-            hash = fnv1a(hash, bytes_of(entry));
-        }
         return hex_of(hash);
     }
 
@@ -527,7 +518,7 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
                     const auto kept = keep_conflict(directory, name, *text, problem);
                     report.conflicts.push_back(conflict_line(*events.find(*number), kept, problem));
                 }
-                next[name] = FileState{*number, hash, events.hash_as(event, *number), uid, taken};
+                next[name] = FileState{*number, hash, hash_as(event, *number), uid, taken};
                 continue;
             }
             next[name] = FileState{*number, hash, kAsSaved, uid, taken};
