@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "repeat/event_link.h"
 #include "repeat/phrase_renderer.h"
 #include "repeat/vocabulary.h"
@@ -29,6 +30,7 @@ constexpr const char* kUsage =
     "       qv5ics export --vdir DIR [--horizon FIRST-LAST] [EVENTSFILE]\n"
     "       qv5ics import FILE.ics [EVENTSFILE]\n"
     "       qv5ics import --vdir DIR [EVENTSFILE]\n"
+    "       qv5ics sync --vdir DIR [--config FILE] [--pair NAME] [EVENTSFILE]\n"
     "EVENTSFILE is calevent.qv5 in $QUORV5 unless named. Dates of rules that no RRULE\n"
     "gives are listed from 1 January last year to 31 December five years on, or over\n"
     "the years FIRST to LAST.\n";
@@ -38,6 +40,8 @@ struct Options {
     std::string output;    // export -o
     std::string ics_file;  // import
     std::string vdir;
+    std::string vdirsyncer_config;  // sync --config
+    std::string pair;               // sync --pair
     std::string events_path;
     std::optional<std::pair<int, int>> horizon_years;
 };
@@ -55,7 +59,8 @@ std::optional<std::pair<int, int>> years_of(const std::string& text) {
 
 std::optional<Options> read_options(const std::vector<std::string>& arguments, std::ostream& err) {
     Options options;
-    if (arguments.empty() || (arguments[0] != "export" && arguments[0] != "import"))
+    if (arguments.empty() ||
+        (arguments[0] != "export" && arguments[0] != "import" && arguments[0] != "sync"))
         return std::nullopt;
     options.command = arguments[0];
     std::vector<std::string> names;
@@ -66,6 +71,10 @@ std::optional<Options> read_options(const std::vector<std::string>& arguments, s
             options.output = arguments[++i];
         } else if (word == "--vdir" && has_value) {
             options.vdir = arguments[++i];
+        } else if (word == "--config" && has_value && options.command == "sync") {
+            options.vdirsyncer_config = arguments[++i];  // empty: vdirsyncer's own
+        } else if (word == "--pair" && has_value && options.command == "sync") {
+            options.pair = arguments[++i];  // empty: every pair
         } else if (word == "--horizon" && has_value && options.command == "export") {
             options.horizon_years = years_of(arguments[++i]);
             if (!options.horizon_years) {
@@ -84,6 +93,7 @@ std::optional<Options> read_options(const std::vector<std::string>& arguments, s
         names.erase(names.begin());
     }
     if (names.size() > 1 || (!options.vdir.empty() && !options.output.empty())) return std::nullopt;
+    if (options.command == "sync" && options.vdir.empty()) return std::nullopt;
     const char* data = std::getenv("QUORV5");
     const std::string directory = data != nullptr && *data ? std::string(data) + "/" : "";
     options.events_path = names.empty() ? directory + "calevent.qv5" : names.front();
@@ -229,15 +239,9 @@ int run_export(const Options& options, const Environment& environment, std::ostr
     return 0;
 }
 
-int run_import(const Options& options, const Environment& environment, std::ostream& out,
-               std::ostream& err) {
-    // The file is read and replaced whole: never while a session holds it,
-    // whose next save would drop what the import adds.
-    const platform::FileLock lock = platform::FileLock::try_lock(options.events_path);
-    if (lock.status() == platform::LockStatus::InUse) {
-        err << "qv5ics: " << in_use_by_another_session(options.events_path) << "\n";
-        return 1;
-    }
+// The import, with the lock of the events file held by the caller.
+int import_locked(const Options& options, const Environment& environment, std::ostream& out,
+                  std::ostream& err) {
     auto file = load_events(options.events_path, true, err);
     if (!file) return 1;
     const platform::Bytes before = encode_with_counts(*file);
@@ -312,6 +316,67 @@ int run_import(const Options& options, const Environment& environment, std::ostr
     return 0;
 }
 
+int run_import(const Options& options, const Environment& environment, std::ostream& out,
+               std::ostream& err) {
+    // The file is read and replaced whole: never while a session holds it,
+    // whose next save would drop what the import adds.
+    const platform::FileLock lock = platform::FileLock::try_lock(options.events_path);
+    if (lock.status() == platform::LockStatus::InUse) {
+        err << "qv5ics: " << in_use_by_another_session(options.events_path) << "\n";
+        return 1;
+    }
+    return import_locked(options, environment, out, err);
+}
+
+// One whole round with the server: vdirsyncer (discover the first time, then
+// sync), import, export, vdirsyncer sync. A step that fails ends the round;
+// every step leaves its files whole, so the next round starts from there.
+int run_sync(const Options& options, const Environment& environment, std::ostream& out,
+             std::ostream& err) {
+    const std::string vdirsyncer = platform::find_program("vdirsyncer");
+    if (vdirsyncer.empty()) {
+        err << "qv5ics: vdirsyncer is not installed (it is not on PATH); qv5ics sync runs it "
+               "to reach the server\n";
+        return 1;
+    }
+    const platform::FileLock lock = platform::FileLock::try_lock(options.events_path);
+    if (lock.status() == platform::LockStatus::InUse) {
+        err << "qv5ics: " << in_use_by_another_session(options.events_path)
+            << "; nothing is synced, the next sync catches up\n";
+        return kInUseStatus;
+    }
+    const auto failed = [&](const std::string& step, int status) {
+        err << "qv5ics: the step \"" << step << "\" failed (status " << status
+            << "); the files are as the steps before it left them\n";
+        return 1;
+    };
+    const auto run_vdirsyncer = [&](const std::string& verb) {
+        std::vector<std::string> arguments;
+        if (!options.vdirsyncer_config.empty())
+            arguments.insert(arguments.end(), {"-c", options.vdirsyncer_config});
+        arguments.push_back(verb);
+        if (!options.pair.empty()) arguments.push_back(options.pair);
+        const int status = platform::run_program_reading(
+            vdirsyncer, arguments, [&](std::string_view line) { out << "vdirsyncer: " << line << "\n"; });
+        return status == 0 || failed("vdirsyncer " + verb, status) == 0;
+    };
+    // Never synced from here: vdirsyncer learns the pair's collections first.
+    if (!platform::file_exists(options.vdir + "/" + kVdirStateFile)) {
+        std::string problem;
+        if (!platform::make_directory(options.vdir, &problem)) {
+            err << "qv5ics: cannot create the directory " << options.vdir << ": " << problem << "\n";
+            return 1;
+        }
+        if (!run_vdirsyncer("discover")) return 1;
+    }
+    if (!run_vdirsyncer("sync")) return 1;
+    if (const int status = import_locked(options, environment, out, err); status != 0)
+        return failed("qv5ics import", status);
+    if (const int status = run_export(options, environment, out, err); status != 0)
+        return failed("qv5ics export", status);
+    return run_vdirsyncer("sync") ? 0 : 1;
+}
+
 }  // namespace
 
 int run_qv5ics(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -321,6 +386,7 @@ int run_qv5ics(const std::vector<std::string>& arguments, std::ostream& out, std
         return 2;
     }
     const Environment environment = environment_for();
+    if (options->command == "sync") return run_sync(*options, environment, out, err);
     return options->command == "export" ? run_export(*options, environment, out, err)
                                         : run_import(*options, environment, out, err);
 }
