@@ -195,11 +195,12 @@ class EventsIndex {
         index_.clear();
         entries_.clear();
         for (std::size_t i = 0; i < file_.events.size(); ++i)
-            index_.emplace(file_.events[i].event_number(), i);
+            if (file_.events[i].is_live()) index_.emplace(file_.events[i].event_number(), i);
         for (const RescheduleRecord& entry : file_.reschedules)
             entries_[entry.event_number()].push_back(&entry);
     }
 
+    // The live event of that number (a deleted one is none).
     const EventRecord* find(std::int32_t number) const {
         const auto found = index_.find(number);
         return found == index_.end() ? nullptr : &file_.events[found->second];
@@ -238,7 +239,7 @@ class EventsIndex {
                                                 const std::set<std::int32_t>& claimed) const {
         for (const EventRecord& record : file_.events) {
             const std::int32_t number = record.event_number();
-            if (record.is_live() && claimed.count(number) == 0 && gives(imported, number))
+            if (claimed.count(number) == 0 && gives(imported, number))
                 return number;
         }
         return std::nullopt;
@@ -345,7 +346,8 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
             next[name] = entry;
             continue;
         }
-        const std::string uid = entry.uid.empty() && old_text ? uid_in(*old_text) : entry.uid;
+        std::string uid = entry.uid.empty() && old_text ? uid_in(*old_text) : entry.uid;
+        if (uid.empty()) uid = exporter.uid_of(index);
         const std::string text = old_text ? exporter.patched_calendar(index, *old_text)
                                           : exporter.event_calendar(index, uid);
         if (old_text && (*old_text == text || (entry.event_hash.empty() &&
@@ -525,9 +527,8 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
             continue;
         }
         if (calendar.file_id == file_id) calendar.file_id.clear();  // its event is gone here
-        const std::string label = event.fields.record.description().empty()
-                                      ? "UID " + uid
-                                      : name_of(event.fields.record);
+        std::string label = name_of(event.fields.record);
+        if (label.empty()) label = "UID " + uid;
         const MergeReport merged = merge_calendar(file, calendar, file_id);
         refuse(name, merged.refusals);
         const std::optional<std::int32_t> added = merged.numbers[0];

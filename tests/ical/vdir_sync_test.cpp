@@ -198,6 +198,41 @@ TEST_F(VdirSync, AnEventMovedHereAndDeletedThereIsKeptAndSentAgain) {
     EXPECT_TRUE(has_line(text, "UID:fair@other")) << text;
 }
 
+TEST_F(VdirSync, AnEventDeletedHereAndChangedThereComesBackAsThereAndIsNamed) {
+    put("fair.ics", one_event("fair@other", "Garden fair", "20260516T100000"));
+    import_vdir();
+    export_vdir();
+    edit("Garden fair", [](EventRecord& record) { record.set_type(EventType::DeletedNonRepeating); });
+    put("fair.ics", one_event("fair@other", "Garden fair", "20260516T140000"));
+    export_vdir();  // the changed file is left for the import
+    EXPECT_TRUE(platform::file_exists(in_vdir("fair.ics")));
+    import_vdir();
+    EXPECT_NE(out_.str().find("Conflict: Garden fair: deleted here and changed on the other side; "
+                              "taken back as the other side has it"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_EQ(live_events(), 1);
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+}
+
+TEST_F(VdirSync, AFileWrittenAgainInOtherBytesIsNoChangeOfTheOtherSide) {
+    put("call.ics", one_event("call@other", "Call Bob", "20260312T150000"));
+    import_vdir();
+    export_vdir();
+    edit("Call Bob", [](EventRecord& record) { record.set_start_time_text("1700"); });
+    // A server gives the same item back with its lines in another order.
+    put("call.ics", "BEGIN:VCALENDAR\r\nPRODID:-//Other//EN\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
+                    "DTSTART:20260312T150000\r\nSUMMARY:Call Bob\r\nUID:call@other\r\n"
+                    "DTSTAMP:20260101T000000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    import_vdir();
+    EXPECT_EQ(out_.str().find("Conflict"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("0 added, 0 updated"), std::string::npos) << out_.str();
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    EXPECT_TRUE(has_line(file_text(in_vdir("call.ics")), "DTSTART:20260312T170000"));
+}
+
 // A run that stops between saving the events file and keeping the state (or
 // whose save fails) leaves the old state: the next run takes the same files
 // again as the same events.
