@@ -1,6 +1,7 @@
 // Export: the events file as an iCalendar text, one VEVENT per live event.
 //
-// Each VEVENT carries a stable UID (the event number and the file), the
+// Each VEVENT carries a stable UID (the event number and the file, or the
+// UID another program gave the event), DTSTAMP (the time of the export), the
 // description as SUMMARY, DTSTART and DTEND (a date for an event without a
 // time, the local wall-clock time otherwise), an RRULE where one selects
 // exactly the event's dates, else the dates themselves within the horizon
