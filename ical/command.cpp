@@ -197,13 +197,16 @@ void print_taken(const DecodedEventsFile& file, const std::vector<std::size_t>& 
     }
 }
 
+// `vdir_report`, when given, receives the report of an export to a vdir.
 int run_export(const Options& options, const Environment& environment, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, VdirReport* vdir_report = nullptr) {
     const auto file = load_events(options.events_path, false, err);
     if (!file) return 1;
     const ExportSettings settings = export_settings(options, environment);
     if (!options.vdir.empty()) {
-        const VdirReport report = export_vdir(*file, settings, options.vdir);
+        VdirReport kept;
+        VdirReport& report = vdir_report != nullptr ? *vdir_report : kept;
+        report = export_vdir(*file, settings, options.vdir);
         if (!report.problem.empty()) {
             err << "qv5ics: " << report.problem << "\n";
             return 1;
@@ -372,9 +375,14 @@ int run_sync(const Options& options, const Environment& environment, std::ostrea
     if (!run_vdirsyncer("sync")) return 1;
     if (const int status = import_locked(options, environment, out, err); status != 0)
         return failed("qv5ics import", status);
-    if (const int status = run_export(options, environment, out, err); status != 0)
+    VdirReport exported;
+    if (const int status = run_export(options, environment, out, err, &exported); status != 0)
         return failed("qv5ics export", status);
-    return run_vdirsyncer("sync") ? 0 : 1;
+    if (!run_vdirsyncer("sync")) return 1;
+    std::string problem;
+    if (mark_replaced_writes(options.vdir, exported, problem)) return 0;
+    err << "qv5ics: " << problem << "\n";
+    return 1;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ constexpr std::string_view kStateHeading = "quorvel-sync 2";
 // The file hash of a file this side still has to write (it was deleted on
 // the other side while its event changed here).
 constexpr std::string_view kToBeWritten = "-";
+// The event hash of an event whose last change here never reached the server.
+constexpr std::string_view kNotSent = "!";
 
 // The event number of a file refused at its hash.
 constexpr std::int32_t kRefused = -1;
@@ -297,8 +299,11 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
     std::set<std::int32_t> exported;
     const auto write = [&](const std::string& name, const std::string& text) {
         if (platform::write_file_atomic(path_in(directory, name), text.data(), text.size(),
-                                        &report.problem))
+                                        &report.problem)) {
+            ++report.written;
+            report.written_files.emplace_back(name, hash_of(text));
             return true;
+        }
         report.problem = path_in(directory, name) + ": " + report.problem;
         return false;
     };
@@ -322,7 +327,6 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
             }
             const std::string text = exporter.event_calendar(index, uid);
             if (!write(name, text)) return report;
-            ++report.written;
             next[name] = FileState{number, hash_of(text), event_hash, uid,
                                    taken_hash(text, settings.century)};
             continue;
@@ -357,7 +361,6 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
             continue;
         }
         if (!write(name, text)) return report;
-        ++report.written;
         next[name] = FileState{number, hash_of(text), event_hash, uid,
                                taken_hash(text, settings.century)};
     }
@@ -577,6 +580,19 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
 bool keep_vdir_state(const std::string& directory, const VdirReport& report,
                      std::string& problem) {
     return write_state_text(directory, report.state_text, problem);
+}
+
+bool mark_replaced_writes(const std::string& directory, const VdirReport& exported,
+                          std::string& problem) {
+    SyncState state = read_state(directory);
+    for (const auto& [name, written] : exported.written_files) {
+        const auto entry = state.find(name);
+        const auto text = text_of(path_in(directory, name));
+        if (entry != state.end() && entry->second.hash == written && text &&
+            hash_of(*text) != written)
+            entry->second.event_hash = kNotSent;
+    }
+    return write_state_text(directory, state_text(state), problem);
 }
 
 }  // namespace qv::ical

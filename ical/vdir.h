@@ -46,6 +46,7 @@ struct VdirReport {
     std::vector<std::string> conflicts;  // one line each, the event's name first
     std::string problem;                 // the directory could not be read or written
     std::string state_text;              // import: the state to keep once the file is saved
+    std::vector<std::pair<std::string, std::string>> written_files;  // export: name, text hash
 };
 
 VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& settings,
@@ -59,5 +60,13 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
 
 bool keep_vdir_state(const std::string& directory, const VdirReport& report,
                      std::string& problem);
+
+// After vdirsyncer has synced the files an export wrote: one it replaced with
+// the server's version (another device changed the event in between, and
+// vdirsyncer's conflict resolution took the server's) is marked, so that the
+// next import keeps this side's change and the other side's version as a
+// conflict instead of taking the other one over it.
+bool mark_replaced_writes(const std::string& directory, const VdirReport& exported,
+                          std::string& problem);
 
 }  // namespace qv::ical

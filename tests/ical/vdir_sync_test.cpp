@@ -233,6 +233,35 @@ TEST_F(VdirSync, AFileWrittenAgainInOtherBytesIsNoChangeOfTheOtherSide) {
     EXPECT_TRUE(has_line(file_text(in_vdir("call.ics")), "DTSTART:20260312T170000"));
 }
 
+// vdirsyncer's own conflict resolution can put the server's version over a
+// file export wrote before that file reached the server.
+TEST_F(VdirSync, AWriteTheServerReplacedBeforeItArrivedIsAConflictNotALoss) {
+    put("call.ics", one_event("call@other", "Call Bob", "20260312T150000"));
+    import_vdir();
+    export_vdir();
+    edit("Call Bob", [](EventRecord& record) { record.set_start_time_text("1700"); });
+    ExportSettings settings;
+    settings.century = 2000;
+    settings.horizon = default_horizon(Date{3, 1, 2026});
+    settings.file_id = file_identity(events());
+    const VdirReport exported = ical::export_vdir(loaded(), settings, vdir_);
+    ASSERT_EQ(exported.written, 1);
+    const std::string theirs = one_event("call@other", "Call Bob", "20260312T193000");
+    put("call.ics", theirs);  // what vdirsyncer's "b wins" leaves
+    std::string problem;
+    ASSERT_TRUE(mark_replaced_writes(vdir_, exported, problem)) << problem;
+
+    import_vdir();
+    EXPECT_NE(out_.str().find("Conflict: Call Bob: changed here and on the other side"),
+              std::string::npos)
+        << out_.str();
+    export_vdir();
+    EXPECT_TRUE(has_line(file_text(in_vdir("call.ics")), "DTSTART:20260312T170000"));
+    const auto kept = platform::find_files(vdir_ + "/.quorvel-conflicts", "*.ics");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(file_text(vdir_ + "/.quorvel-conflicts/" + kept[0]), theirs);
+}
+
 // A run that stops between saving the events file and keeping the state (or
 // whose save fails) leaves the old state: the next run takes the same files
 // again as the same events.
