@@ -307,6 +307,34 @@ TEST_F(VdirSync, AStateThatLagsBehindTheEventsFileGivesNoDoublesAndLosesNothing)
     EXPECT_EQ(live_events(), 3);
 }
 
+TEST_F(VdirSync, TheStateOfAnEarlierReleaseWritesAndTakesNothing) {
+    put("phone.ics", kPhoneEvent);
+    import_vdir();
+    std::ofstream(dir_ + "own.ics", std::ios::binary)
+        << one_event("own@other", "Own", "20260301T090000");
+    ASSERT_EQ(qv5ics({"import", dir_ + "own.ics", events()}), 0);
+    export_vdir();
+    // Lines "<event number> <hash> <file name>", as the earlier release kept them.
+    std::istringstream lines(file_text(in_vdir(kVdirStateFile)));
+    std::string line, legacy;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name, number, hash;
+        std::getline(fields, name, '\t');
+        std::getline(fields, number, '\t');
+        std::getline(fields, hash, '\t');
+        legacy += number + " " + hash + " " + name + "\n";
+    }
+    std::ofstream(in_vdir(kVdirStateFile), std::ios::binary) << legacy;
+    const std::string phone = file_text(in_vdir("phone.ics"));
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 2 unchanged, 0 r") << out_.str();
+    EXPECT_EQ(file_text(in_vdir("phone.ics")), phone);
+}
+
 TEST_F(VdirSync, RefusedFilesAreNamedOnceWithWhatToDo) {
     put("long.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
                     "UID:long@other\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Trip\r\n"
