@@ -155,6 +155,33 @@ TEST_F(VdirSync, AnotherProgramsFileIsNotWrittenUntilItsEventChangesThenKeepsIts
     EXPECT_EQ(file_text(in_vdir("phone.ics")), text);
 }
 
+TEST_F(VdirSync, AChangedTimeIsWrittenAsTheOtherProgramWroteIt) {
+    struct Case {
+        const char* start;  // as the other program wrote it, 14:30 in Berlin
+        const char* moved;  // 17:00 in Berlin, written the same way
+    };
+    const Case cases[] = {
+        {"DTSTART;TZID=Europe/Berlin:20260312T143000", "DTSTART;TZID=Europe/Berlin:20260312T170000"},
+        {"DTSTART:20260312T133000Z", "DTSTART:20260312T160000Z"},
+        {"DTSTART:20260312T143000", "DTSTART:20260312T170000"},
+    };
+    for (const Case& c : cases) {
+        std::system(("rm -rf '" + vdir_ + "' '" + events() + "'").c_str());
+        ASSERT_TRUE(platform::make_directory(vdir_));
+        std::string text = kPhoneEvent;
+        text.replace(text.find("DTSTART;TZID=Europe/Berlin:20260312T143000"), 42, c.start);
+        text.erase(text.find("DTEND;"), text.find("\r\n", text.find("DTEND;")) + 2 - text.find("DTEND;"));
+        put("phone.ics", text);
+        import_vdir();
+        export_vdir();
+        edit("Dentist", [](EventRecord& record) { record.set_start_time_text("1700"); });
+        export_vdir();
+        const std::string written = file_text(in_vdir("phone.ics"));
+        EXPECT_TRUE(has_line(written, c.moved)) << c.start << "\n" << written;
+        EXPECT_TRUE(has_line(written, "LOCATION:Main Street 5")) << written;
+    }
+}
+
 TEST_F(VdirSync, AChangeOnBothSidesKeepsThisSidesAndTheOtherSidesVersion) {
     put("call.ics", one_event("call@other", "Call Bob", "20260312T150000"));
     import_vdir();
