@@ -359,9 +359,13 @@ int run_sync(const Options& options, const Environment& environment, std::ostrea
             arguments.insert(arguments.end(), {"-c", options.vdirsyncer_config});
         arguments.push_back(verb);
         if (!options.pair.empty()) arguments.push_back(options.pair);
-        const int status = platform::run_program_reading(
-            vdirsyncer, arguments, [&](std::string_view line) { out << "vdirsyncer: " << line << "\n"; });
-        return status == 0 || failed("vdirsyncer " + verb, status) == 0;
+        const int status =
+            platform::run_program_reading(vdirsyncer, arguments, [&](std::string_view line) {
+                out << "vdirsyncer: " << line << "\n";
+            });
+        if (status == 0) return true;
+        failed("vdirsyncer " + verb, status);
+        return false;
     };
     // Never synced from here: vdirsyncer learns the pair's collections first.
     if (!platform::file_exists(options.vdir + "/" + kVdirStateFile)) {
