@@ -229,11 +229,9 @@ int run_export(const Options& options, const Environment& environment, std::ostr
     }
     std::string reason;
     auto output = platform::AtomicFile::create(options.output, &reason);
-    const bool written = output &&
-                         exporter.write_calendar([&](std::string_view piece) {
-                             return output->write(piece);
-                         }) &&
-                         output->commit(&reason);
+    const bool written = output && exporter.write_calendar([&](std::string_view piece) {
+        return output->write(piece);
+    }) && output->commit(&reason);
     if (!written) {
         err << "qv5ics: cannot write " << options.output << " (" << reason << ")\n";
         return 1;
@@ -254,8 +252,8 @@ int import_locked(const Options& options, const Environment& environment, std::o
     // The events file first, then what describes it: a run that ends between
     // the two takes the same events again, as the same events.
     const auto save = [&] {
-        const bool unchanged = platform::file_exists(options.events_path) &&
-                               encode_with_counts(*file) == before;
+        const bool unchanged =
+            platform::file_exists(options.events_path) && encode_with_counts(*file) == before;
         if (!unchanged && !save_events(options.events_path, *file, err)) return false;
         std::unordered_set<std::int32_t> numbers;
         for (const EventRecord& record : file->events) numbers.insert(record.event_number());
@@ -272,7 +270,8 @@ int import_locked(const Options& options, const Environment& environment, std::o
             out << "Refused files stay in " << options.vdir
                 << " as they are and are not read again until they change: change them in the "
                    "program that wrote them, or remove them there.\n";
-        for (const std::string& conflict : report.conflicts) out << "Conflict: " << conflict << "\n";
+        for (const std::string& conflict : report.conflicts)
+            out << "Conflict: " << conflict << "\n";
         if (!report.problem.empty()) {
             err << "qv5ics: " << report.problem << "\n";
             return 1;
@@ -359,10 +358,9 @@ int run_sync(const Options& options, const Environment& environment, std::ostrea
             arguments.insert(arguments.end(), {"-c", options.vdirsyncer_config});
         arguments.push_back(verb);
         if (!options.pair.empty()) arguments.push_back(options.pair);
-        const int status =
-            platform::run_program_reading(vdirsyncer, arguments, [&](std::string_view line) {
-                out << "vdirsyncer: " << line << "\n";
-            });
+        const int status = platform::run_program_reading(
+            vdirsyncer, arguments,
+            [&](std::string_view line) { out << "vdirsyncer: " << line << "\n"; });
         if (status == 0) return true;
         failed("vdirsyncer " + verb, status);
         return false;
@@ -371,7 +369,8 @@ int run_sync(const Options& options, const Environment& environment, std::ostrea
     if (!platform::file_exists(options.vdir + "/" + kVdirStateFile)) {
         std::string problem;
         if (!platform::make_directory(options.vdir, &problem)) {
-            err << "qv5ics: cannot create the directory " << options.vdir << ": " << problem << "\n";
+            err << "qv5ics: cannot create the directory " << options.vdir << ": " << problem
+                << "\n";
             return 1;
         }
         if (!run_vdirsyncer("discover")) return 1;

@@ -112,8 +112,7 @@ struct TimeStyle {
         const std::int64_t moment = platform::unix_seconds_of_local(
             local.year, local.month, local.day, local.hour, local.minute);
         if (tzid.empty()) return utc_time(moment);
-        icaltimetype zoned =
-            icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, zone);
+        icaltimetype zoned = icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, zone);
         zoned.zone = nullptr;  // written with its TZID parameter
         return zoned;
     }
@@ -144,8 +143,8 @@ void remove_properties(icalcomponent* component, icalproperty_kind kind) {
 void replace_properties(icalcomponent* into, icalcomponent* from, icalproperty_kind kind,
                         const TimeStyle& style) {
     remove_properties(into, kind);
-    for (icalproperty* property = icalcomponent_get_first_property(from, kind);
-         property != nullptr; property = icalcomponent_get_next_property(from, kind)) {
+    for (icalproperty* property = icalcomponent_get_first_property(from, kind); property != nullptr;
+         property = icalcomponent_get_next_property(from, kind)) {
         icalproperty* copy = icalproperty_new_clone(property);
         style.apply(copy);
         icalcomponent_add_property(into, copy);
@@ -472,9 +471,8 @@ std::string Exporter::event_calendar(std::size_t index, const std::string& uid) 
     return ical_text(calendar.get());
 }
 
-
-void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master,
-                                  std::size_t index, const ImportedEvent* old) {
+void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master, std::size_t index,
+                                  const ImportedEvent* old) {
     const EventRecord& record = originals[index];
     const std::int32_t number = record.event_number();
     const char* uid_text = icalcomponent_get_uid(master);
@@ -498,8 +496,7 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
     const bool dates_changed = before == nullptr || !same_dates(*before, record);
     if (dates_changed) {
         for (const icalproperty_kind kind :
-             {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_RRULE_PROPERTY,
-              ICAL_RDATE_PROPERTY})
+             {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY})
             replace_properties(master, fresh, kind, style);
         remove_properties(master, ICAL_DURATION_PROPERTY);
         remove_properties(master, ICAL_EXRULE_PROPERTY);
@@ -515,8 +512,8 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
         }
         for (icalcomponent* vevent : fresh_overrides) {
             icalcomponent* copy = icalcomponent_new_clone(vevent);
-            for (const icalproperty_kind kind : {ICAL_RECURRENCEID_PROPERTY, ICAL_DTSTART_PROPERTY,
-                                                 ICAL_DTEND_PROPERTY})
+            for (const icalproperty_kind kind :
+                 {ICAL_RECURRENCEID_PROPERTY, ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY})
                 for (icalproperty* property = icalcomponent_get_first_property(copy, kind);
                      property != nullptr; property = icalcomponent_get_next_property(copy, kind))
                     style.apply(property);

@@ -28,8 +28,8 @@ constexpr std::int32_t kRefused = -1;
 
 struct FileState {
     std::int32_t event_number = kRefused;
-    std::string hash;               // of the file's text
-    std::string event_hash;         // of the event as the events file held it; "" unknown
+    std::string hash;        // of the file's text
+    std::string event_hash;  // of the event as the events file held it; "" unknown
     std::string uid;
     std::string taken;  // hash of the event the file gives; "" none or unknown
 };
@@ -109,8 +109,8 @@ SyncState read_state(const std::string& directory) {
         if (current) {
             const auto fields = fields_of(lines[i], '\t');
             if (fields.size() != 6 || fields[0].empty()) continue;
-            state[fields[0]] = FileState{std::atoi(fields[1].c_str()), fields[2], fields[3],
-                                         fields[4], fields[5]};
+            state[fields[0]] =
+                FileState{std::atoi(fields[1].c_str()), fields[2], fields[3], fields[4], fields[5]};
         } else {
             const auto fields = fields_of(lines[i], ' ');
             if (fields.size() < 3) continue;
@@ -129,8 +129,7 @@ std::string state_text(const SyncState& state) {
     return text;
 }
 
-bool write_state_text(const std::string& directory, const std::string& text,
-                      std::string& problem) {
+bool write_state_text(const std::string& directory, const std::string& text, std::string& problem) {
     const std::string path = path_in(directory, kVdirStateFile);
     if (text_of(path) == text) return true;
     if (platform::write_file_atomic(path, text.data(), text.size(), &problem)) return true;
@@ -214,7 +213,8 @@ class EventsIndex {
         if (record == nullptr) return {};
         std::uint64_t hash = fnv1a(kFnvStart, bytes_of(*record));
         if (const auto found = entries_.find(number); found != entries_.end())
-            for (const RescheduleRecord* entry : found->second) hash = fnv1a(hash, bytes_of(*entry));
+            for (const RescheduleRecord* entry : found->second)
+                hash = fnv1a(hash, bytes_of(*entry));
         return hex_of(hash);
     }
 
@@ -241,8 +241,7 @@ class EventsIndex {
                                                 const std::set<std::int32_t>& claimed) const {
         for (const EventRecord& record : file_.events) {
             const std::int32_t number = record.event_number();
-            if (claimed.count(number) == 0 && gives(imported, number))
-                return number;
+            if (claimed.count(number) == 0 && gives(imported, number)) return number;
         }
         return std::nullopt;
     }
@@ -277,7 +276,8 @@ std::string conflict_line(const EventRecord& record, const std::optional<std::st
 VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& settings,
                        const std::string& directory) {
     VdirReport report;
-    if (!platform::path_exists(directory) && !platform::make_directory(directory, &report.problem)) {
+    if (!platform::path_exists(directory) &&
+        !platform::make_directory(directory, &report.problem)) {
         report.problem = "cannot create the directory " + directory + ": " + report.problem;
         return report;
     }
@@ -354,15 +354,15 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
         if (uid.empty()) uid = exporter.uid_of(index);
         const std::string text = old_text ? exporter.patched_calendar(index, *old_text)
                                           : exporter.event_calendar(index, uid);
-        if (old_text && (*old_text == text || (entry.event_hash.empty() &&
-                                               gives(*old_text, number)))) {
+        if (old_text &&
+            (*old_text == text || (entry.event_hash.empty() && gives(*old_text, number)))) {
             ++report.unchanged;
             next[name] = FileState{number, entry.hash, event_hash, uid, entry.taken};
             continue;
         }
         if (!write(name, text)) return report;
-        next[name] = FileState{number, hash_of(text), event_hash, uid,
-                               taken_hash(text, settings.century)};
+        next[name] =
+            FileState{number, hash_of(text), event_hash, uid, taken_hash(text, settings.century)};
     }
     // Files of events deleted here go, unless they changed on the other side since.
     for (const auto& [name, entry] : state) {
@@ -479,7 +479,8 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
                 // And here: this side's version stays and goes out; the other is kept.
                 std::string problem;
                 const auto kept = keep_conflict(directory, name, *text, problem);
-                report.conflicts.push_back(conflict_line(*events.find(known_number), kept, problem));
+                report.conflicts.push_back(
+                    conflict_line(*events.find(known_number), kept, problem));
                 next[name] = FileState{known_number, hash, entry.event_hash, uid, taken};
                 continue;
             } else {
@@ -488,7 +489,8 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
             next[name] = FileState{known_number, hash, kAsSaved, uid, taken};
             continue;
         }
-        const bool taken_back = known_number != kRefused;  // deleted here, changed on the other side
+        const bool taken_back =
+            known_number != kRefused;  // deleted here, changed on the other side
 
         // A file new here may stand for an event this side already has: its
         // own export, another program's event imported before, or an event
@@ -498,8 +500,8 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
         if (!taken_back) {
             const std::int32_t own = event.fields.record.event_number();
             const auto by_uid = number_of_uid.find(uid);
-            our_export = event.own && calendar.file_id == file_id && events.find(own) &&
-                         !claimed.count(own);
+            our_export =
+                event.own && calendar.file_id == file_id && events.find(own) && !claimed.count(own);
             if (our_export)
                 number = own;
             else if (by_uid != number_of_uid.end() && events.find(by_uid->second) &&
@@ -546,8 +548,9 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
         next[name] = FileState{*added, hash, kAsSaved, uid, taken_hash(event)};
         if (taken_back)
             report.conflicts.push_back(
-                label + ": deleted here and changed on the other side; taken back as the other "
-                        "side has it");
+                label +
+                ": deleted here and changed on the other side; taken back as the other "
+                "side has it");
     }
     // Files removed on the other side take their events with them, unless
     // the event changed here since.
@@ -577,8 +580,7 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
     return report;
 }
 
-bool keep_vdir_state(const std::string& directory, const VdirReport& report,
-                     std::string& problem) {
+bool keep_vdir_state(const std::string& directory, const VdirReport& report, std::string& problem) {
     return write_state_text(directory, report.state_text, problem);
 }
 

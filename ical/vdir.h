@@ -55,11 +55,9 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
 // Changes `file` and `uids` in memory; the caller saves the file, then keeps
 // the state.
 VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
-                       const std::string& file_id, ForeignUids& uids,
-                       const std::string& directory);
+                       const std::string& file_id, ForeignUids& uids, const std::string& directory);
 
-bool keep_vdir_state(const std::string& directory, const VdirReport& report,
-                     std::string& problem);
+bool keep_vdir_state(const std::string& directory, const VdirReport& report, std::string& problem);
 
 // After vdirsyncer has synced the files an export wrote: one it replaced with
 // the server's version (another device changed the event in between, and

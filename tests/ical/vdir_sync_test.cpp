@@ -2,7 +2,6 @@
 // were, changes on both sides survive, and a run that stops anywhere leaves
 // a directory the next run takes without loss or doubles.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -41,7 +40,8 @@ constexpr const char* kPhoneEvent =
     "BEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\n"
     "END:VEVENT\r\nEND:VCALENDAR\r\n";
 
-std::string one_event(const std::string& uid, const std::string& summary, const std::string& start) {
+std::string one_event(const std::string& uid, const std::string& summary,
+                      const std::string& start) {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
            "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + summary + "\r\nDTSTART:" + start +
            "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
@@ -89,8 +89,12 @@ class VdirSync : public ::testing::Test {
         err_.str("");
         return run_qv5ics(arguments, out_, err_);
     }
-    void import_vdir() { ASSERT_EQ(qv5ics({"import", "--vdir", vdir_, events()}), 0) << err_.str(); }
-    void export_vdir() { ASSERT_EQ(qv5ics({"export", "--vdir", vdir_, events()}), 0) << err_.str(); }
+    void import_vdir() {
+        ASSERT_EQ(qv5ics({"import", "--vdir", vdir_, events()}), 0) << err_.str();
+    }
+    void export_vdir() {
+        ASSERT_EQ(qv5ics({"export", "--vdir", vdir_, events()}), 0) << err_.str();
+    }
     void put(const std::string& name, const std::string& text) {
         std::ofstream(in_vdir(name), std::ios::binary) << text;
     }
@@ -161,7 +165,8 @@ TEST_F(VdirSync, AChangedTimeIsWrittenAsTheOtherProgramWroteIt) {
         const char* moved;  // 17:00 in Berlin, written the same way
     };
     const Case cases[] = {
-        {"DTSTART;TZID=Europe/Berlin:20260312T143000", "DTSTART;TZID=Europe/Berlin:20260312T170000"},
+        {"DTSTART;TZID=Europe/Berlin:20260312T143000",
+         "DTSTART;TZID=Europe/Berlin:20260312T170000"},
         {"DTSTART:20260312T133000Z", "DTSTART:20260312T160000Z"},
         {"DTSTART:20260312T143000", "DTSTART:20260312T170000"},
     };
@@ -170,7 +175,8 @@ TEST_F(VdirSync, AChangedTimeIsWrittenAsTheOtherProgramWroteIt) {
         ASSERT_TRUE(platform::make_directory(vdir_));
         std::string text = kPhoneEvent;
         text.replace(text.find("DTSTART;TZID=Europe/Berlin:20260312T143000"), 42, c.start);
-        text.erase(text.find("DTEND;"), text.find("\r\n", text.find("DTEND;")) + 2 - text.find("DTEND;"));
+        text.erase(text.find("DTEND;"),
+                   text.find("\r\n", text.find("DTEND;")) + 2 - text.find("DTEND;"));
         put("phone.ics", text);
         import_vdir();
         export_vdir();
@@ -229,7 +235,8 @@ TEST_F(VdirSync, AnEventDeletedHereAndChangedThereComesBackAsThereAndIsNamed) {
     put("fair.ics", one_event("fair@other", "Garden fair", "20260516T100000"));
     import_vdir();
     export_vdir();
-    edit("Garden fair", [](EventRecord& record) { record.set_type(EventType::DeletedNonRepeating); });
+    edit("Garden fair",
+         [](EventRecord& record) { record.set_type(EventType::DeletedNonRepeating); });
     put("fair.ics", one_event("fair@other", "Garden fair", "20260516T140000"));
     export_vdir();  // the changed file is left for the import
     EXPECT_TRUE(platform::file_exists(in_vdir("fair.ics")));
@@ -249,9 +256,10 @@ TEST_F(VdirSync, AFileWrittenAgainInOtherBytesIsNoChangeOfTheOtherSide) {
     export_vdir();
     edit("Call Bob", [](EventRecord& record) { record.set_start_time_text("1700"); });
     // A server gives the same item back with its lines in another order.
-    put("call.ics", "BEGIN:VCALENDAR\r\nPRODID:-//Other//EN\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
-                    "DTSTART:20260312T150000\r\nSUMMARY:Call Bob\r\nUID:call@other\r\n"
-                    "DTSTAMP:20260101T000000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    put("call.ics",
+        "BEGIN:VCALENDAR\r\nPRODID:-//Other//EN\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
+        "DTSTART:20260312T150000\r\nSUMMARY:Call Bob\r\nUID:call@other\r\n"
+        "DTSTAMP:20260101T000000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     import_vdir();
     EXPECT_EQ(out_.str().find("Conflict"), std::string::npos) << out_.str();
     EXPECT_NE(out_.str().find("0 added, 0 updated"), std::string::npos) << out_.str();
@@ -363,10 +371,11 @@ TEST_F(VdirSync, TheStateOfAnEarlierReleaseWritesAndTakesNothing) {
 }
 
 TEST_F(VdirSync, RefusedFilesAreNamedOnceWithWhatToDo) {
-    put("long.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
-                    "UID:long@other\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Trip\r\n"
-                    "DTSTART;VALUE=DATE:20260301\r\nDTEND;VALUE=DATE:20260305\r\n"
-                    "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    put("long.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+        "UID:long@other\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Trip\r\n"
+        "DTSTART;VALUE=DATE:20260301\r\nDTEND;VALUE=DATE:20260305\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n");
     import_vdir();
     EXPECT_NE(out_.str().find("Refused: long.ics: Trip: it lasts 4 days"), std::string::npos)
         << out_.str();
@@ -387,7 +396,8 @@ TEST_F(VdirSync, LeftoversOfKilledSavesGoAndAMissingDirectoryIsMade) {
     EXPECT_FALSE(platform::file_exists(in_vdir("x.ics.qvsave-AbC123")));
     EXPECT_FALSE(platform::file_exists(in_vdir(".quorvel-sync.qvsave-Zz9999")));
     EXPECT_EQ(qv5ics({"export", "--vdir", dir_ + "new", events()}), 0) << err_.str();
-    EXPECT_EQ(platform::find_files(dir_ + "new", "*.ics"), std::vector<std::string>{"one@other.ics"});
+    EXPECT_EQ(platform::find_files(dir_ + "new", "*.ics"),
+              std::vector<std::string>{"one@other.ics"});
     EXPECT_EQ(qv5ics({"export", "--vdir", dir_ + "none/deeper", events()}), 1);
     EXPECT_NE(err_.str().find("cannot create the directory " + dir_ + "none/deeper"),
               std::string::npos)
