@@ -121,10 +121,19 @@ struct TimeStyle {
     void apply(icalproperty* property) const {
         if (floating) return;
         icalvalue* value = icalproperty_get_value(property);
-        if (value == nullptr || icalvalue_isa(value) != ICAL_DATETIME_VALUE) return;
-        const icaltimetype local = icalvalue_get_datetime(value);
-        if (local.is_date) return;
-        icalproperty_set_value(property, icalvalue_new_datetime(from_local(local)));
+        if (value == nullptr) return;
+        if (icalvalue_isa(value) == ICAL_DATETIME_VALUE) {
+            const icaltimetype local = icalvalue_get_datetime(value);
+            if (local.is_date) return;
+            icalproperty_set_value(property, icalvalue_new_datetime(from_local(local)));
+        } else if (icalvalue_isa(value) == ICAL_DATETIMEPERIOD_VALUE) {  // RDATE
+            icaldatetimeperiodtype date = icalvalue_get_datetimeperiod(value);
+            if (icaltime_is_null_time(date.time) || date.time.is_date) return;
+            date.time = from_local(date.time);
+            icalproperty_set_value(property, icalvalue_new_datetimeperiod(date));
+        } else {
+            return;
+        }
         if (!tzid.empty()) {
             icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
             icalproperty_add_parameter(property, icalparameter_new_tzid(tzid.c_str()));
@@ -481,8 +490,13 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
     add_event(fresh_calendar.get(), index, uid);
     icalcomponent* fresh = nullptr;
     std::vector<icalcomponent*> fresh_overrides;
-    for (icalcomponent* vevent : vevents_of(fresh_calendar.get()))
-        (is_override(vevent) ? fresh_overrides.push_back(vevent) : void(fresh = vevent));
+    for (icalcomponent* vevent : vevents_of(fresh_calendar.get())) {
+        if (is_override(vevent)) {
+            fresh_overrides.push_back(vevent);
+        } else {
+            fresh = vevent;
+        }
+    }
     if (fresh == nullptr) return;
     std::vector<const RescheduleRecord*> entries;
     for (const RescheduleRecord& entry : reschedules)
