@@ -188,6 +188,31 @@ TEST_F(VdirSync, AChangedTimeIsWrittenAsTheOtherProgramWroteIt) {
     }
 }
 
+TEST_F(VdirSync, DatesNoRuleGivesGoOutInTheZoneOfTheStart) {
+    put("phone.ics", kPhoneEvent);
+    import_vdir();
+    export_vdir();
+    edit("Dentist", [](EventRecord& record) {  // every 2nd workday: no RRULE gives it
+        record.set_type(EventType::Repeating);
+        record.set_repeat_answer('y');
+        RepeatBlock block = record.repeat_block();
+        block.set_unit_code('k');
+        block.set_count_text("002");
+        block.set_expiry_text("04/01/26");
+        record.set_repeat_block(block);
+    });
+    export_vdir();
+    const auto lines = lines_of(file_text(in_vdir("phone.ics")));
+    int rdates = 0;
+    for (const std::string& line : lines)
+        if (line.starts_with("RDATE")) {
+            ++rdates;
+            EXPECT_TRUE(line.starts_with("RDATE;TZID=Europe/Berlin:2026")) << line;
+            EXPECT_TRUE(line.ends_with("T143000")) << line;
+        }
+    EXPECT_GT(rdates, 5);
+}
+
 TEST_F(VdirSync, AChangeOnBothSidesKeepsThisSidesAndTheOtherSidesVersion) {
     put("call.ics", one_event("call@other", "Call Bob", "20260312T150000"));
     import_vdir();
