@@ -194,6 +194,25 @@ icalcomponent* warning_alarm(icalcomponent* vevent) {
     return nullptr;
 }
 
+// A date-time property as written: its value and its zone.
+std::string written_time(icalcomponent* vevent, icalproperty_kind kind) {
+    icalproperty* property = icalcomponent_get_first_property(vevent, kind);
+    if (property == nullptr) return {};
+    const char* value = icalproperty_get_value_as_string(property);
+    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const char* zone = tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
+    return std::string(zone != nullptr ? zone : "") + ":" + (value != nullptr ? value : "");
+}
+
+// Whether two overriding VEVENTs move the same date to the same times.
+bool same_move(icalcomponent* a, icalcomponent* b) {
+    for (const icalproperty_kind kind :
+         {ICAL_RECURRENCEID_PROPERTY, ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY})
+        if (written_time(a, kind) != written_time(b, kind)) return false;
+    icalproperty* status = icalcomponent_get_first_property(a, ICAL_STATUS_PROPERTY);
+    return status == nullptr || icalproperty_get_status(status) != ICAL_STATUS_CANCELLED;
+}
+
 bool is_override(icalcomponent* vevent) {
     return icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY) != nullptr;
 }
@@ -517,13 +536,7 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
     }
     if (dates_changed || !same_entries(old->fields.reschedules, entries, number)) {
         replace_properties(master, fresh, ICAL_EXDATE_PROPERTY, style);
-        std::vector<icalcomponent*> old_overrides;
-        for (icalcomponent* vevent : vevents_of(calendar))
-            if (vevent != master && is_override(vevent)) old_overrides.push_back(vevent);
-        for (icalcomponent* vevent : old_overrides) {
-            icalcomponent_remove_component(calendar, vevent);
-            icalcomponent_free(vevent);
-        }
+        std::vector<icalcomponent*> moved;  // ours, in the file's style
         for (icalcomponent* vevent : fresh_overrides) {
             icalcomponent* copy = icalcomponent_new_clone(vevent);
             for (const icalproperty_kind kind :
@@ -531,8 +544,26 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
                 for (icalproperty* property = icalcomponent_get_first_property(copy, kind);
                      property != nullptr; property = icalcomponent_get_next_property(copy, kind))
                     style.apply(property);
-            icalcomponent_add_component(calendar, copy);
+            moved.push_back(copy);
         }
+        // An override of the file that moves a date as one of ours does stays
+        // as it was (with what else it holds); the others go.
+        std::vector<icalcomponent*> old_overrides;
+        for (icalcomponent* vevent : vevents_of(calendar))
+            if (vevent != master && is_override(vevent)) old_overrides.push_back(vevent);
+        for (icalcomponent* vevent : old_overrides) {
+            const auto same = std::find_if(moved.begin(), moved.end(), [&](icalcomponent* ours) {
+                return same_move(vevent, ours);
+            });
+            if (same != moved.end()) {
+                icalcomponent_free(*same);
+                moved.erase(same);
+                continue;
+            }
+            icalcomponent_remove_component(calendar, vevent);
+            icalcomponent_free(vevent);
+        }
+        for (icalcomponent* vevent : moved) icalcomponent_add_component(calendar, vevent);
     }
     const auto warning = [](const EventRecord& r) { return r.early_warning_text(); };
     if (before == nullptr || warning(*before) != warning(record)) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "dates/stored_date.h"
 #include "events/events_file.h"
 #include "events/events_table.h"
 #include "ical/command.h"
@@ -211,6 +212,36 @@ TEST_F(VdirSync, DatesNoRuleGivesGoOutInTheZoneOfTheStart) {
             EXPECT_TRUE(line.ends_with("T143000")) << line;
         }
     EXPECT_GT(rdates, 5);
+}
+
+TEST_F(VdirSync, AMovedDateOfTheOtherProgramStaysWithItsPropertiesWhenAnotherChanges) {
+    std::string text = kPhoneEvent;
+    text.insert(text.find("BEGIN:VALARM"), "RRULE:FREQ=WEEKLY\r\n");
+    text.insert(text.find("END:VCALENDAR"),
+                "BEGIN:VEVENT\r\nUID:phone-42@example.org\r\nDTSTAMP:20260101T120000Z\r\n"
+                "RECURRENCE-ID;TZID=Europe/Berlin:20260319T143000\r\nSUMMARY:Dentist\r\n"
+                "LOCATION:Side Street 2\r\nDTSTART;TZID=Europe/Berlin:20260320T143000\r\n"
+                "DTEND;TZID=Europe/Berlin:20260320T153000\r\nEND:VEVENT\r\n");
+    put("phone.ics", text);
+    import_vdir();
+    ASSERT_NE(out_.str().find("1 added"), std::string::npos) << out_.str();
+    export_vdir();
+    // The 26 March occurrence is deleted here.
+    DecodedEventsFile file = loaded();
+    file.reschedules.push_back(RescheduleRecord::in_force(file.events[0].event_number(), "03/26/26",
+                                                          RescheduleRecord::kDeletedOccurrence,
+                                                          kNoTime, kNoTime));
+    ASSERT_TRUE(platform::write_file_atomic(events(), encode_with_counts(file)));
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    const std::string written = file_text(in_vdir("phone.ics"));
+    for (const char* kept :
+         {"LOCATION:Side Street 2", "RECURRENCE-ID;TZID=Europe/Berlin:20260319T143000",
+          "DTSTART;TZID=Europe/Berlin:20260320T143000", "LOCATION:Main Street 5",
+          "EXDATE;TZID=Europe/Berlin:20260326T143000"})
+        EXPECT_TRUE(has_line(written, kept)) << kept << "\n" << written;
+    const auto lines = lines_of(written);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "BEGIN:VEVENT"), 2);
 }
 
 TEST_F(VdirSync, AChangeOnBothSidesKeepsThisSidesAndTheOtherSidesVersion) {
