@@ -341,12 +341,16 @@ int run_sync(const Options& options, const Environment& environment, std::ostrea
                "to reach the server\n";
         return 1;
     }
-    const platform::FileLock lock = platform::FileLock::try_lock(options.events_path);
-    if (lock.status() == platform::LockStatus::InUse) {
-        err << "qv5ics: " << in_use_by_another_session(options.events_path)
-            << "; nothing is synced, the next sync catches up\n";
-        return kInUseStatus;
-    }
+    // The events file is locked only while it is read and written, so that a
+    // session starting meanwhile never waits for the server.
+    const auto lock = [&] {
+        platform::FileLock held = platform::FileLock::try_lock(options.events_path);
+        if (held.status() == platform::LockStatus::InUse)
+            err << "qv5ics: " << in_use_by_another_session(options.events_path)
+                << "; nothing is synced, the next sync catches up\n";
+        return held;
+    };
+    if (lock().status() == platform::LockStatus::InUse) return kInUseStatus;
     const auto failed = [&](const std::string& step, int status) {
         err << "qv5ics: the step \"" << step << "\" failed (status " << status
             << "); the files are as the steps before it left them\n";
@@ -376,11 +380,15 @@ int run_sync(const Options& options, const Environment& environment, std::ostrea
         if (!run_vdirsyncer("discover")) return 1;
     }
     if (!run_vdirsyncer("sync")) return 1;
-    if (const int status = import_locked(options, environment, out, err); status != 0)
-        return failed("qv5ics import", status);
     VdirReport exported;
-    if (const int status = run_export(options, environment, out, err, &exported); status != 0)
-        return failed("qv5ics export", status);
+    {
+        const platform::FileLock held = lock();
+        if (held.status() == platform::LockStatus::InUse) return kInUseStatus;
+        if (const int status = import_locked(options, environment, out, err); status != 0)
+            return failed("qv5ics import", status);
+        if (const int status = run_export(options, environment, out, err, &exported); status != 0)
+            return failed("qv5ics export", status);
+    }
     if (!run_vdirsyncer("sync")) return 1;
     std::string problem;
     if (mark_replaced_writes(options.vdir, exported, problem)) return 0;
