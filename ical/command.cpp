@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <unordered_set>
 
 #include "dates/stored_date.h"
 #include "events/events_table.h"
+#include "ical/foreign_uids.h"
 #include "ical/ics_export.h"
 #include "ical/ics_import.h"
 #include "ical/merge.h"
@@ -15,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "repeat/event_link.h"
 #include "repeat/phrase_renderer.h"
 #include "repeat/vocabulary.h"
@@ -27,6 +30,7 @@ constexpr const char* kUsage =
     "       qv5ics export --vdir DIR [--horizon FIRST-LAST] [EVENTSFILE]\n"
     "       qv5ics import FILE.ics [EVENTSFILE]\n"
     "       qv5ics import --vdir DIR [EVENTSFILE]\n"
+    "       qv5ics sync --vdir DIR [--config FILE] [--pair NAME] [EVENTSFILE]\n"
     "EVENTSFILE is calevent.qv5 in $QUORV5 unless named. Dates of rules that no RRULE\n"
     "gives are listed from 1 January last year to 31 December five years on, or over\n"
     "the years FIRST to LAST.\n";
@@ -36,6 +40,8 @@ struct Options {
     std::string output;    // export -o
     std::string ics_file;  // import
     std::string vdir;
+    std::string vdirsyncer_config;  // sync --config
+    std::string pair;               // sync --pair
     std::string events_path;
     std::optional<std::pair<int, int>> horizon_years;
 };
@@ -53,7 +59,8 @@ std::optional<std::pair<int, int>> years_of(const std::string& text) {
 
 std::optional<Options> read_options(const std::vector<std::string>& arguments, std::ostream& err) {
     Options options;
-    if (arguments.empty() || (arguments[0] != "export" && arguments[0] != "import"))
+    if (arguments.empty() ||
+        (arguments[0] != "export" && arguments[0] != "import" && arguments[0] != "sync"))
         return std::nullopt;
     options.command = arguments[0];
     std::vector<std::string> names;
@@ -64,6 +71,10 @@ std::optional<Options> read_options(const std::vector<std::string>& arguments, s
             options.output = arguments[++i];
         } else if (word == "--vdir" && has_value) {
             options.vdir = arguments[++i];
+        } else if (word == "--config" && has_value && options.command == "sync") {
+            options.vdirsyncer_config = arguments[++i];  // empty: vdirsyncer's own
+        } else if (word == "--pair" && has_value && options.command == "sync") {
+            options.pair = arguments[++i];  // empty: every pair
         } else if (word == "--horizon" && has_value && options.command == "export") {
             options.horizon_years = years_of(arguments[++i]);
             if (!options.horizon_years) {
@@ -82,6 +93,7 @@ std::optional<Options> read_options(const std::vector<std::string>& arguments, s
         names.erase(names.begin());
     }
     if (names.size() > 1 || (!options.vdir.empty() && !options.output.empty())) return std::nullopt;
+    if (options.command == "sync" && options.vdir.empty()) return std::nullopt;
     const char* data = std::getenv("QUORV5");
     const std::string directory = data != nullptr && *data ? std::string(data) + "/" : "";
     options.events_path = names.empty() ? directory + "calevent.qv5" : names.front();
@@ -151,6 +163,8 @@ ExportSettings export_settings(const Options& options, const Environment& enviro
         settings.horizon = Horizon{Date{1, 1, options.horizon_years->first},
                                    Date{12, 31, options.horizon_years->second}};
     settings.file_id = file_identity(options.events_path);
+    settings.stamp = platform::now_seconds();
+    settings.foreign_uids = read_foreign_uids(options.events_path);
     return settings;
 }
 
@@ -183,13 +197,16 @@ void print_taken(const DecodedEventsFile& file, const std::vector<std::size_t>& 
     }
 }
 
+// `vdir_report`, when given, receives the report of an export to a vdir.
 int run_export(const Options& options, const Environment& environment, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, VdirReport* vdir_report = nullptr) {
     const auto file = load_events(options.events_path, false, err);
     if (!file) return 1;
     const ExportSettings settings = export_settings(options, environment);
     if (!options.vdir.empty()) {
-        const VdirReport report = export_vdir(*file, settings, options.vdir);
+        VdirReport kept;
+        VdirReport& report = vdir_report != nullptr ? *vdir_report : kept;
+        report = export_vdir(*file, settings, options.vdir);
         if (!report.problem.empty()) {
             err << "qv5ics: " << report.problem << "\n";
             return 1;
@@ -203,13 +220,19 @@ int run_export(const Options& options, const Environment& environment, std::ostr
         return 0;
     }
     Exporter exporter(*file, settings);
-    const std::string text = exporter.calendar();
     if (options.output.empty()) {
-        out << text;
+        exporter.write_calendar([&](std::string_view piece) {
+            out << piece;
+            return static_cast<bool>(out);
+        });
         return 0;
     }
     std::string reason;
-    if (!platform::write_file_atomic(options.output, text.data(), text.size(), &reason)) {
+    auto output = platform::AtomicFile::create(options.output, &reason);
+    const bool written = output && exporter.write_calendar([&](std::string_view piece) {
+        return output->write(piece);
+    }) && output->commit(&reason);
+    if (!written) {
         err << "qv5ics: cannot write " << options.output << " (" << reason << ")\n";
         return 1;
     }
@@ -217,27 +240,48 @@ int run_export(const Options& options, const Environment& environment, std::ostr
     return 0;
 }
 
-int run_import(const Options& options, const Environment& environment, std::ostream& out,
-               std::ostream& err) {
-    // The file is read and replaced whole: never while a session holds it,
-    // whose next save would drop what the import adds.
-    const platform::FileLock lock = platform::FileLock::try_lock(options.events_path);
-    if (lock.status() != platform::LockStatus::Held) {
-        err << "qv5ics: " << lock_refusal(options.events_path, lock) << "\n";
-        return 1;
-    }
+// The import, with the lock of the events file held by the caller.
+int import_locked(const Options& options, const Environment& environment, std::ostream& out,
+                  std::ostream& err) {
     auto file = load_events(options.events_path, true, err);
     if (!file) return 1;
+    const platform::Bytes before = encode_with_counts(*file);
     const ImportSettings settings{environment.century};
     const std::string file_id = file_identity(options.events_path);
+    ForeignUids uids = read_foreign_uids(options.events_path);
+    // The events file first, then what describes it: a run that ends between
+    // the two takes the same events again, as the same events.
+    const auto save = [&] {
+        const bool unchanged =
+            platform::file_exists(options.events_path) && encode_with_counts(*file) == before;
+        if (!unchanged && !save_events(options.events_path, *file, err)) return false;
+        std::unordered_set<std::int32_t> numbers;
+        for (const EventRecord& record : file->events) numbers.insert(record.event_number());
+        std::erase_if(uids, [&](const auto& entry) { return numbers.count(entry.first) == 0; });
+        std::string problem;
+        if (write_foreign_uids(options.events_path, uids, problem)) return true;
+        err << "qv5ics: " << problem << "\n";
+        return false;
+    };
     if (!options.vdir.empty()) {
-        VdirReport report = import_vdir(*file, settings, file_id, options.vdir);
+        VdirReport report = import_vdir(*file, settings, file_id, uids, options.vdir);
         print_refusals(report.refusals, out);
+        if (!report.refusals.empty())
+            out << "Refused files stay in " << options.vdir
+                << " as they are and are not read again until they change: change them in the "
+                   "program that wrote them, or remove them there.\n";
+        for (const std::string& conflict : report.conflicts)
+            out << "Conflict: " << conflict << "\n";
         if (!report.problem.empty()) {
             err << "qv5ics: " << report.problem << "\n";
             return 1;
         }
-        if (!save_events(options.events_path, *file, err)) return 1;
+        if (!save()) return 1;
+        std::string problem;
+        if (!keep_vdir_state(options.vdir, report, problem)) {
+            err << "qv5ics: " << problem << "\n";
+            return 1;
+        }
         out << report.added << " added, " << report.updated << " updated, " << report.deleted
             << " deleted, " << report.refusals.size() << " refused from " << options.vdir << "\n";
         return 0;
@@ -253,20 +297,111 @@ int run_import(const Options& options, const Environment& environment, std::ostr
         err << "qv5ics: " << options.ics_file << ": " << calendar.problem << "\n";
         return 1;
     }
-    const MergeReport merged = merge_calendar(*file, calendar, file_id);
+    const MergeReport merged = merge_calendar(*file, calendar, file_id, uids);
+    for (std::size_t i = 0; i < calendar.events.size(); ++i) {
+        const std::optional<std::int32_t> number = merged.numbers[i];
+        const std::string& uid = calendar.events[i].uid;
+        if (number && !uid.empty() && uid != event_uid(*number, file_id)) uids[*number] = uid;
+    }
     int cut = 0;
     for (const ImportedEvent& event : calendar.events) cut += event.summary_cut ? 1 : 0;
     print_taken(*file, merged.added, "Taken", environment, out);
     print_taken(*file, merged.updated, "Updated", environment, out);
     print_refusals(calendar.refusals, out);
     print_refusals(merged.refusals, out);
-    if (!save_events(options.events_path, *file, err)) return 1;
+    if (!save()) return 1;
     out << merged.added.size() + merged.updated.size() << " taken (" << merged.updated.size()
         << " of them updated), " << merged.unchanged.size() << " unchanged, "
         << calendar.refusals.size() + merged.refusals.size() << " refused";
     if (cut > 0) out << ", " << cut << " descriptions cut to 32 characters";
     out << "\n";
     return 0;
+}
+
+int run_import(const Options& options, const Environment& environment, std::ostream& out,
+               std::ostream& err) {
+    // The file is read and replaced whole: never while a session holds it,
+    // whose next save would drop what the import adds.
+    const platform::FileLock lock = platform::FileLock::try_lock(options.events_path);
+    if (lock.status() != platform::LockStatus::Held) {
+        err << "qv5ics: " << lock_refusal(options.events_path, lock) << "\n";
+        return 1;
+    }
+    return import_locked(options, environment, out, err);
+}
+
+// One whole round with the server: vdirsyncer (discover the first time, then
+// sync), import, export, vdirsyncer sync. A step that fails ends the round;
+// every step leaves its files whole, so the next round starts from there.
+int run_sync(const Options& options, const Environment& environment, std::ostream& out,
+             std::ostream& err) {
+    const std::string vdirsyncer = platform::find_program("vdirsyncer");
+    if (vdirsyncer.empty()) {
+        err << "qv5ics: vdirsyncer is not installed (it is not on PATH); qv5ics sync runs it "
+               "to reach the server\n";
+        return 1;
+    }
+    // The events file is locked only while it is read and written, so that a
+    // session starting meanwhile never waits for the server.
+    // A lock that cannot be taken for another reason than a session stops the
+    // round as a failure: nothing may write the file unlocked.
+    const auto lock = [&] {
+        platform::FileLock held = platform::FileLock::try_lock(options.events_path);
+        if (held.status() == platform::LockStatus::InUse)
+            err << "qv5ics: " << in_use_by_another_session(options.events_path)
+                << "; nothing is synced, the next sync catches up\n";
+        else if (held.status() != platform::LockStatus::Held)
+            err << "qv5ics: " << lock_refusal(options.events_path, held) << "\n";
+        return held;
+    };
+    const auto refused = [](const platform::FileLock& held) {
+        return held.status() == platform::LockStatus::InUse ? kInUseStatus : 1;
+    };
+    if (const platform::FileLock held = lock(); held.status() != platform::LockStatus::Held)
+        return refused(held);
+    const auto failed = [&](const std::string& step, int status) {
+        err << "qv5ics: the step \"" << step << "\" failed (status " << status
+            << "); the files are as the steps before it left them\n";
+        return 1;
+    };
+    const auto run_vdirsyncer = [&](const std::string& verb) {
+        std::vector<std::string> arguments;
+        if (!options.vdirsyncer_config.empty())
+            arguments.insert(arguments.end(), {"-c", options.vdirsyncer_config});
+        arguments.push_back(verb);
+        if (!options.pair.empty()) arguments.push_back(options.pair);
+        const int status = platform::run_program_reading(
+            vdirsyncer, arguments,
+            [&](std::string_view line) { out << "vdirsyncer: " << line << "\n"; });
+        if (status == 0) return true;
+        failed("vdirsyncer " + verb, status);
+        return false;
+    };
+    // Never synced from here: vdirsyncer learns the pair's collections first.
+    if (!platform::file_exists(options.vdir + "/" + kVdirStateFile)) {
+        std::string problem;
+        if (!platform::make_directory(options.vdir, &problem)) {
+            err << "qv5ics: cannot create the directory " << options.vdir << ": " << problem
+                << "\n";
+            return 1;
+        }
+        if (!run_vdirsyncer("discover")) return 1;
+    }
+    if (!run_vdirsyncer("sync")) return 1;
+    VdirReport exported;
+    {
+        const platform::FileLock held = lock();
+        if (held.status() != platform::LockStatus::Held) return refused(held);
+        if (const int status = import_locked(options, environment, out, err); status != 0)
+            return failed("qv5ics import", status);
+        if (const int status = run_export(options, environment, out, err, &exported); status != 0)
+            return failed("qv5ics export", status);
+    }
+    if (!run_vdirsyncer("sync")) return 1;
+    std::string problem;
+    if (mark_replaced_writes(options.vdir, exported, problem)) return 0;
+    err << "qv5ics: " << problem << "\n";
+    return 1;
 }
 
 }  // namespace
@@ -278,6 +413,7 @@ int run_qv5ics(const std::vector<std::string>& arguments, std::ostream& out, std
         return 2;
     }
     const Environment environment = environment_for();
+    if (options->command == "sync") return run_sync(*options, environment, out, err);
     return options->command == "export" ? run_export(*options, environment, out, err)
                                         : run_import(*options, environment, out, err);
 }

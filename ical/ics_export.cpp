@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "dates/stored_date.h"
 #include "ical/field_text.h"
+#include "ical/ics_import.h"
 #include "ical/libical_support.h"
 #include "ical/record_properties.h"
 #include "ical/rule_mapping.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "repeat/occurrence.h"
 
@@ -66,10 +69,9 @@ EventTimes moved_times(const EventTimes& event, const RescheduleRecord& entry) {
     return times;
 }
 
-icalproperty* dtstamp() {
-    icaltimetype stamp = date_time_value(Date{1, 1, 2000}, TimeOfDay{0, 0});
-    stamp.zone = icaltimezone_get_utc_timezone();
-    return icalproperty_new_dtstamp(stamp);
+icaltimetype utc_time(std::int64_t unix_seconds) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(unix_seconds), 0,
+                                         icaltimezone_get_utc_timezone());
 }
 
 icalproperty* rdate(const icaltimetype& value) {
@@ -77,6 +79,165 @@ icalproperty* rdate(const icaltimetype& value) {
     period.time = value;
     period.period = icalperiodtype_null_period();
     return icalproperty_new_rdate(period);
+}
+
+// How the times of a VEVENT another program wrote are given: in a zone of
+// their own (TZID), in UTC, or as the local wall clock.
+struct TimeStyle {
+    std::string tzid;
+    icaltimezone* zone = nullptr;  // UTC when no TZID
+    bool floating = true;
+
+    static TimeStyle of(icalcomponent* calendar, icalcomponent* vevent) {
+        TimeStyle style;
+        icalproperty* start = icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
+        if (start == nullptr) return style;
+        if (icalparameter* tzid = icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER)) {
+            const char* name = icalparameter_get_tzid(tzid);
+            style.floating = false;
+            if (name != nullptr) {
+                style.zone = icalcomponent_get_timezone(calendar, name);
+                if (style.zone == nullptr) style.zone = icaltimezone_get_builtin_timezone(name);
+                if (style.zone != nullptr) style.tzid = name;
+            }
+        } else {
+            style.floating = !icaltime_is_utc(icalproperty_get_dtstart(start));
+        }
+        return style;
+    }
+
+    // A local wall-clock time as this style gives it.
+    icaltimetype from_local(const icaltimetype& local) const {
+        if (floating || local.is_date) return local;
+        const std::int64_t moment = platform::unix_seconds_at(
+            local.year, local.month, local.day, local.hour, local.minute);
+        if (tzid.empty()) return utc_time(moment);
+        icaltimetype zoned = icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, zone);
+        zoned.zone = nullptr;  // written with its TZID parameter
+        return zoned;
+    }
+
+    // Rewrites a date-time property of ours (a local wall clock) in this style.
+    void apply(icalproperty* property) const {
+        if (floating) return;
+        icalvalue* value = icalproperty_get_value(property);
+        if (value == nullptr) return;
+        if (icalvalue_isa(value) == ICAL_DATETIME_VALUE) {
+            const icaltimetype local = icalvalue_get_datetime(value);
+            if (local.is_date) return;
+            icalproperty_set_value(property, icalvalue_new_datetime(from_local(local)));
+        } else if (icalvalue_isa(value) == ICAL_DATETIMEPERIOD_VALUE) {  // RDATE
+            icaldatetimeperiodtype date = icalvalue_get_datetimeperiod(value);
+            if (icaltime_is_null_time(date.time) || date.time.is_date) return;
+            date.time = from_local(date.time);
+            icalproperty_set_value(property, icalvalue_new_datetimeperiod(date));
+        } else {
+            return;
+        }
+        if (!tzid.empty()) {
+            icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
+            icalproperty_add_parameter(property, icalparameter_new_tzid(tzid.c_str()));
+        }
+    }
+};
+
+void remove_properties(icalcomponent* component, icalproperty_kind kind) {
+    while (icalproperty* property = icalcomponent_get_first_property(component, kind)) {
+        icalcomponent_remove_property(component, property);
+        icalproperty_free(property);
+    }
+}
+
+// Replaces the component's properties of that kind with copies of the other's.
+void replace_properties(icalcomponent* into, icalcomponent* from, icalproperty_kind kind,
+                        const TimeStyle& style) {
+    remove_properties(into, kind);
+    for (icalproperty* property = icalcomponent_get_first_property(from, kind); property != nullptr;
+         property = icalcomponent_get_next_property(from, kind)) {
+        icalproperty* copy = icalproperty_new_clone(property);
+        style.apply(copy);
+        icalcomponent_add_property(into, copy);
+    }
+}
+
+bool is_own_x_property(icalproperty* property) {
+    const char* name = icalproperty_get_x_name(property);
+    return name != nullptr && std::string_view(name).starts_with("X-QUORVEL-");
+}
+
+void replace_own_x_properties(icalcomponent* into, icalcomponent* from) {
+    std::vector<icalproperty*> old;
+    for (icalproperty* property = icalcomponent_get_first_property(into, ICAL_X_PROPERTY);
+         property != nullptr; property = icalcomponent_get_next_property(into, ICAL_X_PROPERTY))
+        if (is_own_x_property(property)) old.push_back(property);
+    for (icalproperty* property : old) {
+        icalcomponent_remove_property(into, property);
+        icalproperty_free(property);
+    }
+    for (icalproperty* property = icalcomponent_get_first_property(from, ICAL_X_PROPERTY);
+         property != nullptr; property = icalcomponent_get_next_property(from, ICAL_X_PROPERTY))
+        if (is_own_x_property(property))
+            icalcomponent_add_property(into, icalproperty_new_clone(property));
+}
+
+// The alarm import reads the early warning from: the first one before the start.
+icalcomponent* warning_alarm(icalcomponent* vevent) {
+    for (icalcomponent* alarm = icalcomponent_get_first_component(vevent, ICAL_VALARM_COMPONENT);
+         alarm != nullptr;
+         alarm = icalcomponent_get_next_component(vevent, ICAL_VALARM_COMPONENT)) {
+        icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+        if (trigger == nullptr) continue;
+        const icaltriggertype when = icalproperty_get_trigger(trigger);
+        if (icaltime_is_null_time(when.time) && icaldurationtype_as_int(when.duration) <= 0)
+            return alarm;
+    }
+    return nullptr;
+}
+
+// A date-time property as written: its value and its zone.
+std::string written_time(icalcomponent* vevent, icalproperty_kind kind) {
+    icalproperty* property = icalcomponent_get_first_property(vevent, kind);
+    if (property == nullptr) return {};
+    const char* value = icalproperty_get_value_as_string(property);
+    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const char* zone = tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
+    return std::string(zone != nullptr ? zone : "") + ":" + (value != nullptr ? value : "");
+}
+
+// Whether two overriding VEVENTs move the same date to the same times.
+bool same_move(icalcomponent* a, icalcomponent* b) {
+    for (const icalproperty_kind kind :
+         {ICAL_RECURRENCEID_PROPERTY, ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY})
+        if (written_time(a, kind) != written_time(b, kind)) return false;
+    icalproperty* status = icalcomponent_get_first_property(a, ICAL_STATUS_PROPERTY);
+    return status == nullptr || icalproperty_get_status(status) != ICAL_STATUS_CANCELLED;
+}
+
+bool is_override(icalcomponent* vevent) {
+    return icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+}
+
+// Whether two records give the same days and times (their SUMMARY, early
+// warning and display apart).
+bool same_dates(const EventRecord& a, const EventRecord& b) {
+    const auto block_a = a.repeat_block().bytes();
+    const auto block_b = b.repeat_block().bytes();
+    return a.type() == b.type() && a.start_date_text() == b.start_date_text() &&
+           a.start_time_text() == b.start_time_text() && a.end_time_text() == b.end_time_text() &&
+           a.link() == b.link() &&
+           std::equal(block_a.begin(), block_a.begin() + RepeatBlock::kEarlyWarning,
+                      block_b.begin());
+}
+
+bool same_entries(const std::vector<PlacedReschedule>& old,
+                  const std::vector<const RescheduleRecord*>& now, std::int32_t number) {
+    if (old.size() != now.size()) return false;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        RescheduleRecord entry = old[i].record;
+        entry.set_event_number(number);
+        if (!(entry == *now[i])) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -117,7 +278,10 @@ struct Exporter::State {
         }
     }
 
+    icalproperty* dtstamp() const { return icalproperty_new_dtstamp(utc_time(settings.stamp)); }
     void add_event(icalcomponent* calendar, std::size_t index, const std::string& uid);
+    void patch_event(icalcomponent* calendar, icalcomponent* master, std::size_t index,
+                     const ImportedEvent* old);
     void add_dates(icalcomponent* vevent, std::size_t index, const EventTimes& times);
     std::vector<JulianDay> occurrence_days(EventRecord& record, JulianDay from);
     Component new_calendar() const;
@@ -273,46 +437,59 @@ Exporter::Exporter(const DecodedEventsFile& file, const ExportSettings& settings
 
 Exporter::~Exporter() = default;
 
-std::string Exporter::calendar() {
+std::string Exporter::uid_of(std::size_t index) const {
+    const std::int32_t number = state_->originals[index].event_number();
+    const auto foreign = state_->settings.foreign_uids.find(number);
+    if (foreign != state_->settings.foreign_uids.end()) return foreign->second;
+    return event_uid(number, state_->settings.file_id);
+}
+
+bool Exporter::write_calendar(const std::function<bool(std::string_view)>& write) {
     Component calendar = state_->new_calendar();
     const auto as_text = [](const auto& record) {
         return std::string_view(reinterpret_cast<const char*>(record.bytes().data()),
                                 record.bytes().size());
     };
-    std::vector<std::int32_t> numbers;
+    std::unordered_set<std::int32_t> numbers;
     for (std::size_t index = 0, next = 0; index < state_->originals.size(); ++index) {
         const EventRecord& record = state_->originals[index];
         if (next < exported_.size() && exported_[next] == index) {
             ++next;
-            numbers.push_back(record.event_number());
+            numbers.insert(record.event_number());
         } else {
             add_x_property(calendar.get(), kKeptEventProperty, placed_text(index, as_text(record)));
         }
     }
     for (std::size_t place = 0; place < state_->reschedules.size(); ++place) {
         const RescheduleRecord& entry = state_->reschedules[place];
-        if (std::find(numbers.begin(), numbers.end(), entry.event_number()) == numbers.end())
+        if (numbers.count(entry.event_number()) == 0)
             add_x_property(calendar.get(), kKeptRescheduleProperty,
                            placed_text(place, as_text(entry)));
     }
     // The events are written one at a time after the calendar's own lines,
-    // as the whole tree would write them, so that no event's components
-    // outlive its text.
+    // as the whole tree would write them, so that neither the components nor
+    // the text of more than one event are ever held.
     constexpr std::string_view kEnd = "END:VCALENDAR\r\n";
-    std::string text = ical_text(calendar.get());
-    text.resize(text.size() - kEnd.size());
+    const std::string head = ical_text(calendar.get());
+    if (!write(std::string_view(head).substr(0, head.size() - kEnd.size()))) return false;
     for (const std::size_t index : exported_) {
         const Component batch(icalcomponent_new_vcalendar());
-        state_->add_event(
-            batch.get(), index,
-            event_uid(state_->events[index].event_number(), state_->settings.file_id));
+        state_->add_event(batch.get(), index, uid_of(index));
         for (icalcomponent* vevent =
                  icalcomponent_get_first_component(batch.get(), ICAL_ANY_COMPONENT);
              vevent != nullptr;
              vevent = icalcomponent_get_next_component(batch.get(), ICAL_ANY_COMPONENT))
-            text += ical_text(vevent);
+            if (!write(ical_text(vevent))) return false;
     }
-    text += kEnd;
+    return write(kEnd);
+}
+
+std::string Exporter::calendar() {
+    std::string text;
+    write_calendar([&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
@@ -320,6 +497,106 @@ std::string Exporter::event_calendar(std::size_t index, const std::string& uid) 
     Component calendar = state_->new_calendar();
     state_->add_event(calendar.get(), index, uid);
     return ical_text(calendar.get());
+}
+
+void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master, std::size_t index,
+                                  const ImportedEvent* old) {
+    const EventRecord& record = originals[index];
+    const std::int32_t number = record.event_number();
+    const char* uid_text = icalcomponent_get_uid(master);
+    const std::string uid = uid_text != nullptr ? uid_text : "";
+    const Component fresh_calendar(icalcomponent_new_vcalendar());
+    add_event(fresh_calendar.get(), index, uid);
+    icalcomponent* fresh = nullptr;
+    std::vector<icalcomponent*> fresh_overrides;
+    for (icalcomponent* vevent : vevents_of(fresh_calendar.get())) {
+        if (is_override(vevent)) {
+            fresh_overrides.push_back(vevent);
+        } else {
+            fresh = vevent;
+        }
+    }
+    if (fresh == nullptr) return;
+    std::vector<const RescheduleRecord*> entries;
+    for (const RescheduleRecord& entry : reschedules)
+        if (entry.event_number() == number) entries.push_back(&entry);
+
+    const EventRecord* before = old != nullptr ? &old->fields.record : nullptr;
+    const TimeStyle style = TimeStyle::of(calendar, master);
+    const TimeStyle local;
+    if (before == nullptr || before->description() != record.description())
+        replace_properties(master, fresh, ICAL_SUMMARY_PROPERTY, local);
+    const bool dates_changed = before == nullptr || !same_dates(*before, record);
+    if (dates_changed) {
+        for (const icalproperty_kind kind :
+             {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY})
+            replace_properties(master, fresh, kind, style);
+        remove_properties(master, ICAL_DURATION_PROPERTY);
+        remove_properties(master, ICAL_EXRULE_PROPERTY);
+    }
+    if (dates_changed || !same_entries(old->fields.reschedules, entries, number)) {
+        replace_properties(master, fresh, ICAL_EXDATE_PROPERTY, style);
+        std::vector<icalcomponent*> moved;  // ours, in the file's style
+        for (icalcomponent* vevent : fresh_overrides) {
+            icalcomponent* copy = icalcomponent_new_clone(vevent);
+            for (const icalproperty_kind kind :
+                 {ICAL_RECURRENCEID_PROPERTY, ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY})
+                for (icalproperty* property = icalcomponent_get_first_property(copy, kind);
+                     property != nullptr; property = icalcomponent_get_next_property(copy, kind))
+                    style.apply(property);
+            moved.push_back(copy);
+        }
+        // An override of the file that moves a date as one of ours does stays
+        // as it was (with what else it holds); the others go.
+        std::vector<icalcomponent*> old_overrides;
+        for (icalcomponent* vevent : vevents_of(calendar))
+            if (vevent != master && is_override(vevent)) old_overrides.push_back(vevent);
+        for (icalcomponent* vevent : old_overrides) {
+            const auto same = std::find_if(moved.begin(), moved.end(), [&](icalcomponent* ours) {
+                return same_move(vevent, ours);
+            });
+            if (same != moved.end()) {
+                icalcomponent_free(*same);
+                moved.erase(same);
+                continue;
+            }
+            icalcomponent_remove_component(calendar, vevent);
+            icalcomponent_free(vevent);
+        }
+        for (icalcomponent* vevent : moved) icalcomponent_add_component(calendar, vevent);
+    }
+    const auto warning = [](const EventRecord& r) { return r.early_warning_text(); };
+    if (before == nullptr || warning(*before) != warning(record)) {
+        // Only the alarm that gave the old warning goes; other alarms stay.
+        icalcomponent* alarm = warning_alarm(master);
+        if (alarm != nullptr && (before == nullptr || warning(*before) != "00")) {
+            icalcomponent_remove_component(master, alarm);
+            icalcomponent_free(alarm);
+        }
+        if (icalcomponent* ours = icalcomponent_get_first_component(fresh, ICAL_VALARM_COMPONENT))
+            icalcomponent_add_component(master, icalcomponent_new_clone(ours));
+    }
+    replace_own_x_properties(master, fresh);
+    const int sequence = icalcomponent_get_sequence(master);
+    icalcomponent_set_sequence(master, sequence > 0 ? sequence + 1 : 1);
+    remove_properties(master, ICAL_DTSTAMP_PROPERTY);
+    icalcomponent_add_property(master, dtstamp());
+    remove_properties(master, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(master, icalproperty_new_lastmodified(utc_time(settings.stamp)));
+}
+
+std::string Exporter::patched_calendar(std::size_t index, const std::string& old_text) {
+    Component root(icalparser_parse_string(old_text.c_str()));
+    icalcomponent* master = nullptr;
+    if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
+        for (icalcomponent* vevent : vevents_of(root.get()))
+            if (!is_override(vevent) && master == nullptr) master = vevent;
+    if (master == nullptr || icalcomponent_get_uid(master) == nullptr)
+        return event_calendar(index, uid_of(index));
+    const ImportedCalendar old = read_ics(old_text, ImportSettings{state_->settings.century});
+    state_->patch_event(root.get(), master, index,
+                        old.events.size() == 1 ? &old.events[0] : nullptr);
+    return ical_text(root.get());
 }
 
 }  // namespace qv::ical

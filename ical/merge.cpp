@@ -5,18 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 #include "events/events_table.h"
 #include "platform/files.h"
 
 namespace qv::ical {
 namespace {
-
-std::optional<std::size_t> index_of(const DecodedEventsFile& file, std::int32_t number) {
-    for (std::size_t i = 0; i < file.events.size(); ++i)
-        if (file.events[i].event_number() == number) return i;
-    return std::nullopt;
-}
 
 int special_repeaters(const DecodedEventsFile& file) {
     return static_cast<int>(
@@ -56,11 +51,30 @@ std::string file_identity(const std::string& path) {
 }
 
 MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& calendar,
-                           std::string_view file_id) {
+                           std::string_view file_id, const ForeignUids& known_uids) {
     MergeReport report;
     const bool restoring = file.events.empty() && file.reschedules.empty();
     if (restoring && calendar.header) file.header = *calendar.header;
     const bool same_file = !calendar.file_id.empty() && calendar.file_id == file_id;
+    std::unordered_map<std::int32_t, std::size_t> index_of;  // event number -> index
+    for (std::size_t i = 0; i < file.events.size(); ++i)
+        index_of.emplace(file.events[i].event_number(), i);
+    const auto find = [&](std::int32_t number) -> std::optional<std::size_t> {
+        const auto found = index_of.find(number);
+        if (found == index_of.end()) return std::nullopt;
+        return found->second;
+    };
+    // Another program's events imported before come back to their numbers.
+    std::unordered_map<std::string_view, std::int32_t> number_of_uid;
+    for (const auto& [number, uid] : known_uids)
+        if (find(number)) number_of_uid.emplace(uid, number);
+    const auto known_number = [&](const ImportedEvent& event) -> std::optional<std::int32_t> {
+        if (event.uid.empty()) return std::nullopt;
+        const auto found = number_of_uid.find(event.uid);
+        if (found == number_of_uid.end()) return std::nullopt;
+        return found->second;
+    };
+    int special_count = special_repeaters(file);
 
     // First the numbers: kept, or the next free ones.
     std::int32_t next = file.header.currurec();
@@ -74,6 +88,9 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
         const std::int32_t own = event.fields.record.event_number();
         if (event.own && (same_file || restoring)) {
             numbers.push_back(own);
+        } else if (const auto known = known_number(event)) {
+            numbers.push_back(*known);
+            if (event.own) renumbered[own] = *known;
         } else {
             numbers.push_back(next);
             if (event.own) renumbered[own] = next;
@@ -81,6 +98,7 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
         }
     }
 
+    report.numbers.assign(calendar.events.size(), std::nullopt);
     std::vector<PlacedReschedule> entries;
     for (std::size_t i = 0; i < calendar.events.size(); ++i) {
         const ImportedEvent& event = calendar.events[i];
@@ -100,7 +118,7 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
             }
             record.set_link(link < 0 ? -moved->second : moved->second);
         }
-        const auto existing = index_of(file, numbers[i]);
+        const auto existing = find(numbers[i]);
         if (!existing && static_cast<int>(file.events.size()) >= EventsTable::kMaxEvents) {
             report.refusals.push_back(
                 {label_of(event), "the events file is full (" +
@@ -109,8 +127,8 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
         }
         const bool was_special =
             existing && file.events[*existing].type() == EventType::SpecialRepeater;
-        if (record.type() == EventType::SpecialRepeater && !was_special &&
-            special_repeaters(file) >= EventsFileHeader::kMaxSpecialRepeaters) {
+        const bool is_special = record.type() == EventType::SpecialRepeater;
+        if (is_special && !was_special && special_count >= EventsFileHeader::kMaxSpecialRepeaters) {
             report.refusals.push_back(
                 {label_of(event), "the file holds " +
                                       std::to_string(EventsFileHeader::kMaxSpecialRepeaters) +
@@ -121,8 +139,11 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
             same_entries(file, numbers[i], event.fields.reschedules) &&
             file.events[*existing] == record) {
             report.unchanged.push_back(*existing);
+            report.numbers[i] = numbers[i];
             continue;
         }
+        special_count += (is_special ? 1 : 0) - (was_special ? 1 : 0);
+        report.numbers[i] = numbers[i];
         if (existing) {
             file.events[*existing] = record;
             std::erase_if(file.reschedules, [&](const RescheduleRecord& entry) {
@@ -132,6 +153,7 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
         } else {
             file.events.push_back(record);
             report.added.push_back(file.events.size() - 1);
+            index_of.emplace(numbers[i], file.events.size() - 1);
         }
         for (PlacedReschedule entry : event.fields.reschedules) {
             entry.record.set_event_number(numbers[i]);

@@ -121,6 +121,15 @@ bool path_exists(const std::string& path) {
 
 bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+bool make_directory(const std::string& path, std::string* error) {
+    if (::mkdir(path.c_str(), 0755) == 0) return true;
+    const int code = errno;
+    struct stat st{};
+    if (code == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    if (error) *error = std::strerror(code);
+    return false;
+}
+
 std::string full_path(const std::string& path) {
     char* full = realpath(path.c_str(), nullptr);
     if (full == nullptr) return path;
@@ -170,38 +179,60 @@ bool InputFile::read_exact(void* into, std::size_t size) {
     return true;
 }
 
-bool write_file_atomic(const std::string& given, const void* data, std::size_t size,
-                       std::string* error) {
+std::optional<AtomicFile> AtomicFile::create(const std::string& given, std::string* error) {
     const std::string path = resolve_path(given);
     std::string temp = path + std::string(kSaveMark) + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    auto fail = [&](int code) {
-        if (error) *error = std::strerror(code);
-        return false;
-    };
-    if (fd < 0) return fail(errno);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return std::nullopt;
+    }
     ::flock(fd, LOCK_EX);  // held until the close: while it is, the new file is no leftover
     struct stat old{};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     ::fchmod(fd, mode);
-    if (!write_all(fd, data, size) || ::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(code);
+    return AtomicFile(fd, path, std::move(temp));
+}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      error_(other.error_),
+      path_(std::move(other.path_)),
+      temp_(std::move(other.temp_)) {}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+}
+
+bool AtomicFile::write(const void* data, std::size_t size) {
+    if (error_ == 0 && !write_all(fd_, data, size)) error_ = errno;
+    return error_ == 0;
+}
+
+bool AtomicFile::commit(std::string* error) {
+    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
+    if (error_ == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0) error_ = errno;
+    if (error_ != 0) {
+        ::unlink(temp_.c_str());
+        if (error) *error = std::strerror(error_);
+        return false;
     }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temp.c_str());
-        return fail(code);
-    }
-    const auto [dir, name] = split_path(path);
+    const auto [dir, name] = split_path(path_);
     const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+bool write_file_atomic(const std::string& path, const void* data, std::size_t size,
+                       std::string* error) {
+    auto file = AtomicFile::create(path, error);
+    return file && file->write(data, size) && file->commit(error);
 }
 
 void remove_save_leftovers(const std::string& given) {

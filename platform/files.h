@@ -57,9 +57,37 @@ inline bool write_file_atomic(const std::string& path, const Bytes& bytes,
     return write_file_atomic(path, bytes.data(), bytes.size(), error);
 }
 
+// A file written piece by piece the same way: the new file beside the old
+// one takes its place at commit(); until then (and when any write or the
+// commit fails) the old file stays as it was and the new one is removed.
+class AtomicFile {
+  public:
+    static std::optional<AtomicFile> create(const std::string& path, std::string* error = nullptr);
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&&) = delete;
+    ~AtomicFile();
+
+    // False once any write has failed.
+    bool write(const void* data, std::size_t size);
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+    // On failure puts the system's reason into *error.
+    bool commit(std::string* error = nullptr);
+
+  private:
+    AtomicFile(int fd, std::string path, std::string temp)
+        : fd_(fd), path_(std::move(path)), temp_(std::move(temp)) {}
+    int fd_;
+    int error_ = 0;
+    std::string path_;
+    std::string temp_;
+};
+
 // Removes what saves of the file killed midway left beside it: the new files
 // that never replaced it. Nothing else, and no new file a save is writing.
 void remove_save_leftovers(const std::string& path);
+
+// Creates a directory (its parent must exist); true when it exists afterwards.
+bool make_directory(const std::string& path, std::string* error = nullptr);
 
 // Removes a file; false when it cannot be removed.
 bool remove_file(const std::string& path);

@@ -45,6 +45,11 @@ if [[ " $programs " == *" qv5ics "* ]]; then
   QUORV5="$E2E_DIR/ics" "$prefix/bin/qv5ics" export > "$E2E_DIR/ics/demo.ics" ||
     fail "the installed qv5ics does not export"
   grep -q "^BEGIN:VCALENDAR" "$E2E_DIR/ics/demo.ics" || fail "qv5ics exported no calendar"
+  # The timer's units, the service running the installed qv5ics.
+  units="$prefix/lib/systemd/user"
+  [ -f "$units/qv5ics-sync.timer" ] || fail "qv5ics-sync.timer is not installed"
+  grep -q "^ExecStart=$prefix/bin/qv5ics sync " "$units/qv5ics-sync.service" ||
+    fail "qv5ics-sync.service does not run the installed qv5ics"
 fi
 for file in calhelp.ch5 EPSON.PD5 EPSON6.PD5 EPSONLQ.PD5 EPSONLQ6.PD5 HPLJIIPP.PD5 HPLJIIPL.PD5 \
             HPLJP6.PD5 ROLAND.PD5 ROLAND6.PD5 demo/calevent.qv5; do

@@ -7,81 +7,21 @@
 #   sync_test.sh QV5ICS
 set -euo pipefail
 qv5ics=$1
-for program in radicale vdirsyncer /usr/bin/python3; do
-  if ! command -v "$program" >/dev/null; then
-    echo "SKIPPED: $program is not installed; the sync test needs radicale, vdirsyncer and python3"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/radicale.sh"
 
 work=$(mktemp -d)
-server_pid=
 stop() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  stop_radicale
   rm -rf "$work"
 }
 trap stop EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-collection=$work/collections/collection-root/test/calendar
-mkdir -p "$collection" "$work/vdir" "$work/status" "$work/data"
-echo '{"tag": "VCALENDAR"}' >"$collection/.Radicale.props"
-radicale --server-hosts "127.0.0.1:$port" --auth-type none --rights-type owner_only \
-  --storage-filesystem-folder "$work/collections" --logging-level error &
-server_pid=$!
-url="http://127.0.0.1:$port/test/calendar/"
-/usr/bin/python3 - "$url" <<'PY'
-import sys, time, urllib.request
-for attempt in range(100):
-    try:
-        urllib.request.urlopen(urllib.request.Request(sys.argv[1], method="PROPFIND",
-            headers={"Authorization": "Basic dGVzdDp0ZXN0", "Depth": "0"}), timeout=1)
-        sys.exit(0)
-    except urllib.error.HTTPError:
-        sys.exit(0)
-    except OSError:
-        time.sleep(0.1)
-sys.exit("the Radicale server did not start")
-PY
-
-cat >"$work/config" <<EOF2
-[general]
-status_path = "$work/status/"
-
-[pair quorvel]
-a = "quorvel_local"
-b = "quorvel_server"
-collections = null
-conflict_resolution = "b wins"
-
-[storage quorvel_local]
-type = "filesystem"
-path = "$work/vdir/"
-fileext = ".ics"
-
-[storage quorvel_server]
-type = "caldav"
-url = "$url"
-username = "test"
-password = "test"
-EOF2
+mkdir -p "$work/vdir" "$work/status" "$work/data"
+start_radicale "$work"
+vdirsyncer_config "$work/config" "$work/vdir" "$work/status"
 sync() { vdirsyncer -c "$work/config" sync </dev/null >"$work/sync.log" 2>&1 || { cat "$work/sync.log"; fail "vdirsyncer sync"; }; }
 vdirsyncer -c "$work/config" discover </dev/null >"$work/sync.log" 2>&1 || { cat "$work/sync.log"; fail "vdirsyncer discover"; }
-
-# Put and delete on the server, as a phone would.
-server() {
-  /usr/bin/python3 - "$@" <<'PY'
-import sys, urllib.request
-method, url = sys.argv[1], sys.argv[2]
-data = open(sys.argv[3], "rb").read() if len(sys.argv) > 3 else None
-request = urllib.request.Request(url, data=data, method=method,
-    headers={"Authorization": "Basic dGVzdDp0ZXN0", "Content-Type": "text/calendar"})
-urllib.request.urlopen(request)
-PY
-}
-server_items() { ls "$collection" | grep -c '\.ics$' || true; }
-on_server() { cat "$collection"/*.ics | tr -d '\r' | grep -c "^SUMMARY:$1\$" || true; }
 
 events=$work/data/calevent.qv5
 export QUORV5=$work/data
