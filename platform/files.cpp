@@ -232,7 +232,9 @@ bool AtomicFile::commit(std::string* error) {
 bool write_file_atomic(const std::string& path, const void* data, std::size_t size,
                        std::string* error) {
     auto file = AtomicFile::create(path, error);
-    return file && file->write(data, size) && file->commit(error);
+    if (!file) return false;
+    file->write(data, size);  // a failed write is reported by the commit
+    return file->commit(error);
 }
 
 void remove_save_leftovers(const std::string& given) {
