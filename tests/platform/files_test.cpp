@@ -197,6 +197,9 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
     EXPECT_EQ(cp437_to_utf8("\xc9\xcd\xbb\xb1\x01\x10"), "╔═╗▒☺►");
     EXPECT_EQ(utf8_to_cp437("Miércoles ║"), "Mi\x82rcoles \xba");
     EXPECT_EQ(cp437_to_utf8("a\r\n", true), "a\r\n");
+    int lost = 0;
+    EXPECT_EQ(utf8_to_cp437("50€ £ 🎉?", &lost), "50? \x9c ??");
+    EXPECT_EQ(lost, 2);  // the '?' typed as such is no loss
 }
 
 }  // namespace
