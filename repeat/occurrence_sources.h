@@ -18,6 +18,7 @@
 
 #include "dates/day_number.h"
 #include "events/records.h"
+#include "repeat/occurrence_rule.h"
 
 namespace qv {
 
@@ -84,6 +85,12 @@ class OccurrenceSources {
     // The first event of the block with this number (its sign ignored).
     EventRecord* find_event(std::int32_t number);
 
+    // The repeat rule of an event of the block, read again only when its rule
+    // fields or the century differ from those it was last read with, so that
+    // a run of passes over an unchanged table reads each rule once. Nothing
+    // for a record outside the block. It stays in place for the pass.
+    const RepeatRule* block_rule(const EventRecord& record);
+
     // The entries in force that carry the event's number.
     EventEntries entries_of(std::int32_t event_number);
     // The exception of the event's occurrence on a day.
@@ -126,6 +133,17 @@ class OccurrenceSources {
     // A bit for each number that may have entries, to pass the others by quickly.
     std::vector<std::uint64_t> maybe_entries_;
     std::vector<Moved> moved_;  // by new day, block order among equal days
+
+    // The rules of the block's events by their place, each with the fields
+    // and the century it was read from; as long as the block, from reset()
+    // on, so that no rule moves during a pass.
+    struct ReadRule {
+        bool read = false;
+        int century = 0;
+        EventRecord::RuleFields fields{};
+        RepeatRule rule;
+    };
+    std::vector<ReadRule> rules_;
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "dates/leading_number.h"
+#include "dates/stored_date.h"
 #include "repeat/occurrence.h"
 
 namespace qv {
@@ -16,6 +17,15 @@ constexpr char kNoCalendar = 'x', kDailyCalendarOnly = 'd';
 
 int number_in(std::string_view text) { return leading_number(text).value_or(0); }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Two characters of a stored time: two digits at once, as nearly every
+// record holds them, else read as a typed number.
+int two_digit_number(std::string_view text) {
+    if (is_digit(text[0]) && is_digit(text[1])) return (text[0] - '0') * 10 + (text[1] - '0');
+    return number_in(text);
+}
+
 std::string_view up_to_nul(const char* text, std::size_t length) {
     const std::string_view all(text, length);
     return all.substr(0, all.find('\0'));
@@ -25,7 +35,9 @@ std::string_view up_to_nul(const char* text, std::size_t length) {
 template <std::size_t N>
 void put_text(std::array<char, N>& field, std::size_t offset, std::size_t length,
               std::string_view text) {
-    for (std::size_t i = 0; i < length; ++i) field[offset + i] = i < text.size() ? text[i] : '\0';
+    const std::size_t copied = std::min(text.size(), length);
+    std::copy_n(text.data(), copied, field.data() + offset);
+    std::fill_n(field.data() + offset + copied, length - copied, '\0');
 }
 
 void put_two_digits(char* at, int value) {
@@ -42,7 +54,7 @@ struct ClockTime {
 
 // A stored hhmm; nothing for "0000" or blanks, which mean no time.
 std::optional<ClockTime> read_time(std::string_view hhmm) {
-    const ClockTime time{number_in(hhmm.substr(0, 2)), number_in(hhmm.substr(2, 2))};
+    const ClockTime time{two_digit_number(hhmm.substr(0, 2)), two_digit_number(hhmm.substr(2, 2))};
     if (time.hour == 0 && time.minute == 0) return std::nullopt;
     return time;
 }
@@ -126,6 +138,18 @@ std::string_view DayLine::description_text() const {
     return up_to_nul(description.data(), description.size());
 }
 
+void GatherDay::gather(const Date& day, GatherMode mode, GatherPrompts& prompts,
+                       QuietDays& quiet) {
+    const std::span<const EventRecord> events = events_.events();
+    if (quiet.events_ != events.data() || quiet.days_.size() != events.size()) {
+        quiet.events_ = events.data();
+        quiet.days_.assign(events.size(), {});
+    }
+    quiet_ = &quiet;
+    gather(day, mode, 0, prompts);
+    quiet_ = nullptr;
+}
+
 void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts,
                        std::size_t upcoming_kept) {
     day_list_.clear();
@@ -178,8 +202,13 @@ void GatherDay::visit(std::size_t index, GatherMode mode, int look_ahead_days,
     if (type != EventType::NonRepeating && type != EventType::SpecialRepeater &&
         type != EventType::Repeating)
         return;  // deleted events
+    if (quiet_ != nullptr) {
+        const QuietDays::Days& quiet = quiet_->days_[index];
+        if (quiet.from <= day_number_ && day_number_ < quiet.until) return;
+    }
     EventRule rule(event, sources_);
     const bool occurs = rule.occurs_on(day_facts_) == Occurrence::Occurs;
+    if (quiet_ != nullptr) learn_quiet_days(index, rule);
     switch (type) {
         case EventType::NonRepeating:
             if (occurs) {
@@ -201,6 +230,24 @@ void GatherDay::visit(std::size_t index, GatherMode mode, int look_ahead_days,
             }
             break;
     }
+}
+
+// The days after the gathered one up to the next its rule selects, looked
+// for over a year or so. Rules that read another event are tested every day.
+void GatherDay::learn_quiet_days(std::size_t index, const EventRule& rule) {
+    constexpr JulianDay kDaysSought = 400;
+    const RepeatRule& read = rule.rule();
+    QuietDays::Days& quiet = quiet_->days_[index];
+    quiet = {};
+    if (read.special() || (!read.non_repeating() && read.event_link())) return;
+    const JulianDay limit = day_number_ + kDaysSought;
+    std::optional<JulianDay> next;
+    if (!read.non_repeating()) {
+        next = next_selected(read, link_base(read, nullptr), day_number_, limit);
+    } else if (is_valid_date(read.start_date) && read.start > day_number_) {
+        next = read.start;
+    }
+    quiet = {day_number_ + 1, next.value_or(limit + 1)};
 }
 
 // No entry deleted the event's occurrence on the day or moved it away.
@@ -328,11 +375,14 @@ void GatherDay::fill_lines() {
         DayLine line;
         line.event_number = entry.event_number;
         line.index = static_cast<int>(i);
-        line.hour = number_in(entry.time().substr(0, 2));
-        line.minute = number_in(entry.time().substr(2, 2));
+        line.hour = two_digit_number(entry.time().substr(0, 2));
+        line.minute = two_digit_number(entry.time().substr(2, 2));
         const std::string_view meridiem = line.hour < 12 ? "a.m." : "p.m.";
         std::copy(meridiem.begin(), meridiem.end(), line.meridiem.begin());
-        put_text(line.description, 0, line.description.size(), entry.description());
+        // The entry holds the description NUL-padded as the line does.
+        static_assert(sizeof line.description == DayEntry::kDescriptionLength);
+        std::copy_n(entry.text.data() + DayEntry::kTimeLength, DayEntry::kDescriptionLength,
+                    line.description.data());
         const std::string_view letters = events_.events()[entry.event_index].special_print_text();
         std::copy(letters.begin(), letters.end(), line.special_print.begin());
         day_lines_.push_back(line);

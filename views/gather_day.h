@@ -104,6 +104,22 @@ using DayList = std::vector<DayEntry>;
 using UpcomingList = std::vector<UpcomingEntry>;
 using DayLines = std::vector<DayLine>;
 
+// What gathering day after day without a look-ahead (the weekly and monthly
+// calendars) learns about the table: for each event, days on which its rule
+// selects nothing, found by the look-ahead's searches; the event is passed
+// by on those days without a test. It holds while the table stays as it is,
+// as it does while calendars print; a table of another size or place starts
+// it afresh.
+class QuietDays {
+  private:
+    friend class GatherDay;
+    struct Days {
+        JulianDay from = 1, until = 0;  // no day selected in [from, until)
+    };
+    const EventRecord* events_ = nullptr;
+    std::vector<Days> days_;
+};
+
 class GatherDay {
   public:
     GatherDay(EventsTable& events, const SystemParameters& parameters)
@@ -117,6 +133,9 @@ class GatherDay {
     // readers that show no more.
     void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts,
                 std::size_t upcoming_kept = kAllUpcoming);
+    // Gathers a day without a look-ahead, one of a run of days gathered with
+    // the same table, which `quiet` learns from.
+    void gather(const Date& day, GatherMode mode, GatherPrompts& prompts, QuietDays& quiet);
 
     const DayList& day_list() const { return day_list_; }
     // The upcoming list in its order, by days ahead, time and description
@@ -149,6 +168,7 @@ class GatherDay {
     void add_moved_occurrences(GatherMode mode, GatherPrompts& prompts);
     void visit(std::size_t index, GatherMode mode, int look_ahead_days, GatherPrompts& prompts);
     bool kept(const EventRule& rule) const;
+    void learn_quiet_days(std::size_t index, const EventRule& rule);
     void add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
                     GatherPrompts& prompts);
     void add_entry(std::size_t index, int hour, int minute);
@@ -172,6 +192,7 @@ class GatherDay {
     Date day_;
     JulianDay day_number_ = 0;
     DayFacts day_facts_;
+    QuietDays* quiet_ = nullptr;  // while a run of days without look-ahead is gathered
     int slot_length_ = 0;
     std::size_t sort_length_ = 9;
     DayList day_list_;
