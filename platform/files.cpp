@@ -194,6 +194,19 @@ std::optional<std::string> saved_file(const std::string& path) {
     return link_target(resolve_path(path));
 }
 
+bool InputFile::read_exact_at(std::uint64_t offset, void* into, std::size_t size) {
+    auto* p = static_cast<std::uint8_t*>(into);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool write_file_atomic(const std::string& given, const void* data, std::size_t size,
                        std::string* error) {
     auto fail = [&](int code) {

@@ -40,6 +40,8 @@ class InputFile {
     // Reads exactly size bytes from the current position; false when the file
     // ends first or cannot be read.
     bool read_exact(void* into, std::size_t size);
+    // The same from a given offset, the current position left as it is.
+    bool read_exact_at(std::uint64_t offset, void* into, std::size_t size);
 
   private:
     InputFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}

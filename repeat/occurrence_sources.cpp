@@ -30,13 +30,15 @@ std::optional<JulianDay> stored_day(std::string_view mmddyy, int century) {
 }  // namespace
 
 void OccurrenceSources::reset(std::span<EventRecord> events,
-                              std::span<const RescheduleRecord> reschedules, int century) {
+                              std::span<const RescheduleRecord> reschedules, int century,
+                              bool keep_rules) {
     events_ = events;
     reschedules_ = reschedules;
     century_ = century;
     events_indexed_ = false;
     reschedules_indexed_ = false;
-    if (rules_.size() < events.size()) rules_.resize(events.size());
+    keep_rules_ = keep_rules;
+    if (keep_rules && rules_.size() < events.size()) rules_.resize(events.size());
 }
 
 void OccurrenceSources::index_events() {
@@ -84,7 +86,8 @@ EventRecord* OccurrenceSources::find_event(std::int32_t number) {
 const RepeatRule* OccurrenceSources::block_rule(const EventRecord& record) {
     const std::less<const EventRecord*> before;
     const EventRecord* first = events_.data();
-    if (before(&record, first) || !before(&record, first + events_.size())) return nullptr;
+    if (!keep_rules_ || before(&record, first) || !before(&record, first + events_.size()))
+        return nullptr;
     ReadRule& read = rules_[static_cast<std::size_t>(&record - first)];
     const EventRecord::RuleFields fields = record.rule_fields();
     if (!read.read || read.century != century_ || !read.fields.same_as(fields))

@@ -74,8 +74,10 @@ class OccurrenceSources {
     }
 
     // A new pass over the table; the indexes are built again when asked for.
+    // Without keep_rules the block's rules are read anew each time asked,
+    // for a block of few events whose memory counts.
     void reset(std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
-               int century);
+               int century, bool keep_rules = true);
 
     int century() const { return century_; }
     OccurrenceObserver& observer() const { return *observer_; }
@@ -88,7 +90,8 @@ class OccurrenceSources {
     // The repeat rule of an event of the block, read again only when its rule
     // fields or the century differ from those it was last read with, so that
     // a run of passes over an unchanged table reads each rule once. Nothing
-    // for a record outside the block. It stays in place for the pass.
+    // for a record outside the block, or when the rules are not kept. It
+    // stays in place for the pass.
     const RepeatRule* block_rule(const EventRecord& record);
 
     // The entries in force that carry the event's number.
@@ -144,6 +147,7 @@ class OccurrenceSources {
         RepeatRule rule;
     };
     std::vector<ReadRule> rules_;
+    bool keep_rules_ = true;
 };
 
 }  // namespace qv

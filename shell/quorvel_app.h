@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calendars/print_dialog.h"
+#include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
 #include "printer/driver.h"
@@ -46,6 +47,7 @@ private:
 
     bool start_up();
     bool load_events();
+    LoadOutcome open_events();
     bool create_events_file();
     void conversion_required();
     FileAccess events_access() const;
@@ -81,6 +83,8 @@ private:
     SystemParameters parameters_;
     Ui ui_;
     EventsTable events_;
+    // The today report reads the file as it goes instead of loading the table.
+    EventsFileReader report_file_;
     std::optional<HelpText> help_;  // read when help is first asked for
     GatherDay gather_{events_, parameters_};
     PromptWindows prompts_{ui_};

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "dates/day_number.h"
+#include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
 #include "repeat/occurrence.h"
@@ -136,6 +137,14 @@ class GatherDay {
     // Gathers a day without a look-ahead, one of a run of days gathered with
     // the same table, which `quiet` learns from.
     void gather(const Date& day, GatherMode mode, GatherPrompts& prompts, QuietDays& quiet);
+    // Gathers a day for the today report (mode 2) from the events file read
+    // a buffer at a time, keeping only the events that others name, so that
+    // the memory it takes stays the same whatever the number of events; the
+    // table is not read. The lists are those that `gather` gives on the
+    // file's table, the entries' places being the events' places in the
+    // file. False when the file could not be read.
+    bool gather_report(const Date& day, int look_ahead, GatherPrompts& prompts,
+                       EventsFileReader& file, std::size_t upcoming_kept = kAllUpcoming);
 
     const DayList& day_list() const { return day_list_; }
     // The upcoming list in its order, by days ahead, time and description
@@ -165,13 +174,22 @@ class GatherDay {
         EventsTable& events_;
     };
 
-    void add_moved_occurrences(GatherMode mode, GatherPrompts& prompts);
-    void visit(std::size_t index, GatherMode mode, int look_ahead_days, GatherPrompts& prompts);
+    // Starts a gathering over the events and entries; the look-ahead's days,
+    // or -1 for none.
+    int begin(const Date& day, int look_ahead, std::size_t upcoming_kept, GatherPrompts& prompts,
+              std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
+              bool keep_rules = true);
+    void finish(GatherMode mode);
+    // PlaceOf gives an event's place among the events gathered.
+    template <typename PlaceOf>
+    void add_moved_occurrences(GatherMode mode, GatherPrompts& prompts, PlaceOf place_of);
+    void visit(EventRecord& event, std::size_t index, GatherMode mode, int look_ahead_days,
+               GatherPrompts& prompts);
     bool kept(const EventRule& rule) const;
     void learn_quiet_days(std::size_t index, const EventRule& rule);
-    void add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
-                    GatherPrompts& prompts);
-    void add_entry(std::size_t index, int hour, int minute);
+    void add_to_day(const EventRecord& event, std::size_t index, GatherMode mode,
+                    const RescheduleRecord* moved, GatherPrompts& prompts);
+    void add_entry(const EventRecord& event, std::size_t index, int hour, int minute);
     void add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days);
     void keep_upcoming(const UpcomingEntry& entry);
     // While the kept entries are as many as may be kept: the days ahead of
@@ -182,6 +200,8 @@ class GatherDay {
     // order, into `ordered` (the whole list when count is its size).
     template <typename List>
     void order(const List& list, std::size_t count, List& ordered) const;
+    template <typename List>
+    void order_in_place(List& list) const;
     void fill_lines();
 
     EventsTable& events_;
@@ -217,8 +237,10 @@ class GatherDay {
     std::size_t upcoming_kept_ = kAllUpcoming;
     std::size_t upcoming_seen_ = 0;
     std::vector<std::pair<SortKey, std::size_t>> kept_keys_;
-    DayList day_scratch_;
     mutable UpcomingList upcoming_scratch_;
+    // Read from a file: the events others name, and their places in it.
+    std::vector<EventRecord> named_events_;
+    std::vector<std::size_t> named_places_;
 };
 
 }  // namespace qv

@@ -462,5 +462,65 @@ TEST_F(Gather, ARunOfCalendarDaysListsWhatEachDayGatheredAloneLists) {
     EXPECT_EQ(prompts.dangling, 1);  // repaired on the first day, by the run
 }
 
+// The today report's gathering from the file read a buffer at a time lists
+// what the gathering on the loaded table lists, entry for entry: links to
+// events before and after the linking one (one of them named twice, the
+// first with the number counting), a dangling link, occurrences moved onto
+// the day from events on either side of a buffer's end, deletions, hundreds
+// of events.
+TEST_F(Gather, TheReportFromTheFileListsWhatTheTableGives) {
+    RuleDraw draw(20270105, 2025);
+    std::vector<EventRecord> events;
+    for (int i = 0; i < 700; ++i) {
+        EventRecord record = draw.next();
+        if (i % 5 == 0) record = make_event(event("Once", i % 10 == 0 ? "03/15/26" : "04/01/26"));
+        record.set_event_number(i + 1);
+        record.set_description("Event " + std::to_string(i));
+        RepeatBlock block = record.repeat_block();
+        block.set_early_warning_text(i % 3 == 0 ? "00" : "20");
+        record.set_repeat_block(block);
+        if (i % 17 == 3 && record.is_repeating()) {
+            record.set_link(i % 2 ? 600 : -(i / 2 + 1));  // after or before an event
+            block.set_unit_code('d');
+            block.set_count_text("003");
+            record.set_repeat_block(block);
+        }
+        events.push_back(record);
+    }
+    events[150].set_event_number(600);  // named twice: the first one counts
+    events[400].set_link(4242);         // dangling
+    events[400].set_type(EventType::Repeating);
+    const std::vector<RescheduleRecord> entries{
+        make_reschedule(3, "03/14/26", "03/15/26", "0930"),
+        make_reschedule(130, "03/20/26", "03/15/26"),
+        make_reschedule(690, "03/16/26", "03/15/26", "1200", "1300"),
+        make_reschedule(7, "03/15/26", "00/00/00")};
+    for (const char* day : {"2026-03-15", "2026-03-31", "2026-06-01"}) {
+        load(events, entries);
+        RecordingPrompts table_prompts;
+        gather.gather(date(day), GatherMode::TextReport, 199, table_prompts, 19);
+        const auto table_day = day_texts(gather);
+        const auto table_ahead = upcoming_texts(gather);
+        std::vector<std::size_t> table_places;
+        for (const DayEntry& e : gather.day_list()) table_places.push_back(e.event_index);
+
+        load(events, entries);
+        EventsFileReader file;
+        ASSERT_EQ(file.open(table.path()).status, LoadStatus::Loaded);
+        RecordingPrompts file_prompts;
+        GatherDay from_file{table, parameters};
+        ASSERT_TRUE(from_file.gather_report(date(day), 199, file_prompts, file, 19));
+        EXPECT_EQ(day_texts(from_file), table_day) << day;
+        EXPECT_EQ(upcoming_texts(from_file), table_ahead) << day;
+        std::vector<std::size_t> file_places;
+        for (const DayEntry& e : from_file.day_list()) file_places.push_back(e.event_index);
+        EXPECT_EQ(file_places, table_places) << day;
+        EXPECT_EQ(file_prompts.dangling, table_prompts.dangling) << day;
+        EXPECT_EQ(file_prompts.dangling, 1) << day;
+        EXPECT_GT(table_day.size(), 3u) << day;
+        EXPECT_FALSE(table_ahead.empty()) << day;
+    }
+}
+
 }  // namespace
 }  // namespace qv
