@@ -33,8 +33,9 @@ struct Upcoming {
     friend bool operator==(const Upcoming&, const Upcoming&) = default;
 };
 
-// One event's rule, read once for every question asked of it in a pass,
-// with the rule of the event its link names.
+// One event's rule, read once for every question asked of it in a pass (the
+// sources keep the rules of their block's events from pass to pass), with
+// the rule of the event its link names.
 class EventRule {
   public:
     // A dangling link is repaired here; the first question asked afterwards
@@ -57,13 +58,16 @@ class EventRule {
     // Occurs, found by the look-ahead's searches rather than day by day.
     std::vector<JulianDay> occurrence_days(JulianDay first, JulianDay last);
 
+    // The first day after `after`, not later than `limit`, that the rule
+    // selects with its link, reschedules left aside.
+    std::optional<JulianDay> next_selected(JulianDay after, JulianDay limit) const;
+
     const RepeatRule& rule() const { return *rule_; }
     // The event's reschedule entries in force, looked up when first asked for.
     const EventEntries& entries() const;
 
   private:
     LinkBase link() const { return link_base(*rule_, target_); }
-    std::optional<JulianDay> next_selected(JulianDay after, JulianDay limit) const;
     std::optional<JulianDay> next_kept(JulianDay after, JulianDay limit) const;
     // The rule the sources keep for an event of their block, else one read here.
     const RepeatRule* read(const EventRecord& record, std::optional<RepeatRule>& own);

@@ -6,7 +6,8 @@
 //
 // Event numbers and reschedule dates are indexed on first use, so one
 // OccurrenceSources serves one pass over an unchanged table; reset() starts
-// the next pass and keeps the storage.
+// the next pass and keeps the storage. The events' rules are kept from pass
+// to pass, each read again only when its record's rule fields change.
 #pragma once
 
 #include <cstdint>

@@ -203,8 +203,10 @@ void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherP
     add_moved_occurrences(mode, prompts, [&](const EventRecord& event) {
         return static_cast<std::size_t>(&event - events.data());
     });
-    for (std::size_t i = 0; i < events.size(); ++i)
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (quiet_ != nullptr && quiet_->days_[i].hold(day_number_)) continue;
         visit(events[i], i, mode, look_ahead_days, prompts);
+    }
     finish(mode);
 }
 
@@ -309,13 +311,11 @@ void GatherDay::visit(EventRecord& event, std::size_t index, GatherMode mode,
     if (type != EventType::NonRepeating && type != EventType::SpecialRepeater &&
         type != EventType::Repeating)
         return;  // deleted events
-    if (quiet_ != nullptr) {
-        const QuietDays::Days& quiet = quiet_->days_[index];
-        if (quiet.from <= day_number_ && day_number_ < quiet.until) return;
-    }
     EventRule rule(event, sources_);
     const bool occurs = rule.occurs_on(day_facts_) == Occurrence::Occurs;
-    if (quiet_ != nullptr) learn_quiet_days(index, rule);
+    // An event of the day may well come again the next day: only one that
+    // is not on it is followed to its next day.
+    if (quiet_ != nullptr && !occurs) learn_quiet_days(index, rule);
     switch (type) {
         case EventType::NonRepeating:
             if (occurs) {
@@ -340,21 +340,20 @@ void GatherDay::visit(EventRecord& event, std::size_t index, GatherMode mode,
 }
 
 // The days after the gathered one up to the next its rule selects, looked
-// for over a year or so. Rules that read another event are tested every day.
+// for over a year or so. Special Repeaters, whose days a process moves, are
+// tested every day.
 void GatherDay::learn_quiet_days(std::size_t index, const EventRule& rule) {
     constexpr JulianDay kDaysSought = 400;
     const RepeatRule& read = rule.rule();
-    QuietDays::Days& quiet = quiet_->days_[index];
-    quiet = {};
-    if (read.special() || (!read.non_repeating() && read.event_link())) return;
+    if (read.special()) return;
     const JulianDay limit = day_number_ + kDaysSought;
     std::optional<JulianDay> next;
     if (!read.non_repeating()) {
-        next = next_selected(read, link_base(read, nullptr), day_number_, limit);
+        next = rule.next_selected(day_number_, limit);
     } else if (is_valid_date(read.start_date) && read.start > day_number_) {
         next = read.start;
     }
-    quiet = {day_number_ + 1, next.value_or(limit + 1)};
+    quiet_->days_[index] = {day_number_ + 1, next.value_or(limit + 1)};
 }
 
 // No entry deleted the event's occurrence on the day or moved it away.

@@ -13,7 +13,8 @@
 //
 // The lists grow as a day needs (a day's events are never dropped) and keep
 // their storage from call to call. Their contents stay readable until the
-// next call, and so does the gathered day.
+// next call, and so does the gathered day. The today report may gather from
+// the events file itself, read a buffer at a time, instead of the table.
 #pragma once
 
 #include <array>
@@ -107,15 +108,16 @@ using DayLines = std::vector<DayLine>;
 
 // What gathering day after day without a look-ahead (the weekly and monthly
 // calendars) learns about the table: for each event, days on which its rule
-// selects nothing, found by the look-ahead's searches; the event is passed
-// by on those days without a test. It holds while the table stays as it is,
-// as it does while calendars print; a table of another size or place starts
-// it afresh.
+// (with the event its link names) selects nothing, found by the look-ahead's
+// searches; the event is passed by on those days without a test. It holds
+// while the table stays as it is, as it does while calendars print; a table
+// of another size or place starts it afresh.
 class QuietDays {
   private:
     friend class GatherDay;
     struct Days {
         JulianDay from = 1, until = 0;  // no day selected in [from, until)
+        bool hold(JulianDay day) const { return from <= day && day < until; }
     };
     const EventRecord* events_ = nullptr;
     std::vector<Days> days_;
