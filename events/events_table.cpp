@@ -1,7 +1,6 @@
 #include "events/events_table.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <type_traits>
 
