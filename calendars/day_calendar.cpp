@@ -234,7 +234,7 @@ void DayPage::lists(const Date& day, const DayList& events, const UpcomingList& 
             const UpcomingEntry& entry = upcoming[r];
             const Date when = from_day_number(day_number + entry.days_ahead());
             const std::string month(s_.names.months[when.month - 1].substr(0, 3));
-            const std::string description = padded(entry.description(), 32);
+            const std::string description(entry.description());  // up to its first NUL
             send(DriverString::CompressedPrint);
             if (r + 1 == shown_upcoming && upcoming.size() > shown_upcoming) {
                 page_ += format("+%d more", static_cast<int>(upcoming.size() - r));

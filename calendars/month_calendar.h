@@ -74,7 +74,7 @@ public:
                  GatherMode mode = GatherMode::MonthlyCalendar)
         : gather_(gather), prompts_(prompts), mode_(mode) {}
     const DayLines& lines_of(const Date& day) override {
-        gather_.gather(day, mode_, 0, prompts_);
+        gather_.gather(day, mode_, prompts_, quiet_);
         return gather_.day_lines();
     }
 
@@ -82,6 +82,7 @@ private:
     GatherDay& gather_;
     GatherPrompts& prompts_;
     GatherMode mode_;
+    QuietDays quiet_;  // the table stays as it is while the days are printed
 };
 
 // What the printing tells and asks while it goes.

@@ -1,12 +1,12 @@
 #include "events/events_table.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <type_traits>
 
 #include "dates/stored_date.h"
 #include "events/events_file.h"
+#include "events/events_file_reader.h"
 #include "platform/files.h"
 
 namespace qv {
@@ -176,30 +176,21 @@ LoadOutcome EventsTable::load(std::string path, const EventsTableOptions& option
     path_ = std::move(path);
     options_ = options;
     sort_key_length_ = options.sort_by_time ? kDateTimeKeyLength : kDateKeyLength;
-    report(ProgressStep::Reading, "Reading Events file");
+    report(ProgressStep::Reading, kReadingEventsFile);
 
-    // Something that is there but no file (a directory) is unreadable, not
-    // missing: creating a file in its place could only fail.
-    if (!platform::path_exists(path_)) return {LoadStatus::NotFound, {}};
-    auto file = platform::InputFile::open(path_);
+    OpenedEventsFile opened = open_events_file(path_);
+    if (opened.header) header_ = *opened.header;
+    if (opened.outcome.status != LoadStatus::Loaded) return opened.outcome;
+    const EventsFileLayout& layout = opened.layout;
+    platform::InputFile& file = *opened.file;
     const LoadOutcome unreadable{LoadStatus::Unreadable, path_ + ": the file cannot be read"};
-    if (!file) return unreadable;
-    if (file->size() < EventsFileHeader::kSize)
-        return {LoadStatus::Damaged, path_ + ": " + too_short_for_header(file->size())};
-    std::array<std::uint8_t, EventsFileHeader::kSize> header_bytes;
-    if (!file->read_exact(header_bytes.data(), header_bytes.size())) return unreadable;
-    header_ = EventsFileHeader::read(header_bytes);
-    const EventsFileLayout layout = events_file_layout(header_, file->size());
-    if (layout.status == DecodeStatus::Unconverted) return {LoadStatus::Unconverted, {}};
-    if (layout.status == DecodeStatus::Damaged)
-        return {LoadStatus::Damaged, path_ + ": " + layout.problem};
 
     // Each block is read straight into its place, with its room to grow.
     event_capacity_ = event_capacity_for(layout.event_count);
     reschedule_capacity_ =
         reschedule_capacity_for(header_.reschedule_size_hint(), layout.reschedule_count);
-    if (!read_block(*file, events_, layout.event_count, event_capacity_) ||
-        !read_block(*file, reschedules_, layout.reschedule_count, reschedule_capacity_)) {
+    if (!read_block(file, events_, layout.event_count, event_capacity_) ||
+        !read_block(file, reschedules_, layout.reschedule_count, reschedule_capacity_)) {
         release();
         return unreadable;
     }

@@ -31,6 +31,9 @@ struct EventsTableOptions {
     Date today;                    // the system date taken at start-up
 };
 
+// The progress line while an events file is read.
+inline constexpr std::string_view kReadingEventsFile = "Reading Events file";
+
 // Lines for the current window while the table loads and sorts.
 enum class ProgressStep {
     Reading,       // "Reading Events file"

@@ -150,6 +150,31 @@ class EventRecord : public RecordBytes<86> {
 
     RepeatBlock repeat_block() const;
     void set_repeat_block(const RepeatBlock& block);
+
+    // The fields an event's repeat rule is read from: the type, the start
+    // date, the link and the repeat block, as words that compare at once
+    // (the last word of a field overlaps the one before). Records with the
+    // same rule fields have the same rule.
+    struct RuleFields {
+        std::array<std::uint64_t, 6> words{};
+        bool same_as(const RuleFields& other) const {
+            std::uint64_t differ = 0;
+            for (std::size_t i = 0; i < words.size(); ++i) differ |= words[i] ^ other.words[i];
+            return differ == 0;
+        }
+    };
+    RuleFields rule_fields() const {
+        static_assert(kStartDate + 8 == kStartTime && RepeatBlock::kSize == 19);
+        RuleFields fields;
+        const std::uint8_t* at = bytes_.data();
+        std::memcpy(&fields.words[0], at + kType, 8);
+        std::memcpy(&fields.words[1], at + kType + 1, 8);
+        std::memcpy(&fields.words[2], at + kLink, 4);
+        std::memcpy(&fields.words[3], at + kRepeatBlock, 8);
+        std::memcpy(&fields.words[4], at + kRepeatBlock + 8, 8);
+        std::memcpy(&fields.words[5], at + kRepeatBlock + 11, 8);
+        return fields;
+    }
     // The fields of the repeat block read most often, straight from the record.
     std::uint8_t unit_code() const { return bytes_[kRepeatBlock + RepeatBlock::kUnit]; }
     std::string_view expiry_text() const { return text(kRepeatBlock + RepeatBlock::kExpiry, 8); }

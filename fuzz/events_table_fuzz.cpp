@@ -1,11 +1,14 @@
 // The events table and all that reads it: load, gather in every mode, the
 // today report, both sorts, save, and a reload of the saved file, which must
-// save to the same bytes again.
+// save to the same bytes again. The today report read from the file as it
+// goes must be the one of the loaded table, and a run of calendar days
+// gathered with what the run learns must list what each day alone lists.
 //
 // Input: the events file, then a part of setting bytes: century, the table's
 // yes/no options, the early warning and the day gathered.
 #include <cstdlib>
 
+#include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "fuzz_input.h"
 #include "params/system_parameters.h"
@@ -48,6 +51,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GatherDay gather(table, parameters);
     GatherPrompts quiet;
     const Date& day = options.today;
+
+    EventsFileReader file;
+    if (file.open(dir.file("CALEVENT.QV5")).status != LoadStatus::Loaded) std::abort();
+    GatherDay from_file(table, parameters);
+    if (!gather_today_report(from_file, file, day, parameters, quiet)) std::abort();
+    std::string streamed;
+    write_today_report(from_file, parameters, [&](std::string_view text) { streamed += text; });
+    if (streamed != today_report_text(gather, day, parameters, quiet)) std::abort();
+
+    QuietDays run;
+    for (JulianDay next = to_day_number(day); next < to_day_number(day) + 3; ++next) {
+        const Date date = from_day_number(next);
+        gather.gather(date, GatherMode::MonthlyCalendar, quiet, run);
+        const DayList in_run = gather.day_list();
+        gather.gather(date, GatherMode::MonthlyCalendar, 0, quiet);
+        if (in_run.size() != gather.day_list().size()) std::abort();
+        for (std::size_t i = 0; i < in_run.size(); ++i)
+            if (in_run[i].text != gather.day_list()[i].text) std::abort();
+    }
+
     for (const GatherMode mode :
          {GatherMode::WeeklyCalendar, GatherMode::TextReport, GatherMode::MonthlyCalendar,
           GatherMode::DayAgenda, GatherMode::UpcomingWindow}) {

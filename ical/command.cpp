@@ -178,6 +178,15 @@ void print_refusals(const std::vector<Refusal>& refusals, std::ostream& out) {
         out << "Refused: " << refusal.event << ": " << refusal.reason << "\n";
 }
 
+// Each summary with characters a description cannot hold, and what was stored.
+void print_lost_characters(const ImportedCalendar& calendar, std::ostream& out) {
+    for (const ImportedEvent& event : calendar.events) {
+        if (event.summary_lost.empty()) continue;
+        out << "Characters lost: " << event.summary_lost << " (stored as "
+            << shown(event.fields.record.description()) << ")\n";
+    }
+}
+
 // Each event taken, with its phrase as the renderer gives it.
 void print_taken(const DecodedEventsFile& file, const std::vector<std::size_t>& indexes,
                  const char* verb, const Environment& environment, std::ostream& out) {
@@ -309,6 +318,7 @@ int import_locked(const Options& options, const Environment& environment, std::o
     print_taken(*file, merged.updated, "Updated", environment, out);
     print_refusals(calendar.refusals, out);
     print_refusals(merged.refusals, out);
+    print_lost_characters(calendar, out);
     if (!save()) return 1;
     out << merged.added.size() + merged.updated.size() << " taken (" << merged.updated.size()
         << " of them updated), " << merged.unchanged.size() << " unchanged, "

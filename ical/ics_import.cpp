@@ -58,8 +58,11 @@ std::string stored_time(const icaltimetype& value) {
 int minutes_of(const icaltimetype& value) { return value.hour * 60 + value.minute; }
 
 // The description a SUMMARY gives: code page 437, at most 32 characters.
-std::string description_of(const std::string& summary, bool& cut) {
-    std::string text = platform::utf8_to_cp437(summary);
+std::string description_of(const std::string& summary, ImportedEvent& event) {
+    int lost = 0;
+    std::string text = platform::utf8_to_cp437(summary, &lost);
+    if (lost > 0) event.summary_lost = summary;
+    bool& cut = event.summary_cut;
     for (char& c : text)
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     cut = text.size() > EventRecord::kDescriptionLength;
@@ -164,7 +167,7 @@ void Reader::read_own(icalcomponent* vevent) {
     std::string summary = platform::cp437_to_utf8(record.description());
     while (!summary.empty() && summary.back() == ' ') summary.pop_back();
     if (summary_text(vevent) != summary) {
-        record.set_description(description_of(summary_text(vevent), event.summary_cut));
+        record.set_description(description_of(summary_text(vevent), event));
         event.changed = true;
     }
     const icaltimetype start = wall_clock(icalcomponent_get_dtstart(vevent));
@@ -372,7 +375,7 @@ std::optional<ImportedEvent> Reader::read_foreign(icalcomponent* vevent, std::st
         break;
     }
     record.set_repeat_block(block);
-    record.set_description(description_of(summary_text(vevent), event.summary_cut));
+    record.set_description(description_of(summary_text(vevent), event));
     if (!read_times(vevent, record, reason) || !read_rule(vevent, record, reason))
         return std::nullopt;
     read_exceptions(vevent, event);

@@ -37,6 +37,9 @@ struct ImportedEvent {
     bool own = false;      // written by export, with its record's fields
     bool changed = false;  // an own event that another program changed
     bool summary_cut = false;
+    // The SUMMARY, when some of its characters have no place in code page
+    // 437 (they are stored as '?'); empty otherwise.
+    std::string summary_lost;
 };
 
 struct ImportedCalendar {

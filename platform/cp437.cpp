@@ -81,14 +81,18 @@ std::string cp437_to_utf8(std::string_view cp437, bool keep_controls) {
     return out;
 }
 
-std::string utf8_to_cp437(std::string_view utf8) {
+std::string utf8_to_cp437(std::string_view utf8, int* lost) {
     std::string out;
+    const auto unheld = [&] {
+        out += '?';
+        if (lost != nullptr) ++*lost;
+    };
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<std::uint8_t>(utf8[i]);
         int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
         if (length == 0 || i + length > utf8.size()) {
-            out += '?';
+            unheld();
             ++i;
             continue;
         }
@@ -100,7 +104,11 @@ std::string utf8_to_cp437(std::string_view utf8) {
             continue;
         }
         const int byte = unicode_to_cp437(cp);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
+        if (byte < 0) {
+            unheld();
+        } else {
+            out += static_cast<char>(byte);
+        }
     }
     return out;
 }

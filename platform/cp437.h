@@ -18,8 +18,9 @@ int unicode_to_cp437(char32_t code_point);
 // pictures unless keep_controls, which leaves \n, \r, \t and \f as they are.
 std::string cp437_to_utf8(std::string_view cp437, bool keep_controls = false);
 
-// UTF-8 to CP437 bytes; a character CP437 lacks becomes '?'.
-std::string utf8_to_cp437(std::string_view utf8);
+// UTF-8 to CP437 bytes; a character CP437 lacks becomes '?', and is counted
+// in *lost when given.
+std::string utf8_to_cp437(std::string_view utf8, int* lost = nullptr);
 
 void append_utf8(std::string& out, char32_t code_point);
 

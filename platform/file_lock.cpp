@@ -15,10 +15,11 @@ namespace {
 
 constexpr const char* kLockSuffix = ".lck";
 
-// The same for every spelling of the file's path: its directory from the
-// root, links resolved, and its name as the directory holds it.
+// The same for every spelling of the file's path: the file a save replaces
+// (a symbolic link's target), its directory from the root, and its name as
+// the directory holds it.
 std::string lock_path_of(const std::string& path) {
-    const std::string resolved = resolve_path(path);
+    const std::string resolved = saved_file(path).value_or(resolve_path(path));
     const auto slash = resolved.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : resolved.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,25 @@ bool glob_match(std::string_view p, std::string_view s) {
     }
     while (pi < p.size() && p[pi] == '*') ++pi;
     return pi == p.size();
+}
+
+// The file behind a path: a symbolic link followed to its target, link after
+// link (a relative target counts from the link's directory); the path itself
+// when it is no link or does not exist. Nothing for links that go round in a
+// loop or run too deep.
+std::optional<std::string> link_target(const std::string& path) {
+    constexpr int kMostLinks = 40;  // as the system follows them
+    std::string current = path;
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), target, sizeof target);
+        if (length < 0) return current;
+        if (static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
+        std::string next(target, static_cast<std::size_t>(length));
+        if (next.front() != '/') next = split_path(current).first + next;
+        current = std::move(next);
+    }
+    return std::nullopt;
 }
 
 // A save writes "<name>.qvsave-XXXXXX" (six letters or digits) beside the file.
@@ -179,17 +199,47 @@ bool InputFile::read_exact(void* into, std::size_t size) {
     return true;
 }
 
+std::optional<std::string> saved_file(const std::string& path) {
+    return link_target(resolve_path(path));
+}
+
+bool InputFile::read_exact_at(std::uint64_t offset, void* into, std::size_t size) {
+    auto* p = static_cast<std::uint8_t*>(into);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 std::optional<AtomicFile> AtomicFile::create(const std::string& given, std::string* error) {
-    const std::string path = resolve_path(given);
+    const auto fail = [&](int code) {
+        if (error) *error = std::strerror(code);
+        return std::nullopt;
+    };
+    // A linked file is replaced behind its link, which stays as the user made it.
+    const std::optional<std::string> target = saved_file(given);
+    if (!target) return fail(ELOOP);
+    const std::string& path = *target;
     std::string temp = path + std::string(kSaveMark) + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = std::strerror(errno);
-        return std::nullopt;
-    }
+    if (fd < 0) return fail(errno);
     ::flock(fd, LOCK_EX);  // held until the close: while it is, the new file is no leftover
     struct stat old{};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    mode_t mode = 0644;
+    if (::stat(path.c_str(), &old) == 0) {
+        // Another owner or group is kept where the system allows it (always
+        // for the superuser, the group for its members); the mode follows,
+        // as a change of owner clears some of its bits.
+        const bool kept = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                          ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+        static_cast<void>(kept);  // otherwise the new file is this user's, as any file they make
+        mode = old.st_mode & 07777;
+    }
     ::fchmod(fd, mode);
     return AtomicFile(fd, path, std::move(temp));
 }
@@ -238,7 +288,9 @@ bool write_file_atomic(const std::string& path, const void* data, std::size_t si
 }
 
 void remove_save_leftovers(const std::string& given) {
-    const auto [dir, name] = split_path(resolve_path(given));
+    const std::optional<std::string> target = saved_file(given);
+    if (!target) return;
+    const auto [dir, name] = split_path(*target);
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return;
     std::vector<std::string> leftovers;

@@ -40,6 +40,8 @@ class InputFile {
     // Reads exactly size bytes from the current position; false when the file
     // ends first or cannot be read.
     bool read_exact(void* into, std::size_t size);
+    // The same from a given offset, the current position left as it is.
+    bool read_exact_at(std::uint64_t offset, void* into, std::size_t size);
 
   private:
     InputFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
@@ -47,9 +49,16 @@ class InputFile {
     std::uint64_t size_;
 };
 
+// The file a save of the path replaces: the path (resolved as above), or
+// the target of the symbolic link it is, links followed one after the other.
+// Nothing when the links go round in a loop.
+std::optional<std::string> saved_file(const std::string& path);
+
 // Writes a new file beside the old one, flushes it and renames it over the
-// old one, so a failed save leaves the previous file intact. On failure
-// returns false and puts the system's reason into *error.
+// old one, so a failed save leaves the previous file intact. A symbolic link
+// is kept: its target is the file replaced, keeping its mode and, where the
+// system allows, its owner and group. On failure returns false and puts the
+// system's reason into *error.
 bool write_file_atomic(const std::string& path, const void* data, std::size_t size,
                        std::string* error = nullptr);
 inline bool write_file_atomic(const std::string& path, const Bytes& bytes,

@@ -202,6 +202,7 @@ void KeyDecoder::decode(std::vector<Input>& out, bool flush) {
                 if (--utf8_left_ == 0) {
                     const int cp = unicode_to_cp437(utf8_);
                     if (cp > 0) out.push_back(Key{static_cast<std::uint8_t>(cp), 0});
+                    if (cp < 0) ++unheld_;
                 }
                 ++pos;
                 continue;

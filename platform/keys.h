@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -55,12 +56,17 @@ public:
     std::vector<Input> timeout();
     // True while an escape sequence has begun but not ended.
     bool pending() const { return !buffer_.empty(); }
+    // How many characters that code page 437 cannot hold (a euro sign, an
+    // emoji, CJK) arrived since the last call. They give no key; the
+    // terminal rings the bell for them, so that the user sees they were not taken.
+    int take_unheld() { return std::exchange(unheld_, 0); }
 
 private:
     void decode(std::vector<Input>& out, bool flush);
     std::string buffer_;
     std::uint32_t utf8_ = 0;
     int utf8_left_ = 0;
+    int unheld_ = 0;
 };
 
 }  // namespace qv::platform

@@ -163,6 +163,7 @@ public:
                 return Key{ch::kEsc, 0};
             }
             ready_ = decoder_.feed({buffer, static_cast<std::size_t>(got)});
+            if (decoder_.take_unheld() > 0) beep();
             if (too_small()) ready_.clear();
         }
     }

@@ -41,6 +41,7 @@ void OffscreenTerminal::push_text(std::string_view text) {
     KeyDecoder decoder;
     for (const Input& input : decoder.feed(text)) push(input);
     for (const Input& input : decoder.timeout()) push(input);
+    if (decoder.take_unheld() > 0) bell();
 }
 
 namespace {
@@ -85,6 +86,7 @@ public:
                 continue;
             }
             ready_ = decoder_.feed({buffer, static_cast<std::size_t>(got)});
+            if (decoder_.take_unheld() > 0) bell();
         }
     }
 

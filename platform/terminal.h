@@ -75,6 +75,8 @@ public:
 
     void push(Input input) { queue_.push_back(input); }
     void push_key(std::uint8_t ch, std::uint8_t scan = 0) { push(Key{ch, scan}); }
+    // The keys of UTF-8 text, decoded as a terminal's are; a character code
+    // page 437 cannot hold gives no key and rings the bell.
     void push_text(std::string_view text);
     void push_click(int row, int col) { push(Click{row, col}); }
     std::size_t pending() const { return queue_.size(); }

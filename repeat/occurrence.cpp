@@ -5,18 +5,22 @@
 namespace qv {
 
 EventRule::EventRule(EventRecord& record, OccurrenceSources& sources)
-    : sources_(sources),
-      event_number_(record.event_number()),
-      rule_(RepeatRule::of(record, sources.century())) {
-    if (rule_.non_repeating() || !rule_.event_link()) return;
-    if (const EventRecord* target = sources.find_event(rule_.link)) {
-        target_ = RepeatRule::of(*target, sources.century());
+    : sources_(sources), event_number_(record.event_number()), rule_(read(record, own_rule_)) {
+    if (rule_->non_repeating() || !rule_->event_link()) return;
+    if (const EventRecord* target = sources.find_event(rule_->link)) {
+        target_ = read(*target, own_target_);
         return;
     }
     sources.observer().dangling_link(record);
     record.set_link(0);
-    rule_.link = 0;
+    rule_ = read(record, own_rule_);
     repair_unanswered_ = true;
+}
+
+const RepeatRule* EventRule::read(const EventRecord& record, std::optional<RepeatRule>& own) {
+    if (const RepeatRule* kept = sources_.block_rule(record)) return kept;
+    own = RepeatRule::of(record, sources_.century());
+    return &*own;
 }
 
 const EventEntries& EventRule::entries() const {
@@ -25,7 +29,7 @@ const EventEntries& EventRule::entries() const {
 }
 
 std::optional<JulianDay> EventRule::next_selected(JulianDay after, JulianDay limit) const {
-    return qv::next_selected(rule_, link(), after, limit);
+    return qv::next_selected(*rule_, link(), after, limit);
 }
 
 // The first selected day within (after, limit] that no entry deleted or moved away.
@@ -43,24 +47,25 @@ Occurrence EventRule::occurs_on(const DayFacts& day) {
         repair_unanswered_ = false;
         return Occurrence::LinkRepaired;
     }
-    if (rule_.non_repeating())
-        return is_valid_date(rule_.start_date) && rule_.start == day.day ? Occurrence::Occurs
-                                                                         : Occurrence::DoesNotOccur;
-    const bool selected = rule_.special() ? special_repeater_selects(rule_, day.day, link())
-                                          : rule_selects(rule_, day, link());
+    const RepeatRule& rule = *rule_;
+    if (rule.non_repeating())
+        return is_valid_date(rule.start_date) && rule.start == day.day ? Occurrence::Occurs
+                                                                       : Occurrence::DoesNotOccur;
+    const bool selected = rule.special() ? special_repeater_selects(rule, day.day, link())
+                                         : rule_selects(rule, day, link());
     return selected ? Occurrence::Occurs : Occurrence::DoesNotOccur;
 }
 
 std::optional<Upcoming> EventRule::look_ahead(JulianDay from, int days) {
-    const int span = days > 0 ? days : rule_.early_warning;
+    const int span = days > 0 ? days : rule_->early_warning;
     if (span <= 0) return std::nullopt;
     const JulianDay limit = from + span;
     const auto upcoming = [&](JulianDay day) {
         return Upcoming{date_of_day(day), static_cast<int>(day - from)};
     };
 
-    if (rule_.non_repeating()) {
-        if (const auto day = first_occurrence_after(rule_, from, limit)) return upcoming(*day);
+    if (rule_->non_repeating()) {
+        if (const auto day = first_occurrence_after(*rule_, from, limit)) return upcoming(*day);
         return std::nullopt;
     }
     const auto moved = entries().first_moved_onto(from, limit);
@@ -87,9 +92,9 @@ std::vector<JulianDay> EventRule::occurrence_days(JulianDay first, JulianDay las
         repair_unanswered_ = false;
         after = first;
     }
-    if (rule_.non_repeating()) {
-        if (is_valid_date(rule_.start_date) && rule_.start > after && rule_.start <= last)
-            days.push_back(rule_.start);
+    if (rule_->non_repeating()) {
+        if (is_valid_date(rule_->start_date) && rule_->start > after && rule_->start <= last)
+            days.push_back(rule_->start);
         return days;
     }
     for (auto day = next_selected(after, last); day; day = next_selected(*day, last))

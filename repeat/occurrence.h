@@ -33,13 +33,17 @@ struct Upcoming {
     friend bool operator==(const Upcoming&, const Upcoming&) = default;
 };
 
-// One event's rule, read once for every question asked of it in a pass,
-// with the rule of the event its link names.
+// One event's rule, read once for every question asked of it in a pass (the
+// sources keep the rules of their block's events from pass to pass), with
+// the rule of the event its link names.
 class EventRule {
   public:
     // A dangling link is repaired here; the first question asked afterwards
     // answers as the test that met the link does.
     EventRule(EventRecord& record, OccurrenceSources& sources);
+    // It may point into itself.
+    EventRule(const EventRule&) = delete;
+    EventRule& operator=(const EventRule&) = delete;
 
     // The occurrence test, reschedules left aside.
     Occurrence occurs_on(const DayFacts& day);
@@ -54,20 +58,26 @@ class EventRule {
     // Occurs, found by the look-ahead's searches rather than day by day.
     std::vector<JulianDay> occurrence_days(JulianDay first, JulianDay last);
 
-    const RepeatRule& rule() const { return rule_; }
+    // The first day after `after`, not later than `limit`, that the rule
+    // selects with its link, reschedules left aside.
+    std::optional<JulianDay> next_selected(JulianDay after, JulianDay limit) const;
+
+    const RepeatRule& rule() const { return *rule_; }
     // The event's reschedule entries in force, looked up when first asked for.
     const EventEntries& entries() const;
 
   private:
-    LinkBase link() const { return link_base(rule_, target_ ? &*target_ : nullptr); }
-    std::optional<JulianDay> next_selected(JulianDay after, JulianDay limit) const;
+    LinkBase link() const { return link_base(*rule_, target_); }
     std::optional<JulianDay> next_kept(JulianDay after, JulianDay limit) const;
+    // The rule the sources keep for an event of their block, else one read here.
+    const RepeatRule* read(const EventRecord& record, std::optional<RepeatRule>& own);
 
     OccurrenceSources& sources_;
     std::int32_t event_number_;
     mutable std::optional<EventEntries> entries_;
-    RepeatRule rule_;
-    std::optional<RepeatRule> target_;
+    std::optional<RepeatRule> own_rule_, own_target_;
+    const RepeatRule* rule_;
+    const RepeatRule* target_ = nullptr;  // the rule of the event the link names
     bool repair_unanswered_ = false;
 };
 

@@ -62,6 +62,7 @@ struct RepeatRule {
     std::uint8_t special_process = ' ';
     int early_warning = 0;  // days
 
+    // Reads the record's rule fields (EventRecord::rule_fields) and nothing else.
     static RepeatRule of(const EventRecord& record, int century);
 
     bool special() const { return type == static_cast<std::uint8_t>(EventType::SpecialRepeater); }

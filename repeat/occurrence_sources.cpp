@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "dates/stored_date.h"
 
@@ -9,6 +10,7 @@ namespace qv {
 namespace {
 
 constexpr std::size_t kNumberBits = 1 << 14;
+
 
 // Numbers below this length are indexed by a table: room for every number
 // given out so far in a file whose events were numbered one after the other,
@@ -28,12 +30,15 @@ std::optional<JulianDay> stored_day(std::string_view mmddyy, int century) {
 }  // namespace
 
 void OccurrenceSources::reset(std::span<EventRecord> events,
-                              std::span<const RescheduleRecord> reschedules, int century) {
+                              std::span<const RescheduleRecord> reschedules, int century,
+                              bool keep_rules) {
     events_ = events;
     reschedules_ = reschedules;
     century_ = century;
     events_indexed_ = false;
     reschedules_indexed_ = false;
+    keep_rules_ = keep_rules;
+    if (keep_rules && rules_.size() < events.size()) rules_.resize(events.size());
 }
 
 void OccurrenceSources::index_events() {
@@ -76,6 +81,18 @@ EventRecord* OccurrenceSources::find_event(std::int32_t number) {
         [](const auto& entry, std::int64_t wanted) { return entry.first < wanted; });
     if (at == sparse_numbers_.end() || at->first != magnitude) return nullptr;
     return &events_[at->second];
+}
+
+const RepeatRule* OccurrenceSources::block_rule(const EventRecord& record) {
+    const std::less<const EventRecord*> before;
+    const EventRecord* first = events_.data();
+    if (!keep_rules_ || before(&record, first) || !before(&record, first + events_.size()))
+        return nullptr;
+    ReadRule& read = rules_[static_cast<std::size_t>(&record - first)];
+    const EventRecord::RuleFields fields = record.rule_fields();
+    if (!read.read || read.century != century_ || !read.fields.same_as(fields))
+        read = {true, century_, fields, RepeatRule::of(record, century_)};
+    return &read.rule;
 }
 
 void OccurrenceSources::index_reschedules() {

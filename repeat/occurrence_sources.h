@@ -6,7 +6,8 @@
 //
 // Event numbers and reschedule dates are indexed on first use, so one
 // OccurrenceSources serves one pass over an unchanged table; reset() starts
-// the next pass and keeps the storage.
+// the next pass and keeps the storage. The events' rules are kept from pass
+// to pass, each read again only when its record's rule fields change.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "dates/day_number.h"
 #include "events/records.h"
+#include "repeat/occurrence_rule.h"
 
 namespace qv {
 
@@ -73,8 +75,10 @@ class OccurrenceSources {
     }
 
     // A new pass over the table; the indexes are built again when asked for.
+    // Without keep_rules the block's rules are read anew each time asked,
+    // for a block of few events whose memory counts.
     void reset(std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
-               int century);
+               int century, bool keep_rules = true);
 
     int century() const { return century_; }
     OccurrenceObserver& observer() const { return *observer_; }
@@ -83,6 +87,13 @@ class OccurrenceSources {
 
     // The first event of the block with this number (its sign ignored).
     EventRecord* find_event(std::int32_t number);
+
+    // The repeat rule of an event of the block, read again only when its rule
+    // fields or the century differ from those it was last read with, so that
+    // a run of passes over an unchanged table reads each rule once. Nothing
+    // for a record outside the block, or when the rules are not kept. It
+    // stays in place for the pass.
+    const RepeatRule* block_rule(const EventRecord& record);
 
     // The entries in force that carry the event's number.
     EventEntries entries_of(std::int32_t event_number);
@@ -126,6 +137,18 @@ class OccurrenceSources {
     // A bit for each number that may have entries, to pass the others by quickly.
     std::vector<std::uint64_t> maybe_entries_;
     std::vector<Moved> moved_;  // by new day, block order among equal days
+
+    // The rules of the block's events by their place, each with the fields
+    // and the century it was read from; as long as the block, from reset()
+    // on, so that no rule moves during a pass.
+    struct ReadRule {
+        bool read = false;
+        int century = 0;
+        EventRecord::RuleFields fields{};
+        RepeatRule rule;
+    };
+    std::vector<ReadRule> rules_;
+    bool keep_rules_ = true;
 };
 
 }  // namespace qv

@@ -221,14 +221,25 @@ bool QuorvelApp::save_failed(const SaveOutcome& outcome) {
     return true;
 }
 
-bool QuorvelApp::load_events() {
-    events_.set_progress([this](ProgressStep, std::string_view line) {
+// The table, or for the today report the file opened to be read as it goes.
+LoadOutcome QuorvelApp::open_events() {
+    const auto progress = [this](ProgressStep, std::string_view line) {
         ui_.windows.write(kProgressRow, kProgressCol, line);
         ui_.present();
-    });
+    };
+    if (options_.today_report) {
+        progress(ProgressStep::Reading, kReadingEventsFile);
+        return report_file_.open(options_.events_path());
+    }
+    events_.set_progress(progress);
     const LoadOutcome outcome =
         events_.load(options_.events_path(), table_options(), events_access());
     events_.set_progress({});
+    return outcome;
+}
+
+bool QuorvelApp::load_events() {
+    const LoadOutcome outcome = open_events();
     switch (outcome.status) {
         case LoadStatus::Loaded: return true;
         case LoadStatus::NotFound: return create_events_file();
@@ -265,8 +276,7 @@ bool QuorvelApp::create_events_file() {
         return false;
     }
     if (save_failed(create_empty_events_file(options_.events_path()))) return false;
-    const LoadOutcome outcome =
-        events_.load(options_.events_path(), table_options(), events_access());
+    const LoadOutcome outcome = open_events();
     if (outcome.status != LoadStatus::Loaded) {
         fail(outcome.problem + "\n", kFileFailure);
         return false;
@@ -277,7 +287,8 @@ bool QuorvelApp::create_events_file() {
 // The window goes with the full screen as the program ends, so its words are
 // printed after it as well, where they stay readable.
 void QuorvelApp::conversion_required() {
-    const std::string header_words = header_words_text(events_.header());
+    const std::string header_words =
+        header_words_text(options_.today_report ? report_file_.header() : events_.header());
     ui_.clear_screen();
     ui_.console.write(header_words);
     ui_.input.read_key();
@@ -343,9 +354,14 @@ bool QuorvelApp::start_up() {
 // The /t report: on a terminal it stays readable after the end; into a pipe
 // or a file only the report's text is written.
 void QuorvelApp::today_report() {
-    const std::string report = today_report_text(gather_, today_.date, parameters_, prompts_);
+    if (!gather_today_report(gather_, report_file_, today_.date, parameters_, prompts_)) {
+        fail(report_file_.path() + ": the file cannot be read\n", kFileFailure);
+        return;
+    }
     terminal_.suspend();
-    terminal_.write_plain(platform::cp437_to_utf8(report, true));
+    write_today_report(gather_, parameters_, [this](std::string_view text) {
+        terminal_.write_plain(platform::cp437_to_utf8(text, true));
+    });
     if (!write_parameter_changes()) {
         fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
         return;

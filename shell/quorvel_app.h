@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendars/print_dialog.h"
+#include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
 #include "printer/driver.h"
@@ -48,6 +49,7 @@ private:
     void offer_rescued_events();
     void take_rescued_events(const std::string& rescue);
     void end_on_fault(const std::string& what);
+    LoadOutcome open_events();
     bool create_events_file();
     void conversion_required();
     FileAccess events_access() const;
@@ -87,6 +89,8 @@ private:
     SystemParameters parameters_read_;
     Ui ui_;
     EventsTable events_;
+    // The today report reads the file as it goes instead of loading the table.
+    EventsFileReader report_file_;
     std::optional<HelpText> help_;  // read when help is first asked for
     GatherDay gather_{events_, parameters_};
     PromptWindows prompts_{ui_};

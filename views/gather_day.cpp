@@ -1,9 +1,12 @@
 #include "views/gather_day.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "dates/leading_number.h"
+#include "dates/stored_date.h"
 #include "repeat/occurrence.h"
 
 namespace qv {
@@ -16,6 +19,15 @@ constexpr char kNoCalendar = 'x', kDailyCalendarOnly = 'd';
 
 int number_in(std::string_view text) { return leading_number(text).value_or(0); }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Two characters of a stored time: two digits at once, as nearly every
+// record holds them, else read as a typed number.
+int two_digit_number(std::string_view text) {
+    if (is_digit(text[0]) && is_digit(text[1])) return (text[0] - '0') * 10 + (text[1] - '0');
+    return number_in(text);
+}
+
 std::string_view up_to_nul(const char* text, std::size_t length) {
     const std::string_view all(text, length);
     return all.substr(0, all.find('\0'));
@@ -25,7 +37,9 @@ std::string_view up_to_nul(const char* text, std::size_t length) {
 template <std::size_t N>
 void put_text(std::array<char, N>& field, std::size_t offset, std::size_t length,
               std::string_view text) {
-    for (std::size_t i = 0; i < length; ++i) field[offset + i] = i < text.size() ? text[i] : '\0';
+    const std::size_t copied = std::min(text.size(), length);
+    std::copy_n(text.data(), copied, field.data() + offset);
+    std::fill_n(field.data() + offset + copied, length - copied, '\0');
 }
 
 void put_two_digits(char* at, int value) {
@@ -42,7 +56,7 @@ struct ClockTime {
 
 // A stored hhmm; nothing for "0000" or blanks, which mean no time.
 std::optional<ClockTime> read_time(std::string_view hhmm) {
-    const ClockTime time{number_in(hhmm.substr(0, 2)), number_in(hhmm.substr(2, 2))};
+    const ClockTime time{two_digit_number(hhmm.substr(0, 2)), two_digit_number(hhmm.substr(2, 2))};
     if (time.hour == 0 && time.minute == 0) return std::nullopt;
     return time;
 }
@@ -65,6 +79,49 @@ unsigned __int128 sort_key(const char* text, std::size_t length) {
     }
     return key;
 }
+
+// Event numbers (their sign ignored): a flag for each number below a bound,
+// which numbers given out one after the other stay below, and a sorted list
+// for the others.
+class NumberSet {
+  public:
+    explicit NumberSet(std::int64_t bound)
+        : flags_(static_cast<std::size_t>(std::max<std::int64_t>(bound, 0))) {}
+
+    void add(std::int64_t number) {
+        number = std::llabs(number);
+        if (number < static_cast<std::int64_t>(flags_.size())) {
+            flags_[static_cast<std::size_t>(number)] = true;
+        } else {
+            others_.push_back(number);
+        }
+    }
+    // Once every number is added: how many numbers the set holds.
+    std::size_t seal() {
+        std::sort(others_.begin(), others_.end());
+        others_.erase(std::unique(others_.begin(), others_.end()), others_.end());
+        others_taken_.assign(others_.size(), 0);
+        return others_.size() + static_cast<std::size_t>(std::count(flags_.begin(), flags_.end(), true));
+    }
+    // Whether the number is in the set and not taken before; it is taken now.
+    bool take(std::int64_t number) {
+        if (number < 0) return false;
+        if (number < static_cast<std::int64_t>(flags_.size())) {
+            const bool in = flags_[static_cast<std::size_t>(number)];
+            flags_[static_cast<std::size_t>(number)] = false;
+            return in;
+        }
+        const auto at = std::lower_bound(others_.begin(), others_.end(), number);
+        if (at == others_.end() || *at != number) return false;
+        const auto k = static_cast<std::size_t>(at - others_.begin());
+        return std::exchange(others_taken_[k], char{1}) == 0;
+    }
+
+  private:
+    std::vector<bool> flags_;
+    std::vector<std::int64_t> others_;
+    std::vector<char> others_taken_;
+};
 
 // The times an occurrence runs on the day.
 struct Times {
@@ -128,8 +185,87 @@ std::string_view DayLine::description_text() const {
     return up_to_nul(description.data(), description.size());
 }
 
+void GatherDay::gather(const Date& day, GatherMode mode, GatherPrompts& prompts,
+                       QuietDays& quiet) {
+    const std::span<const EventRecord> events = events_.events();
+    if (quiet.events_ != events.data() || quiet.days_.size() != events.size()) {
+        quiet.events_ = events.data();
+        quiet.days_.assign(events.size(), {});
+    }
+    quiet_ = &quiet;
+    gather(day, mode, 0, prompts);
+    quiet_ = nullptr;
+}
+
 void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts,
                        std::size_t upcoming_kept) {
+    const std::span<EventRecord> events = events_.events();
+    const int look_ahead_days =
+        begin(day, look_ahead, upcoming_kept, prompts, events, events_.reschedules());
+    add_moved_occurrences(mode, prompts, [&](const EventRecord& event) {
+        return static_cast<std::size_t>(&event - events.data());
+    });
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (quiet_ != nullptr && quiet_->days_[i].hold(day_number_)) continue;
+        visit(events[i], i, mode, look_ahead_days, prompts);
+    }
+    finish(mode);
+}
+
+bool GatherDay::gather_report(const Date& day, int look_ahead, GatherPrompts& prompts,
+                              EventsFileReader& file, std::size_t upcoming_kept) {
+    // Only the events that others name are kept while the file is read: the
+    // events of the entries moved onto the day, and the events linked to.
+    day_number_ = to_day_number(day);
+    sources_.reset({}, file.reschedules(), parameters_.century(), false);
+    NumberSet named(std::min<std::int64_t>(file.header().currurec(),
+                                           2 * std::int64_t{file.event_count()} + 1024));
+    for (const OccurrenceSources::Moved& moved : sources_.entries_moved_onto(day_number_))
+        named.add(file.reschedules()[moved.entry].event_number());
+    const bool read = file.read_events([&](std::span<EventRecord> records, std::size_t) {
+        for (const EventRecord& record : records) {
+            const bool repeating = record.type() == EventType::SpecialRepeater ||
+                                   record.type() == EventType::Repeating;
+            const std::int64_t link = std::llabs(std::int64_t{record.link()});
+            if (repeating && link != 0 && link != kEasterLink) named.add(link);
+        }
+    });
+    const std::size_t named_count = named.seal();
+    // The first event of the file with each number, as the table finds it.
+    named_events_.clear();
+    named_places_.clear();
+    named_events_.reserve(named_count);
+    named_places_.reserve(named_count);
+    const bool copied = read && file.read_events([&](std::span<EventRecord> records,
+                                                     std::size_t first) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (!named.take(records[i].event_number())) continue;
+            named_events_.push_back(records[i]);
+            named_places_.push_back(first + i);
+        }
+    });
+    if (!copied) return false;
+
+    const int look_ahead_days = begin(day, look_ahead, upcoming_kept, prompts, named_events_,
+                                      file.reschedules(), false);
+    // Room for one entry per event and per moved occurrence, the most a
+    // report's day can list, at once: only the pages the day's entries fill
+    // are ever touched, none are copied as the list grows.
+    day_list_.reserve(static_cast<std::size_t>(file.event_count()) + file.reschedules().size());
+    add_moved_occurrences(GatherMode::TextReport, prompts, [&](const EventRecord& event) {
+        return named_places_[static_cast<std::size_t>(&event - named_events_.data())];
+    });
+    const bool visited = file.read_events([&](std::span<EventRecord> records, std::size_t first) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            visit(records[i], first + i, GatherMode::TextReport, look_ahead_days, prompts);
+    });
+    finish(GatherMode::TextReport);
+    return visited;
+}
+
+int GatherDay::begin(const Date& day, int look_ahead, std::size_t upcoming_kept,
+                     GatherPrompts& prompts, std::span<EventRecord> events,
+                     std::span<const RescheduleRecord> reschedules, bool keep_rules) {
     day_list_.clear();
     upcoming_list_.clear();
     upcoming_ordered_ = false;
@@ -143,66 +279,83 @@ void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherP
     day_facts_ = DayFacts::of(day_number_);
     const int slots_per_hour = parameters_.number(Field::SlotsPerHour);
     slot_length_ = slots_per_hour > 0 ? kMinutesPerHour / slots_per_hour : 0;
-    sources_.reset(events_.events(), events_.reschedules(), parameters_.century());
+    sources_.reset(events, reschedules, parameters_.century(), keep_rules);
     repairs_.prompts = &prompts;
-
     // Below 100 nobody reads the upcoming list, so it is not gathered.
-    const int look_ahead_days = look_ahead >= kLookAheadFromDay
-                                    ? std::min(look_ahead - kLookAheadFromDay, kMostDaysAhead)
-                                    : -1;
-    add_moved_occurrences(mode, prompts);
-    for (std::size_t i = 0; i < events_.events().size(); ++i)
-        visit(i, mode, look_ahead_days, prompts);
+    return look_ahead >= kLookAheadFromDay
+               ? std::min(look_ahead - kLookAheadFromDay, kMostDaysAhead)
+               : -1;
+}
+
+void GatherDay::finish(GatherMode mode) {
     repairs_.prompts = nullptr;
     if (upcoming_kept_ != kAllUpcoming) order_kept_upcoming();
-    order(day_list_, day_list_.size(), day_scratch_);
-    day_list_.swap(day_scratch_);
+    order_in_place(day_list_);
     if (mode == GatherMode::WeeklyCalendar || mode == GatherMode::MonthlyCalendar ||
         mode == GatherMode::DayAgenda)
         fill_lines();
 }
 
 // Occurrences moved onto the day are listed there, at their new times.
-void GatherDay::add_moved_occurrences(GatherMode mode, GatherPrompts& prompts) {
+template <typename PlaceOf>
+void GatherDay::add_moved_occurrences(GatherMode mode, GatherPrompts& prompts, PlaceOf place_of) {
     for (const OccurrenceSources::Moved& moved : sources_.entries_moved_onto(day_number_)) {
-        const RescheduleRecord& entry = events_.reschedules()[moved.entry];
+        const RescheduleRecord& entry = sources_.reschedules()[moved.entry];
         const EventRecord* event = sources_.find_event(entry.event_number());
         if (event == nullptr || !event->is_live()) continue;
-        const auto index = static_cast<std::size_t>(event - events_.events().data());
-        add_to_day(index, mode, &entry, prompts);
+        add_to_day(*event, place_of(*event), mode, &entry, prompts);
     }
 }
 
-void GatherDay::visit(std::size_t index, GatherMode mode, int look_ahead_days,
-                      GatherPrompts& prompts) {
-    EventRecord& event = events_.events()[index];
+void GatherDay::visit(EventRecord& event, std::size_t index, GatherMode mode,
+                      int look_ahead_days, GatherPrompts& prompts) {
     const EventType type = event.type();
     if (type != EventType::NonRepeating && type != EventType::SpecialRepeater &&
         type != EventType::Repeating)
         return;  // deleted events
     EventRule rule(event, sources_);
     const bool occurs = rule.occurs_on(day_facts_) == Occurrence::Occurs;
+    // An event of the day may well come again the next day: only one that
+    // is not on it is followed to its next day.
+    if (quiet_ != nullptr && !occurs) learn_quiet_days(index, rule);
     switch (type) {
         case EventType::NonRepeating:
             if (occurs) {
-                add_to_day(index, mode, nullptr, prompts);
+                add_to_day(event, index, mode, nullptr, prompts);
             } else if (look_ahead_days >= 0) {
                 add_upcoming(event, rule, look_ahead_days);
             }
             break;
         case EventType::SpecialRepeater:  // not looked ahead
-            if (occurs && kept(rule)) add_to_day(index, mode, nullptr, prompts);
+            if (occurs && kept(rule)) add_to_day(event, index, mode, nullptr, prompts);
             break;
         default:
             // An occurrence deleted or moved away from the day leaves the
             // event to the look-ahead, which finds its next one.
             if (occurs && kept(rule)) {
-                add_to_day(index, mode, nullptr, prompts);
+                add_to_day(event, index, mode, nullptr, prompts);
             } else if (look_ahead_days >= 0) {
                 add_upcoming(event, rule, look_ahead_days);
             }
             break;
     }
+}
+
+// The days after the gathered one up to the next its rule selects, looked
+// for over a year or so. Special Repeaters, whose days a process moves, are
+// tested every day.
+void GatherDay::learn_quiet_days(std::size_t index, const EventRule& rule) {
+    constexpr JulianDay kDaysSought = 400;
+    const RepeatRule& read = rule.rule();
+    if (read.special()) return;
+    const JulianDay limit = day_number_ + kDaysSought;
+    std::optional<JulianDay> next;
+    if (!read.non_repeating()) {
+        next = rule.next_selected(day_number_, limit);
+    } else if (is_valid_date(read.start_date) && read.start > day_number_) {
+        next = read.start;
+    }
+    quiet_->days_[index] = {day_number_ + 1, next.value_or(limit + 1)};
 }
 
 // No entry deleted the event's occurrence on the day or moved it away.
@@ -210,21 +363,21 @@ bool GatherDay::kept(const EventRule& rule) const {
     return rule.entries().exception_of(day_number_).kind == OccurrenceException::Kind::None;
 }
 
-void GatherDay::add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
-                           GatherPrompts& prompts) {
-    const EventRecord& event = events_.events()[index];
+void GatherDay::add_to_day(const EventRecord& event, std::size_t index, GatherMode mode,
+                           const RescheduleRecord* moved, GatherPrompts& prompts) {
     const std::uint8_t display = event.display_on();
     if (display == kNoCalendar) return;
     if (mode == GatherMode::MonthlyCalendar && display == kDailyCalendarOnly) return;
     const Times times = occurrence_times(event, moved);
-    add_entry(index, moved, times.start.hour, times.start.minute);
+    add_entry(event, index, moved, times.start.hour, times.start.minute);
     if (mode == GatherMode::DayAgenda || mode == GatherMode::UpcomingWindow)
-        for_each_slot(times, slot_length_, prompts,
-                      [&](const ClockTime& at) { add_entry(index, moved, at.hour, at.minute); });
+        for_each_slot(times, slot_length_, prompts, [&](const ClockTime& at) {
+            add_entry(event, index, moved, at.hour, at.minute);
+        });
 }
 
-void GatherDay::add_entry(std::size_t index, const RescheduleRecord* moved, int hour, int minute) {
-    const EventRecord& event = events_.events()[index];
+void GatherDay::add_entry(const EventRecord& event, std::size_t index,
+                          const RescheduleRecord* moved, int hour, int minute) {
     DayEntry entry;
     put_two_digits(entry.text.data(), hour);
     put_two_digits(entry.text.data() + 2, minute);
@@ -232,7 +385,7 @@ void GatherDay::add_entry(std::size_t index, const RescheduleRecord* moved, int 
     entry.event_number = event.event_number();
     entry.event_index = index;
     if (moved != nullptr)
-        entry.moved_by = static_cast<std::size_t>(moved - events_.reschedules().data());
+        entry.moved_by = static_cast<std::size_t>(moved - sources_.reschedules().data());
     day_list_.push_back(entry);
 }
 
@@ -309,6 +462,32 @@ void GatherDay::order(const List& list, std::size_t count, List& ordered) const 
     for (auto key = keys_.begin(); key != end; ++key) ordered.push_back(list[key->index]);
 }
 
+// The same order as order() gives for the whole list, each entry moved once
+// along the cycles of the order, without a second list.
+template <typename List>
+void GatherDay::order_in_place(List& list) const {
+    keys_.clear();
+    keys_.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        keys_.push_back({sort_key(list[i].text.data(), sort_length_), i});
+    std::sort(keys_.begin(), keys_.end());
+    constexpr std::size_t kPlaced = SIZE_MAX;
+    for (std::size_t start = 0; start < list.size(); ++start) {
+        if (keys_[start].index == kPlaced) continue;
+        const auto first = list[start];
+        std::size_t to = start;
+        for (;;) {
+            const std::size_t from = std::exchange(keys_[to].index, kPlaced);
+            if (from == start) {
+                list[to] = first;
+                break;
+            }
+            list[to] = list[from];
+            to = from;
+        }
+    }
+}
+
 const UpcomingList& GatherDay::upcoming_list() const {
     if (!upcoming_ordered_) {
         order(upcoming_list_, upcoming_list_.size(), upcoming_scratch_);
@@ -332,11 +511,14 @@ void GatherDay::fill_lines() {
         DayLine line;
         line.event_number = entry.event_number;
         line.index = static_cast<int>(i);
-        line.hour = number_in(entry.time().substr(0, 2));
-        line.minute = number_in(entry.time().substr(2, 2));
+        line.hour = two_digit_number(entry.time().substr(0, 2));
+        line.minute = two_digit_number(entry.time().substr(2, 2));
         const std::string_view meridiem = line.hour < 12 ? "a.m." : "p.m.";
         std::copy(meridiem.begin(), meridiem.end(), line.meridiem.begin());
-        put_text(line.description, 0, line.description.size(), entry.description());
+        // The entry holds the description NUL-padded as the line does.
+        static_assert(sizeof line.description == DayEntry::kDescriptionLength);
+        std::copy_n(entry.text.data() + DayEntry::kTimeLength, DayEntry::kDescriptionLength,
+                    line.description.data());
         const std::string_view letters = events_.events()[entry.event_index].special_print_text();
         std::copy(letters.begin(), letters.end(), line.special_print.begin());
         day_lines_.push_back(line);

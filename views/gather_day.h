@@ -13,7 +13,8 @@
 //
 // The lists grow as a day needs (a day's events are never dropped) and keep
 // their storage from call to call. Their contents stay readable until the
-// next call, and so does the gathered day.
+// next call, and so does the gathered day. The today report may gather from
+// the events file itself, read a buffer at a time, instead of the table.
 #pragma once
 
 #include <array>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "dates/day_number.h"
+#include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
 #include "repeat/occurrence.h"
@@ -103,6 +105,23 @@ using DayList = std::vector<DayEntry>;
 using UpcomingList = std::vector<UpcomingEntry>;
 using DayLines = std::vector<DayLine>;
 
+// What gathering day after day without a look-ahead (the weekly and monthly
+// calendars) learns about the table: for each event, days on which its rule
+// (with the event its link names) selects nothing, found by the look-ahead's
+// searches; the event is passed by on those days without a test. It holds
+// while the table stays as it is, as it does while calendars print; a table
+// of another size or place starts it afresh.
+class QuietDays {
+  private:
+    friend class GatherDay;
+    struct Days {
+        JulianDay from = 1, until = 0;  // no day selected in [from, until)
+        bool hold(JulianDay day) const { return from <= day && day < until; }
+    };
+    const EventRecord* events_ = nullptr;
+    std::vector<Days> days_;
+};
+
 class GatherDay {
   public:
     GatherDay(EventsTable& events, const SystemParameters& parameters)
@@ -116,6 +135,17 @@ class GatherDay {
     // readers that show no more.
     void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts,
                 std::size_t upcoming_kept = kAllUpcoming);
+    // Gathers a day without a look-ahead, one of a run of days gathered with
+    // the same table, which `quiet` learns from.
+    void gather(const Date& day, GatherMode mode, GatherPrompts& prompts, QuietDays& quiet);
+    // Gathers a day for the today report (mode 2) from the events file read
+    // a buffer at a time, keeping only the events that others name, so that
+    // the memory it takes stays the same whatever the number of events; the
+    // table is not read. The lists are those that `gather` gives on the
+    // file's table, the entries' places being the events' places in the
+    // file. False when the file could not be read.
+    bool gather_report(const Date& day, int look_ahead, GatherPrompts& prompts,
+                       EventsFileReader& file, std::size_t upcoming_kept = kAllUpcoming);
 
     const DayList& day_list() const { return day_list_; }
     // The upcoming list in its order, by days ahead, time and description
@@ -145,12 +175,23 @@ class GatherDay {
         EventsTable& events_;
     };
 
-    void add_moved_occurrences(GatherMode mode, GatherPrompts& prompts);
-    void visit(std::size_t index, GatherMode mode, int look_ahead_days, GatherPrompts& prompts);
+    // Starts a gathering over the events and entries; the look-ahead's days,
+    // or -1 for none.
+    int begin(const Date& day, int look_ahead, std::size_t upcoming_kept, GatherPrompts& prompts,
+              std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
+              bool keep_rules = true);
+    void finish(GatherMode mode);
+    // PlaceOf gives an event's place among the events gathered.
+    template <typename PlaceOf>
+    void add_moved_occurrences(GatherMode mode, GatherPrompts& prompts, PlaceOf place_of);
+    void visit(EventRecord& event, std::size_t index, GatherMode mode, int look_ahead_days,
+               GatherPrompts& prompts);
     bool kept(const EventRule& rule) const;
-    void add_to_day(std::size_t index, GatherMode mode, const RescheduleRecord* moved,
-                    GatherPrompts& prompts);
-    void add_entry(std::size_t index, const RescheduleRecord* moved, int hour, int minute);
+    void learn_quiet_days(std::size_t index, const EventRule& rule);
+    void add_to_day(const EventRecord& event, std::size_t index, GatherMode mode,
+                    const RescheduleRecord* moved, GatherPrompts& prompts);
+    void add_entry(const EventRecord& event, std::size_t index, const RescheduleRecord* moved,
+                   int hour, int minute);
     void add_upcoming(const EventRecord& event, EventRule& rule, int look_ahead_days);
     void keep_upcoming(const UpcomingEntry& entry);
     // While the kept entries are as many as may be kept: the days ahead of
@@ -161,6 +202,8 @@ class GatherDay {
     // order, into `ordered` (the whole list when count is its size).
     template <typename List>
     void order(const List& list, std::size_t count, List& ordered) const;
+    template <typename List>
+    void order_in_place(List& list) const;
     void fill_lines();
 
     EventsTable& events_;
@@ -171,6 +214,7 @@ class GatherDay {
     Date day_;
     JulianDay day_number_ = 0;
     DayFacts day_facts_;
+    QuietDays* quiet_ = nullptr;  // while a run of days without look-ahead is gathered
     int slot_length_ = 0;
     std::size_t sort_length_ = 9;
     DayList day_list_;
@@ -195,8 +239,10 @@ class GatherDay {
     std::size_t upcoming_kept_ = kAllUpcoming;
     std::size_t upcoming_seen_ = 0;
     std::vector<std::pair<SortKey, std::size_t>> kept_keys_;
-    DayList day_scratch_;
     mutable UpcomingList upcoming_scratch_;
+    // Read from a file: the events others name, and their places in it.
+    std::vector<EventRecord> named_events_;
+    std::vector<std::size_t> named_places_;
 };
 
 }  // namespace qv

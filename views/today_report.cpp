@@ -45,21 +45,51 @@ std::string upcoming_line(const UpcomingEntry& entry, JulianDay gathered_day,
                      description.c_str());
 }
 
+namespace {
+
+int look_ahead_of(const SystemParameters& parameters) {
+    return kLookAheadFromDay + parameters.number(Field::EarlyWarning);
+}
+
+}  // namespace
+
 std::string today_report_text(GatherDay& gather, const Date& day,
                               const SystemParameters& parameters, GatherPrompts& prompts) {
-    const int warning = parameters.number(Field::EarlyWarning);
-    gather.gather(day, GatherMode::TextReport, kLookAheadFromDay + warning, prompts,
+    gather.gather(day, GatherMode::TextReport, look_ahead_of(parameters), prompts,
                   kUpcomingLinesShown);
+    std::string report;
+    write_today_report(gather, parameters, [&](std::string_view text) { report += text; });
+    return report;
+}
+
+bool gather_today_report(GatherDay& gather, EventsFileReader& file, const Date& day,
+                         const SystemParameters& parameters, GatherPrompts& prompts) {
+    return gather.gather_report(day, look_ahead_of(parameters), prompts, file,
+                                kUpcomingLinesShown);
+}
+
+void write_today_report(const GatherDay& gather, const SystemParameters& parameters,
+                        const std::function<void(std::string_view cp437)>& write) {
+    constexpr std::size_t kPiece = 8192;
+    std::string piece;
+    const auto add = [&](const std::string& text) {
+        piece += text;
+        if (piece.size() < kPiece) return;
+        write(piece);
+        piece.clear();
+    };
+    const Date& day = gather.day();
+    const int warning = parameters.number(Field::EarlyWarning);
     const DateNames names = date_names(parameters.language());
     const std::string month = owned(names.months[static_cast<std::size_t>(day.month - 1)]);
 
-    std::string report = formatted("Events for %s %d, %d", month.c_str(), day.day, day.year);
-    for (const DayEntry& entry : gather.day_list()) report += day_line(entry);
-    report += "\n\n";
-    report += upcoming_heading(warning);
+    add(formatted("Events for %s %d, %d", month.c_str(), day.day, day.year));
+    for (const DayEntry& entry : gather.day_list()) add(day_line(entry));
+    add("\n\n");
+    add(upcoming_heading(warning));
     for (const UpcomingEntry& entry : gather.first_upcoming(kUpcomingLinesShown))
-        report += upcoming_line(entry, gather.day_number(), names);
-    return report;
+        add(upcoming_line(entry, gather.day_number(), names));
+    if (!piece.empty()) write(piece);
 }
 
 }  // namespace qv

@@ -13,7 +13,9 @@
 // Text is code page 437; the month names follow the calendar language.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "dates/names.h"
 #include "params/system_parameters.h"
@@ -38,5 +40,14 @@ std::string upcoming_line(const UpcomingEntry& entry, JulianDay gathered_day,
 // far as the "Early Warning" parameter says.
 std::string today_report_text(GatherDay& gather, const Date& day,
                               const SystemParameters& parameters, GatherPrompts& prompts);
+
+// The same in two steps, for a report whose memory stays the same whatever
+// the number of events: gathers the day for the report from the events file
+// read a buffer at a time (false when the file could not be read), then
+// hands the text of the day gathered to `write` a few lines at a time.
+bool gather_today_report(GatherDay& gather, EventsFileReader& file, const Date& day,
+                         const SystemParameters& parameters, GatherPrompts& prompts);
+void write_today_report(const GatherDay& gather, const SystemParameters& parameters,
+                        const std::function<void(std::string_view cp437)>& write);
 
 }  // namespace qv

@@ -86,12 +86,32 @@ TEST(DayPage, GridOtherEventsAndUpcomingEvents) {
     EXPECT_EQ(lines[23], rule('E', '+', 'R'));
     // The entry a later one displaced from its cell is listed, not lost.
     EXPECT_EQ(lines[24], "|{C}       Birthday                        {c}<T:038>|"
-                         "{C}Mar 04    Concert                        [02]{c}<T:076>|");
+                         "{C}Mar 04    Concert [02]{c}<T:076>|");
     EXPECT_EQ(lines[25], "|{C} 9:10a Call Bob                        {c}<T:038>|"
-                         "{C}Mar 14    Trip                           [12]{c}<T:076>|");
+                         "{C}Mar 14    Trip [12]{c}<T:076>|");
     EXPECT_EQ(lines[26], "|{C}10:00a First at ten                    {c}<T:038>|<T:076>|");
     EXPECT_EQ(lines[27], rule('L', 'U', 'J'));
     EXPECT_EQ(lines[28], "{FF}");
+}
+
+// An upcoming line prints the description up to its first NUL, at most 30
+// characters of it: blanks it holds are printed, none are added.
+TEST(DayPage, UpcomingLinesEndWhereTheDescriptionEnds) {
+    DayPageSettings settings;
+    settings.names = date_names(Language::English);
+    const UpcomingList ahead{upcoming("03", "Imported"),
+                             upcoming("04", "Typed in the form              "),
+                             upcoming("05", std::string_view("Cut\0after NUL", 13)),
+                             upcoming("06", "A description of 32 characters!!")};
+    const auto lines =
+        lines_of(day_page({3, 2, 2026}, {}, ahead, settings, readable_driver(TabLogic::Laser)),
+                 "\n\r");
+    const std::string left = "|{C}" + std::string(39, ' ') + "{c}<T:038>|";
+    ASSERT_EQ(lines.size(), 30u);
+    EXPECT_EQ(lines[24], left + "{C}Mar 05    Imported [03]{c}<T:076>|");
+    EXPECT_EQ(lines[25], left + "{C}Mar 06    Typed in the form              [04]{c}<T:076>|");
+    EXPECT_EQ(lines[26], left + "{C}Mar 07    Cut [05]{c}<T:076>|");
+    EXPECT_EQ(lines[27], left + "{C}Mar 08    A description of 32 characters [06]{c}<T:076>|");
 }
 
 TEST(DayPage, DotMatrixFileWithoutSlotsListsEveryEvent) {

@@ -55,6 +55,17 @@ TEST_F(FileLockTest, OtherFilesOfTheDirectoryHaveTheirOwnLocks) {
     EXPECT_EQ(FileLock::try_lock(dir_ + "WORK.QV5").status(), LockStatus::Held);
 }
 
+// A symbolic link is one more spelling of the file a save replaces.
+TEST_F(FileLockTest, ALinkAndItsTargetShareTheLock) {
+    ::mkdir((dir_ + "data").c_str(), 0755);
+    ::symlink("../CALEVENT.QV5", (dir_ + "data/CALEVENT.QV5").c_str());
+    const FileLock held = FileLock::try_lock(dir_ + "data/calevent.qv5");
+    ASSERT_TRUE(held.held());
+    EXPECT_TRUE(held.holds(dir_ + "CALEVENT.QV5"));
+    EXPECT_EQ(FileLock::try_lock(dir_ + "CALEVENT.QV5").status(), LockStatus::InUse);
+    EXPECT_EQ(files(), (std::vector<std::string>{"CALEVENT.QV5", "CALEVENT.QV5.lck"}));
+}
+
 // Saves rename a new file over the old one: the lock is on the name, not on
 // the file that a save replaces.
 TEST_F(FileLockTest, SavesThatReplaceTheFileKeepItLocked) {

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 
@@ -70,6 +72,67 @@ TEST_F(TempDir, FailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(find_files(dir_, "*"), std::vector<std::string>{"keep"});  // nothing left behind
     EXPECT_EQ(*read_file(dir_ + "keep"), (Bytes{'o', 'l', 'd'}));
+}
+
+// A linked file stays linked: the save replaces the link's target (beside
+// which it writes its new file), with the target's mode and owner.
+TEST_F(TempDir, AtomicSaveWritesThroughSymbolicLinks) {
+    ::mkdir((dir_ + "real").c_str(), 0755);
+    ::mkdir((dir_ + "data").c_str(), 0755);
+    write("real/ev.qv5", "old");
+    ::chmod((dir_ + "real/ev.qv5").c_str(), 0640);
+    const bool superuser = ::geteuid() == 0;
+    if (superuser) {
+        ASSERT_EQ(::chown((dir_ + "real/ev.qv5").c_str(), 4321, 4322), 0);
+    }
+    ::symlink("../real/ev.qv5", (dir_ + "data/CALEVENT.QV5").c_str());
+    // A link to a link, named without regard to case.
+    ::symlink((dir_ + "data/CALEVENT.QV5").c_str(), (dir_ + "calprint.prt").c_str());
+    ASSERT_TRUE(write_file_atomic(dir_ + "data/calevent.qv5", Bytes{'n', 'e', 'w'}));
+    ASSERT_TRUE(write_file_atomic(dir_ + "CALPRINT.PRT", Bytes{'t', 'w', 'o'}));
+
+    for (const char* link : {"data/CALEVENT.QV5", "calprint.prt"}) {
+        struct stat st{};
+        ASSERT_EQ(::lstat((dir_ + link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    EXPECT_EQ(*read_file(dir_ + "real/ev.qv5"), (Bytes{'t', 'w', 'o'}));
+    struct stat target{};
+    ASSERT_EQ(::stat((dir_ + "real/ev.qv5").c_str(), &target), 0);
+    EXPECT_EQ(target.st_mode & 07777, 0640u);
+    if (superuser) {
+        EXPECT_EQ(target.st_uid, 4321u);
+        EXPECT_EQ(target.st_gid, 4322u);
+    }
+    EXPECT_EQ(find_files(dir_ + "real", "*"), std::vector<std::string>{"ev.qv5"});
+    EXPECT_EQ(find_files(dir_ + "data", "*"), std::vector<std::string>{"CALEVENT.QV5"});
+    EXPECT_EQ(saved_file(dir_ + "calprint.prt"), dir_ + "data/../real/ev.qv5");
+
+    // What a killed save left is found beside the target as well.
+    write("real/ev.qv5.qvsave-abc123", "killed");
+    remove_save_leftovers(dir_ + "data/CALEVENT.QV5");
+    EXPECT_EQ(find_files(dir_ + "real", "*"), std::vector<std::string>{"ev.qv5"});
+}
+
+TEST_F(TempDir, AtomicSaveThroughALinkToNothingMakesItsTarget) {
+    ::symlink("new.qv5", (dir_ + "CALEVENT.QV5").c_str());
+    ASSERT_TRUE(write_file_atomic(dir_ + "CALEVENT.QV5", Bytes{'x'}));
+    struct stat st{};
+    ASSERT_EQ(::lstat((dir_ + "CALEVENT.QV5").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(*read_file(dir_ + "new.qv5"), Bytes{'x'});
+}
+
+TEST_F(TempDir, LinksInALoopAreNoFileToSave) {
+    ::symlink("b", (dir_ + "a").c_str());
+    ::symlink("a", (dir_ + "b").c_str());
+    std::string error;
+    EXPECT_FALSE(write_file_atomic(dir_ + "a", Bytes{'x'}, &error));
+    EXPECT_EQ(error, std::strerror(ELOOP));
+    EXPECT_FALSE(saved_file(dir_ + "a"));
+    struct stat st{};
+    ASSERT_EQ(::lstat((dir_ + "a").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // A save killed while it writes (here by the file size limit) leaves its new
@@ -134,6 +197,9 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
     EXPECT_EQ(cp437_to_utf8("\xc9\xcd\xbb\xb1\x01\x10"), "╔═╗▒☺►");
     EXPECT_EQ(utf8_to_cp437("Miércoles ║"), "Mi\x82rcoles \xba");
     EXPECT_EQ(cp437_to_utf8("a\r\n", true), "a\r\n");
+    int lost = 0;
+    EXPECT_EQ(utf8_to_cp437("50€ £ 🎉?", &lost), "50? \x9c ??");
+    EXPECT_EQ(lost, 2);  // the '?' typed as such is no loss
 }
 
 }  // namespace

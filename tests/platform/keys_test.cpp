@@ -57,6 +57,36 @@ TEST(KeyDecoder, SplitSequencesWaitForTheirEnd) {
     EXPECT_FALSE(decoder.pending());
 }
 
+// Characters code page 437 holds become their byte; the others give no key
+// and are counted, for the bell.
+TEST(KeyDecoder, CharactersCodePage437CannotHoldAreCountedNotTyped) {
+    const struct {
+        std::string_view bytes;
+        std::vector<std::uint8_t> keys;
+        int unheld;
+    } table[] = {
+        {"Pay 50\xe2\x82\xac", {'P', 'a', 'y', ' ', '5', '0'}, 1},  // the euro sign
+        {"\xc2\xa3" "5", {0x9c, '5'}, 0},                              // £5
+        {"\xf0\x9f\x8e\x82!", {'!'}, 1},                               // an emoji
+        {"\xe6\x97\xa5\xe6\x9c\xac", {}, 2},                           // two CJK characters
+        {"\xc3\xbc\xce\xb1\xe2\x94\x80", {0x81, 0xe0, 0xc4}, 0},        // ü, alpha, a line
+    };
+    for (const auto& row : table) {
+        KeyDecoder decoder;
+        std::vector<std::uint8_t> keys;
+        for (const Input& input : decoder.feed(row.bytes)) keys.push_back(std::get<Key>(input).ch);
+        EXPECT_EQ(keys, row.keys) << row.bytes;
+        EXPECT_EQ(decoder.take_unheld(), row.unheld) << row.bytes;
+        EXPECT_EQ(decoder.take_unheld(), 0) << row.bytes;
+    }
+    // A character split between two reads counts once it is whole.
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed("\xe2\x82").empty());
+    EXPECT_EQ(decoder.take_unheld(), 0);
+    EXPECT_TRUE(decoder.feed("\xac").empty());
+    EXPECT_EQ(decoder.take_unheld(), 1);
+}
+
 TEST(KeyDecoder, EscFollowedByALetterIsTwoKeys) {
     const auto inputs = decode_all("\x1bq");
     ASSERT_EQ(inputs.size(), 2u);

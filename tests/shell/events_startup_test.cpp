@@ -141,6 +141,41 @@ TEST_F(EventsStartup, TodayReportThatCannotBeWrittenFailsWithAMessage) {
               "quorvel: the report could not be written: No space left on device\n");
 }
 
+// The today report reads the events file as it goes instead of loading it:
+// of a file it cannot use it says what a session says, and it leaves it alone.
+TEST_F(EventsStartup, TodayReportSaysOfAnUnusableFileWhatASessionSays) {
+    const platform::Bytes good = *platform::read_file(events_path());
+    platform::Bytes unconverted = good;
+    unconverted[8] = 0x90;  // version 400
+    unconverted[9] = 0x01;
+    platform::Bytes damaged = good;
+    damaged[0] = 0x40;  // 32 events announced, none there
+    const platform::Bytes too_short(good.begin(), good.begin() + 30);
+    for (const platform::Bytes& bytes : {unconverted, damaged, too_short}) {
+        std::string said[2];
+        int status[2];
+        for (int report = 0; report < 2; ++report) {
+            std::ofstream(events_path(), std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            platform::OffscreenTerminal terminal;
+            terminal.push_key('x');
+            ProgramContext context;
+            if (report) context.arguments = {"/t"};
+            context.environment = {"QUORV5=" + dir_};
+            context.clock = [] { return platform::LocalTime{2026, 3, 15, 10, 0, 0, 74, 0}; };
+            context.run_setup = [] { return -1; };
+            context.run_shell = [] { return 0; };
+            QuorvelApp app(terminal, std::move(context));
+            status[report] = app.run();
+            said[report] = terminal.plain_output() + terminal.error_output();
+            EXPECT_EQ(*platform::read_file(events_path()), bytes);
+        }
+        EXPECT_EQ(said[1], said[0]);
+        EXPECT_EQ(status[1], status[0]);
+        EXPECT_FALSE(said[0].empty());
+    }
+}
+
 TEST_F(EventsStartup, TodayReportIntoAPipeIsTheReportAlone) {
     EXPECT_EQ(run({"/t"}), 0);
     EXPECT_EQ(terminal_.plain_output(),

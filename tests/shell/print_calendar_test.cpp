@@ -239,16 +239,6 @@ TEST_F(PrintCalendar, BrowsePagesOnThroughThirteenMonths) {
 // stays one, and the calendar lands where it points.
 TEST_F(PrintCalendar, ACalendarFileThatIsALinkKeepsItsTarget) {
     std::filesystem::create_directory(dir_ + "/kept");
-    {
-        // The link is kept by the platform's save from where it keeps links.
-        const std::string probe = dir_ + "/probe";
-        std::filesystem::create_symlink("kept/probe", probe);
-        ASSERT_TRUE(platform::write_file_atomic(probe, "x", 1));
-        const bool kept = std::filesystem::is_symlink(probe);
-        std::filesystem::remove(probe);
-        std::filesystem::remove(dir_ + "/kept/probe");
-        if (!kept) GTEST_SKIP() << "saves do not write through symbolic links here yet";
-    }
     std::filesystem::create_symlink("kept/calprint.prt", dir_ + "/calprint.prt");
     answer({"d", "Apr26"});
     terminal_.push_key('9');

@@ -14,6 +14,7 @@ using testing::date;
 using testing::EventFields;
 using testing::make_event;
 using testing::make_reschedule;
+using testing::RuleDraw;
 
 std::string trimmed(std::string_view text) {
     const auto end = text.find_last_not_of(' ');
@@ -399,6 +400,134 @@ TEST_F(Gather, StoredDatesNeverMatchADayOfAnotherCentury) {
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
     run(events_fields, "2126-03-15", GatherMode::TextReport, 100, entries);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Every day"}));
+}
+
+// A record changed in place between two gatherings is read again: the rules
+// read on one day are not taken for those of the next.
+TEST_F(Gather, ARecordChangedInPlaceIsReadAgain) {
+    run({event("Daily", "03/01/26", "d 001000", EventType::Repeating)}, "2026-03-15",
+        GatherMode::MonthlyCalendar, 0);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily"}));
+    table.events()[0].set_start_date_text("03/20/26");
+    gather.gather(date("2026-03-15"), GatherMode::MonthlyCalendar, 0, prompts);
+    EXPECT_TRUE(day_texts(gather).empty());
+    RepeatBlock block = table.events()[0].repeat_block();
+    block.set_count_text("005");
+    table.events()[0].set_repeat_block(block);
+    gather.gather(date("2026-03-25"), GatherMode::MonthlyCalendar, 0, prompts);
+    EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily"}));
+    gather.gather(date("2026-03-24"), GatherMode::MonthlyCalendar, 0, prompts);
+    EXPECT_TRUE(day_texts(gather).empty());
+}
+
+// Days gathered one after the other for a calendar, with what the run learns
+// (the days each rule selects nothing), list what each day gathered afresh
+// lists: rules of every kind, one-time events, links to Easter and to
+// events, a dangling link, deleted and moved occurrences, days in order and
+// out of it.
+TEST_F(Gather, ARunOfCalendarDaysListsWhatEachDayGatheredAloneLists) {
+    RuleDraw draw(20270104, 2024);
+    std::vector<EventRecord> events;
+    for (int i = 0; i < 300; ++i) {
+        EventRecord record = draw.next();
+        record.set_event_number(i + 1);
+        record.set_description("Rule " + std::to_string(i));
+        events.push_back(record);
+    }
+    for (int i = 0; i < 30; ++i) {
+        const std::string day = (i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "/" +
+                                std::to_string(10 + i % 19) + "/" + std::to_string(26 + i % 2);
+        events.push_back(make_event(numbered(event("Once " + std::to_string(i), day), 1000 + i)));
+    }
+    EventFields after_easter = event("After Easter", "01/01/24", "d 003000", EventType::Repeating);
+    after_easter.link = kEasterLink;
+    EventFields after_event = event("After Once 3", "01/01/24", "d 002000", EventType::Repeating);
+    after_event.link = 1003;
+    EventFields before_rule = event("Before Rule 7", "01/01/24", "d 001000", EventType::Repeating);
+    before_rule.link = -8;
+    EventFields dangling = event("Dangling", "06/01/26", "d 007000", EventType::Repeating);
+    dangling.link = 4242;
+    for (const EventFields& fields : {after_easter, after_event, before_rule, dangling})
+        events.push_back(make_event(fields));
+    const std::vector<RescheduleRecord> entries{make_reschedule(1, "03/02/26", "00/00/00"),
+                                                make_reschedule(2, "03/03/26", "03/05/26")};
+    load(events, entries);
+
+    std::vector<Date> days;
+    for (JulianDay day = to_day_number(date("2026-01-01")); day <= to_day_number(date("2027-02-15"));
+         ++day)
+        days.push_back(from_day_number(day));
+    for (const char* day : {"2026-03-01", "2027-01-10", "2026-02-28", "2026-12-31", "2026-03-03"})
+        days.push_back(date(day));
+
+    QuietDays quiet;
+    for (const Date& day : days) {
+        gather.gather(day, GatherMode::MonthlyCalendar, prompts, quiet);
+        GatherDay alone{table, parameters};
+        alone.gather(day, GatherMode::MonthlyCalendar, 0, prompts);
+        ASSERT_EQ(day_texts(gather), day_texts(alone)) << testing::iso(day);
+    }
+    EXPECT_EQ(prompts.dangling, 1);  // repaired on the first day, by the run
+}
+
+// The today report's gathering from the file read a buffer at a time lists
+// what the gathering on the loaded table lists, entry for entry: links to
+// events before and after the linking one (one of them named twice, the
+// first with the number counting), a dangling link, occurrences moved onto
+// the day from events on either side of a buffer's end, deletions, hundreds
+// of events.
+TEST_F(Gather, TheReportFromTheFileListsWhatTheTableGives) {
+    RuleDraw draw(20270105, 2025);
+    std::vector<EventRecord> events;
+    for (int i = 0; i < 700; ++i) {
+        EventRecord record = draw.next();
+        if (i % 5 == 0) record = make_event(event("Once", i % 10 == 0 ? "03/15/26" : "04/01/26"));
+        record.set_event_number(i + 1);
+        record.set_description("Event " + std::to_string(i));
+        RepeatBlock block = record.repeat_block();
+        block.set_early_warning_text(i % 3 == 0 ? "00" : "20");
+        record.set_repeat_block(block);
+        if (i % 17 == 3 && record.is_repeating()) {
+            record.set_link(i % 2 ? 600 : -(i / 2 + 1));  // after or before an event
+            block.set_unit_code('d');
+            block.set_count_text("003");
+            record.set_repeat_block(block);
+        }
+        events.push_back(record);
+    }
+    events[150].set_event_number(600);  // named twice: the first one counts
+    events[400].set_link(4242);         // dangling
+    events[400].set_type(EventType::Repeating);
+    const std::vector<RescheduleRecord> entries{
+        make_reschedule(3, "03/14/26", "03/15/26", "0930"),
+        make_reschedule(130, "03/20/26", "03/15/26"),
+        make_reschedule(690, "03/16/26", "03/15/26", "1200", "1300"),
+        make_reschedule(7, "03/15/26", "00/00/00")};
+    for (const char* day : {"2026-03-15", "2026-03-31", "2026-06-01"}) {
+        load(events, entries);
+        RecordingPrompts table_prompts;
+        gather.gather(date(day), GatherMode::TextReport, 199, table_prompts, 19);
+        const auto table_day = day_texts(gather);
+        const auto table_ahead = upcoming_texts(gather);
+        std::vector<std::size_t> table_places;
+        for (const DayEntry& e : gather.day_list()) table_places.push_back(e.event_index);
+
+        load(events, entries);
+        EventsFileReader file;
+        ASSERT_EQ(file.open(table.path()).status, LoadStatus::Loaded);
+        RecordingPrompts file_prompts;
+        GatherDay from_file{table, parameters};
+        ASSERT_TRUE(from_file.gather_report(date(day), 199, file_prompts, file, 19));
+        EXPECT_EQ(day_texts(from_file), table_day) << day;
+        EXPECT_EQ(upcoming_texts(from_file), table_ahead) << day;
+        std::vector<std::size_t> file_places;
+        for (const DayEntry& e : from_file.day_list()) file_places.push_back(e.event_index);
+        EXPECT_EQ(file_places, table_places) << day;
+        EXPECT_EQ(file_prompts.dangling, table_prompts.dangling) << day;
+        EXPECT_EQ(file_prompts.dangling, 1) << day;
+        EXPECT_GT(table_day.size(), 3u) << day;
+        EXPECT_FALSE(table_ahead.empty()) << day;
+    }
 }
 
 }  // namespace
