@@ -71,11 +71,16 @@ std::string padded(std::string text, int width) {
 // An event that stops repeating loses the occurrences moved or deleted on
 // its Computing screen, which could no longer be reached to undo them.
 void show_occurrences_dropped(Ui& ui, int count) {
-    const std::string occurrences =
-        count == 1 ? "1 occurrence" : std::to_string(count) + " occurrences";
-    show_message(ui, "Occurrences removed",
-                 {"This event no longer repeats: the " + occurrences + " of it that",
-                  "had been moved or deleted one by one are removed as well."});
+    if (count == 1) {
+        show_message(ui, "Occurrences removed",
+                     {"This event no longer repeats: the 1 occurrence of it that",
+                      "had been moved or deleted on its own is removed as well."});
+        return;
+    }
+    show_message(
+        ui, "Occurrences removed",
+        {"This event no longer repeats: the " + std::to_string(count) + " occurrences of it that",
+         "had been moved or deleted one by one are removed as well."});
 }
 
 // What a click in the form stands for.

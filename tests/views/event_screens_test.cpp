@@ -282,6 +282,24 @@ TEST_F(EventScreensTest, NoLongerRepeatingRemovesTheReschedulesAndSaysSo) {
     EXPECT_EQ(terminal.pending(), 0u);
 }
 
+// One moved occurrence is said in the singular.
+TEST_F(EventScreensTest, NoLongerRepeatingSaysASingleRemovedOccurrenceAsOne) {
+    load({make_event(event(3, "Daily nine", EventType::Repeating))},
+         {testing::make_reschedule(3, "03/09/26", "03/10/26", "1400")});
+    keys("\r\r\r\r");
+    keys("n\r");
+    f5();
+    key(' ');  // closes the message
+    EXPECT_EQ(edit(FormMode::Modify, 0), FormResult::Saved);
+    const auto& waits = terminal.screens_at_waits();
+    const auto said = std::find_if(waits.begin(), waits.end(), [](const platform::CellScreen& s) {
+        return chars(s, 9, 3, 70).find("This event no longer repeats: the 1 occurrence of") !=
+               std::string::npos;
+    });
+    ASSERT_NE(said, waits.end());
+    EXPECT_EQ(chars(*said, 10, 4, 56), "had been moved or deleted on its own is removed as well.");
+}
+
 // A click that leaves a row keeps what was typed there, as Enter does: on
 // "F5 -> Save", on another row, or on a row that cannot be visited.
 TEST_F(EventScreensTest, ClickLeavingARowStoresItsText) {
