@@ -178,7 +178,9 @@ int PrintDriver::page_lines() const {
     const std::string init = string(DriverString::InitString1) + string(DriverString::InitString2);
     const std::string eight = string(DriverString::EightLinesPerInch);
     const int per_inch = !eight.empty() && init.find(eight) != std::string::npos ? 8 : 6;
-    if (tab_logic() == TabLogic::DotMatrix) return per_inch * kFormInches;
+    // The first line prints a little below the form's top edge, where the
+    // paper is loaded, so an 11-inch form holds one line less than 11 inches.
+    if (tab_logic() == TabLogic::DotMatrix) return per_inch * kFormInches - 1;
     const bool landscape = init.find(kPclLandscape) != std::string::npos;
     return static_cast<int>(per_inch * (landscape ? kLaserLandscapeInches : kLaserPortraitInches));
 }

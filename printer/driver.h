@@ -152,8 +152,9 @@ public:
 
     // The lines of one page at the spacing the init strings set: the driver's
     // "8 Lines per Inch" string among them gives 8 a inch, else 6 (where
-    // printers start); on a dot-matrix printer's 11-inch form, or a laser
-    // page's 10 printable inches (7.5 in landscape, PCL's ESC &l1O).
+    // printers start); on a dot-matrix printer's 11-inch form (below its
+    // first line's place, one line down), or a laser page's 10 printable
+    // inches (7.5 in landscape, PCL's ESC &l1O).
     int page_lines() const;
 
     // The screen label of the first field holding the byte 26 (Ctrl-Z), which

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
+
+#include "printout/printout.h"
 
 namespace qv {
 namespace {
@@ -131,8 +134,8 @@ TEST(DayPage, DotMatrixFileWithoutSlotsListsEveryEvent) {
 }
 
 // A day with more than its page holds: the lists keep to the driver's page
-// length (8 lines per inch on 11 inches, 6 on a laser's 10) and count on
-// their last row what is left out.
+// length (8 lines per inch on 11 inches less the line above the first, 6 on
+// a laser's 10) and count on their last row what is left out.
 TEST(DayPage, ListsFitThePageAndCountWhatIsLeftOut) {
     struct Case {
         TabLogic logic;
@@ -144,8 +147,8 @@ TEST(DayPage, ListsFitThePageAndCountWhatIsLeftOut) {
         std::string last_ahead;   // the upcoming text of the last list row
     };
     const Case cases[] = {
-        // 6a to 8p in quarter hours: 56 grid lines leave 27 rows.
-        {TabLogic::DotMatrix, true, 6, 20, 4, 25, 45, 88, std::string(39, ' '), "+19 more"},
+        // 6a to 8p in quarter hours: 56 grid lines leave 26 rows.
+        {TabLogic::DotMatrix, true, 6, 20, 4, 25, 45, 87, std::string(39, ' '), "+20 more"},
         {TabLogic::Laser, false, 8, 17, 2, 40, 45, 60, "+6 more", "+11 more"},
     };
     for (const Case& c : cases) {
@@ -173,6 +176,32 @@ TEST(DayPage, ListsFitThePageAndCountWhatIsLeftOut) {
         EXPECT_EQ(last_row, "|{C}" + (c.last_other + std::string(39, ' ')).substr(0, 39) + "{c}" +
                                 move + "|{C}" + c.last_ahead + "{c}" + end)
             << c.page_lines;
+    }
+}
+
+// A full day (6a to 8p in quarter hours, the lists longer than the page) on
+// each shipped driver is one sheet as its printer prints it: the bottom
+// border on the page, not alone on the next.
+TEST(DayPage, AFullDayStaysOnOneSheetOfEveryShippedDriver) {
+    DayPageSettings settings;
+    settings.names = date_names(Language::English);
+    settings.start_hour = 6;
+    settings.end_hour = 20;
+    settings.slots_per_hour = 4;
+    DayList events;
+    for (int i = 0; i < 60; ++i) events.push_back(entry("0000", "Untimed " + std::to_string(i)));
+    UpcomingList ahead;
+    for (int i = 0; i < 45; ++i) ahead.push_back(upcoming("03", "Ahead " + std::to_string(i)));
+    for (const char* name :
+         {"EPSON.PD5", "EPSON6.PD5", "EPSONLQ.PD5", "EPSONLQ6.PD5", "HPLJIIPP.PD5", "HPLJIIPL.PD5",
+          "HPLJP6.PD5", "ROLAND.PD5", "ROLAND6.PD5"}) {
+        PrintDriver driver;
+        ASSERT_TRUE(load_driver(QV_BINARY_DIR "/share/", name, driver).ok()) << name;
+        const std::string page = day_page({3, 2, 2026}, events, ahead, settings, driver);
+        const printout::Document printed =
+            printout::read_printout(std::vector<std::uint8_t>(page.begin(), page.end()));
+        EXPECT_EQ(printed.pages.size(), 1u) << name;
+        EXPECT_EQ(printed.report.overflowing_pages, 0) << name;
     }
 }
 

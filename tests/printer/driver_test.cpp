@@ -379,15 +379,15 @@ TEST(ShippedDrivers, LoadAndHoldPlausibleValues) {
         const BoxCharSet* box;
     };
     const Expected drivers[] = {
-        {"EPSON.PD5", TabLogic::DotMatrix, MpmStatus::NonLq, "\x1b" "0", 88, &kNormalBoxChars},
-        {"EPSON6.PD5", TabLogic::DotMatrix, MpmStatus::NonLq, "\x1b" "2", 66, &kNormalBoxChars},
-        {"EPSONLQ.PD5", TabLogic::DotMatrix, MpmStatus::Lq, "\x1b" "0", 88, &kNormalBoxChars},
-        {"EPSONLQ6.PD5", TabLogic::DotMatrix, MpmStatus::Lq, "\x1b" "2", 66, &kNormalBoxChars},
+        {"EPSON.PD5", TabLogic::DotMatrix, MpmStatus::NonLq, "\x1b" "0", 87, &kNormalBoxChars},
+        {"EPSON6.PD5", TabLogic::DotMatrix, MpmStatus::NonLq, "\x1b" "2", 65, &kNormalBoxChars},
+        {"EPSONLQ.PD5", TabLogic::DotMatrix, MpmStatus::Lq, "\x1b" "0", 87, &kNormalBoxChars},
+        {"EPSONLQ6.PD5", TabLogic::DotMatrix, MpmStatus::Lq, "\x1b" "2", 65, &kNormalBoxChars},
         {"HPLJIIPP.PD5", TabLogic::Laser, MpmStatus::Disabled, "\x1b&l8D", 80, &kNormalBoxChars},
         {"HPLJIIPL.PD5", TabLogic::Laser, MpmStatus::Disabled, "\x1b&l8D", 60, &kNormalBoxChars},
         {"HPLJP6.PD5", TabLogic::Laser, MpmStatus::Disabled, "\x1b&l6D", 60, &kNormalBoxChars},
-        {"ROLAND.PD5", TabLogic::DotMatrix, MpmStatus::Disabled, "\x1b" "0", 88, &kPlainBoxChars},
-        {"ROLAND6.PD5", TabLogic::DotMatrix, MpmStatus::Disabled, "\x1b" "2", 66, &kPlainBoxChars},
+        {"ROLAND.PD5", TabLogic::DotMatrix, MpmStatus::Disabled, "\x1b" "0", 87, &kPlainBoxChars},
+        {"ROLAND6.PD5", TabLogic::DotMatrix, MpmStatus::Disabled, "\x1b" "2", 65, &kPlainBoxChars},
     };
     const std::string share = std::string(QV_BINARY_DIR) + "/share/";
     for (const auto& e : drivers) {
