@@ -1,5 +1,6 @@
 #include "ical/command.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -228,8 +229,11 @@ int run_import(const Options& options, const Environment& environment, std::ostr
     }
     auto file = load_events(options.events_path, true, err);
     if (!file) return 1;
-    const ImportSettings settings{environment.century};
     const std::string file_id = file_identity(options.events_path);
+    const ImportSettings settings{
+        environment.century, file_id,
+        static_cast<std::size_t>(
+            std::max<std::ptrdiff_t>(0, EventsTable::kMaxEvents - std::ssize(file->events)))};
     if (!options.vdir.empty()) {
         VdirReport report = import_vdir(*file, settings, file_id, options.vdir);
         print_refusals(report.refusals, out);
@@ -242,6 +246,11 @@ int run_import(const Options& options, const Environment& environment, std::ostr
             << " deleted, " << report.refusals.size() << " refused from " << options.vdir << "\n";
         return 0;
     }
+    if (const auto input = platform::InputFile::open(options.ics_file))
+        if (const auto problem = size_problem(input->size())) {
+            err << "qv5ics: " << options.ics_file << ": " << *problem << "\n";
+            return 1;
+        }
     const auto bytes = platform::read_file(options.ics_file);
     if (!bytes) {
         err << "qv5ics: cannot read " << options.ics_file << "\n";
@@ -253,6 +262,8 @@ int run_import(const Options& options, const Environment& environment, std::ostr
         err << "qv5ics: " << options.ics_file << ": " << calendar.problem << "\n";
         return 1;
     }
+    for (const Refusal& notice : calendar.notices)
+        err << "qv5ics: " << notice_line(options.ics_file, notice) << "\n";
     const MergeReport merged = merge_calendar(*file, calendar, file_id);
     int cut = 0;
     for (const ImportedEvent& event : calendar.events) cut += event.summary_cut ? 1 : 0;

@@ -121,7 +121,8 @@ TEST(ForeignImport, ExceptionsAlarmsAndLongSummariesAreKept) {
                "A summary far longer than thirty-two characters") +
         "BEGIN:VEVENT\nUID:A summary far longer than thirty-two characters@other\n"
         "DTSTAMP:20260101T000000Z\nRECURRENCE-ID:20260316T093000\n"
-        "DTSTART:20260317T140000\nDTEND:20260317T150000\nSUMMARY:moved\nEND:VEVENT\n" +
+        "DTSTART:20260317T140000\nDTEND:20260317T150000\n"
+        "SUMMARY:A summary far longer than thirty-two characters\nEND:VEVENT\n" +
         "BEGIN:VEVENT\nUID:nobody@other\nDTSTAMP:20260101T000000Z\nRECURRENCE-ID:20260316\n"
         "DTSTART;VALUE=DATE:20260317\nSUMMARY:Lost override\nEND:VEVENT\n");
     const ImportedCalendar calendar = read_ics(text, ImportSettings{kCentury});
