@@ -657,8 +657,8 @@ std::string trimmed(std::string_view text) {
 
 // An overriding VEVENT moves (or, cancelled, deletes) one occurrence of the
 // event with its UID. One that an entry cannot hold, with a SUMMARY of its
-// own or a whole day in place of the event's time, becomes an event of its
-// own, the occurrence deleted.
+// own or no time in place of the event's, becomes an event of its own, the
+// occurrence deleted.
 void Reader::attach_override(icalcomponent* vevent) {
     const char* uid = icalcomponent_get_uid(vevent);
     const auto master = uid != nullptr ? by_uid_.find(uid) : by_uid_.end();
@@ -692,7 +692,10 @@ void Reader::attach_override(icalcomponent* vevent) {
     const std::string summary = summary_text(vevent);
     const bool own_summary = !summary.empty() && description_of(summary, cut) !=
                                                      trimmed(master_record.description());
-    const bool whole_day = icalcomponent_get_dtstart(vevent).is_date &&
+    // A whole day, or midnight here, is no time: an entry without one keeps
+    // the event's.
+    const icaltimetype new_start = local_of(icalcomponent_get_dtstart(vevent));
+    const bool whole_day = (new_start.is_date || minutes_of(new_start) == 0) &&
                            read_stored_time(master_record.start_time_text()).has_value();
     if (own_summary || whole_day) {
         auto single = read_foreign(vevent, reason);
