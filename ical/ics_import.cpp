@@ -124,6 +124,11 @@ std::string description_of(const std::string& summary, bool& cut) {
 // years an events file holds: daily from 1583 on is fewer.
 constexpr std::size_t kMostSteps = 1000000;
 
+// The most dates of one rule that daylight saving time moves to another
+// time here (a weekly rule over ten years between zones that change on
+// different weeks moves about 60).
+constexpr std::size_t kMostTimesMoved = 400;
+
 class Reader {
   public:
     Reader(const ImportSettings& settings, ImportedCalendar& result, icalcomponent* calendar)
@@ -135,6 +140,7 @@ class Reader {
 
   private:
     void read_event(icalcomponent* vevent);
+    void add(ImportedEvent event);
     void read_own(icalcomponent* vevent);
     std::optional<ImportedEvent> read_foreign(icalcomponent* vevent, std::string& reason);
     bool read_times(icalcomponent* vevent, EventRecord& record, std::string& reason);
@@ -157,6 +163,10 @@ class Reader {
     icalcomponent* calendar_;  // the calendar's properties and time zones
     std::map<std::string, std::size_t> by_uid_;  // imported events, by UID
     std::vector<Component> overrides_;
+    // Entries for the dates of the rule just read that daylight saving time
+    // moves here, and those of each event by its index, added last.
+    std::vector<PlacedReschedule> times_moved_;
+    std::map<std::size_t, std::vector<PlacedReschedule>> moves_;
     std::size_t new_events_ = 0;
     std::string first_unread_;  // the first VEVENT left unread, the events file being full
     std::size_t unread_ = 0;
@@ -259,6 +269,18 @@ void Reader::finish() {
         attach_override(vevent.get());
         icalcomponent_remove_component(calendar_, vevent.get());
     }
+    // A date deleted or changed by the file keeps that; the others move to
+    // their time here.
+    for (auto& [index, moves] : moves_) {
+        auto& entries = result_.events[index].fields.reschedules;
+        for (PlacedReschedule& move : moves) {
+            const bool known =
+                std::any_of(entries.begin(), entries.end(), [&](const PlacedReschedule& e) {
+                    return e.record.occurrence_date_text() == move.record.occurrence_date_text();
+                });
+            if (!known) entries.push_back(std::move(move));
+        }
+    }
     if (unread_ > 0)
         result_.refusals.push_back(
             {first_unread_, "the events file can take no more events: it and the " +
@@ -266,12 +288,19 @@ void Reader::finish() {
 }
 
 void Reader::read_event(icalcomponent* vevent) {
+    times_moved_.clear();
     if (has_record_properties(vevent)) return read_own(vevent);
     std::string reason;
     auto event = read_foreign(vevent, reason);
     if (!event) return refuse(vevent, reason);
-    if (!event->uid.empty()) by_uid_[event->uid] = result_.events.size();
-    result_.events.push_back(std::move(*event));
+    add(std::move(*event));
+}
+
+void Reader::add(ImportedEvent event) {
+    if (!event.uid.empty()) by_uid_[event.uid] = result_.events.size();
+    if (!times_moved_.empty()) moves_[result_.events.size()] = std::move(times_moved_);
+    times_moved_.clear();
+    result_.events.push_back(std::move(event));
 }
 
 void Reader::read_own(icalcomponent* vevent) {
@@ -336,9 +365,8 @@ void Reader::read_own(icalcomponent* vevent) {
     }
     const std::size_t entries = event.fields.reschedules.size();
     read_exceptions(vevent, event);
-    if (event.fields.reschedules.size() != entries) event.changed = true;
-    if (!event.uid.empty()) by_uid_[event.uid] = result_.events.size();
-    result_.events.push_back(std::move(event));
+    if (event.fields.reschedules.size() != entries || !times_moved_.empty()) event.changed = true;
+    add(std::move(event));
 }
 
 // Whether an EXDATE takes the start back: export's way of giving an event
@@ -440,13 +468,14 @@ std::string rule_text(const icalrecurrencetype& recurrence) {
     return text;
 }
 
-// A rule's dates here, from its first one in the years the events file holds.
-struct LocalDates {
-    icaltimetype first{};   // here
-    icaltimetype zoned{};   // the same time in the start's zone
-    std::vector<JulianDay> days;  // up to kComparedDays after the first
-    JulianDay last = 0;
-    bool ended = false;  // the rule ends within the years held
+// One date of a rule, in the start's zone and here.
+struct RuleDate {
+    icaltimetype zoned;
+    icaltimetype here;
+    int shift = 0;  // days from its date in the zone to its date here
+    int time = -1;  // minutes of its time here; -1 for a whole day
+
+    std::pair<int, int> way() const { return {shift, time}; }
 };
 
 bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& record,
@@ -461,72 +490,111 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
     // First what needs no dates at all.
     if (!map_rrule(recurrence, date_of(start), reason)) return refuse_rule(recurrence);
 
+    // Its dates in the years the events file holds: up to kComparedDays
+    // from the first for a rule without end, else all of them.
     const JulianDay first_held = to_day_number(Date{1, 1, settings_.century});
     const JulianDay last_held = to_day_number(Date{12, 31, settings_.century + 99});
     const bool bounded = recurrence.count > 0 || !icaltime_is_null_time(recurrence.until);
-    LocalDates dates;
-    bool found = false;
-    // The start is the first date, whether the rule selects it or not.
+    std::vector<RuleDate> dates;
+    bool ended = false;
     const auto take = [&](const icaltimetype& zoned) {
-        const icaltimetype here = local_of(zoned);
-        const JulianDay day = to_day_number(date_of(here));
+        RuleDate date{zoned, local_of(zoned)};
+        const JulianDay day = to_day_number(date_of(date.here));
         if (day < first_held) return true;
         if (day > last_held) return false;
-        if (!found) {
-            found = true;
-            dates.first = here;
-            dates.zoned = zoned;
-        } else if (!here.is_date && minutes_of(here) != minutes_of(dates.first)) {
-            reason = "its time here moves with daylight saving time (" + clock_text(dates.first) +
-                     " on " + iso_date(date_of(dates.first)) + ", " + clock_text(here) + " on " +
-                     iso_date(date_of(here)) + "); an event has one time";
+        if (!bounded && !dates.empty() &&
+            day > to_day_number(date_of(dates.front().here)) + kComparedDays)
             return false;
-        }
-        if (day <= to_day_number(date_of(dates.first)) + kComparedDays) {
-            if (dates.days.empty() || dates.days.back() != day) dates.days.push_back(day);
-        } else if (!bounded) {
-            return false;
-        }
-        dates.last = day;
+        date.shift = day - to_day_number(date_of(zoned));
+        date.time = date.here.is_date ? -1 : minutes_of(date.here);
+        dates.push_back(date);
         return true;
     };
+    // The start is the first date, whether the rule selects it or not.
     bool going = take(start);
     icalrecur_iterator* iterator = going ? icalrecur_iterator_new(recurrence, start) : nullptr;
     if (going && iterator == nullptr) {
         reason = "libical cannot work out the dates of its rule";
         return refuse_rule(recurrence);
     }
-    std::size_t steps = 0;
-    while (going) {
+    for (std::size_t steps = 0; going && steps < kMostSteps; ++steps) {
         const icaltimetype next = icalrecur_iterator_next(iterator);
         if (icaltime_is_null_time(next)) {
-            dates.ended = true;
+            ended = true;
             break;
         }
-        if (++steps > kMostSteps) break;
-        if (icaltime_compare(next, start) == 0) continue;
-        going = take(next);
+        if (icaltime_compare(next, start) != 0) going = take(next);
     }
     if (iterator != nullptr) icalrecur_iterator_free(iterator);
-    if (!reason.empty()) return refuse_rule(recurrence);
-    if (!found) {
+    if (dates.empty()) {
         reason = "none of its dates lies in " + std::to_string(settings_.century) + "-" +
                  std::to_string(settings_.century + 99) + ", the years the events file can hold";
         return refuse_rule(recurrence);
     }
-    std::sort(dates.days.begin(), dates.days.end());
+    std::sort(dates.begin(), dates.end(), [](const RuleDate& a, const RuleDate& b) {
+        return icaltime_compare(a.zoned, b.zoned) < 0;
+    });
 
-    // Its times and its rule, read on the dates here.
+    // The way most of its dates fall here (a day later or earlier than in
+    // its zone, at one time) is the event's; a date that falls otherwise,
+    // its time moved by daylight saving time, is moved there by an entry.
+    std::map<std::pair<int, int>, std::size_t> ways;
+    for (const RuleDate& date : dates) ++ways[date.way()];
+    const RuleDate* usual = &dates.front();
+    for (const RuleDate& date : dates)
+        if (ways[date.way()] > ways[usual->way()]) usual = &date;
+    const RuleDate* other = nullptr;
+    std::size_t others = 0;
+    for (const RuleDate& date : dates)
+        if (date.way() != usual->way()) {
+            if (other == nullptr) other = &date;
+            ++others;
+        }
+    if (other != nullptr) {
+        const auto when = [](const RuleDate& date) {
+            return (date.time < 0 ? std::string("all day") : clock_text(date.here)) + " on " +
+                   iso_date(date_of(date.here));
+        };
+        const bool usual_first = icaltime_compare(usual->zoned, other->zoned) < 0;
+        const std::string moves = "its time here moves with daylight saving time (" +
+                                  when(usual_first ? *usual : *other) + ", " +
+                                  when(usual_first ? *other : *usual) + ")";
+        if (!bounded) {
+            reason = moves + " and it repeats without end; an event has one time";
+            return refuse_rule(recurrence);
+        }
+        if (other->time <= 0 || usual->time < 0) {
+            reason = moves + "; a moved date cannot hold a time of midnight or none";
+            return refuse_rule(recurrence);
+        }
+        if (others > kMostTimesMoved) {
+            reason = moves + " on " + std::to_string(others) + " of its dates, more than the " +
+                     std::to_string(kMostTimesMoved) + " moved dates taken";
+            return refuse_rule(recurrence);
+        }
+    }
+
+    // Its times, its first date and its rule as they usually fall here.
     const icaltimetype zoned_end = icalcomponent_get_dtend(vevent);
-    const icaltimetype first_end =
-        icaltime_is_null_time(zoned_end)
-            ? zoned_end
-            : local_of(icaltime_add(dates.zoned, icaltime_subtract(zoned_end, start)));
-    if (!set_times(dates.first, first_end, record, reason)) return false;
-    const int moved =
-        to_day_number(date_of(dates.first)) - to_day_number(date_of(dates.zoned));
-    const icalrecurrencetype here = moved != 0 ? weekdays_moved(recurrence, moved) : recurrence;
-    const auto codes = map_rrule(here, date_of(dates.first), reason);
+    const icaldurationtype length = icaltime_is_null_time(zoned_end)
+                                        ? icaldurationtype_null_duration()
+                                        : icaltime_subtract(zoned_end, start);
+    const auto end_of = [&](const RuleDate& date) {
+        return icaltime_is_null_time(zoned_end) ? zoned_end
+                                                : local_of(icaltime_add(date.zoned, length));
+    };
+    const auto nominal_day = [&](const RuleDate& date) {
+        return to_day_number(date_of(date.zoned)) + usual->shift;
+    };
+    const JulianDay first_day = nominal_day(dates.front());
+    const JulianDay moved_to = first_day - to_day_number(date_of(usual->here));
+    icaltimetype first_start = usual->here, first_end = end_of(*usual);
+    icaltime_adjust(&first_start, moved_to, 0, 0, 0);
+    if (!icaltime_is_null_time(first_end)) icaltime_adjust(&first_end, moved_to, 0, 0, 0);
+    if (!set_times(first_start, first_end, record, reason)) return false;
+    const icalrecurrencetype here =
+        usual->shift != 0 ? weekdays_moved(recurrence, usual->shift) : recurrence;
+    const auto codes = map_rrule(here, date_of_day(first_day), reason);
     if (!codes) return refuse_rule(here);
     RepeatBlock block = record.repeat_block();
     store_codes(*codes, block);
@@ -535,14 +603,17 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
     // the last of COUNT dates. Past the years held, the rule is open.
     std::optional<JulianDay> expiry;
     if (!icaltime_is_null_time(recurrence.until)) {
-        const icaltimetype until = local_of(recurrence.until);
-        JulianDay until_day = to_day_number(date_of(until));
-        if (!until.is_date && !dates.first.is_date &&
-            until.hour * 60 + until.minute < minutes_of(dates.first))
+        icaltimetype until = recurrence.until;
+        if (icaltime_is_utc(until) && start.zone != nullptr && !icaltime_is_utc(start))
+            until = icaltime_convert_to_zone(until, const_cast<icaltimezone*>(start.zone));
+        JulianDay until_day = to_day_number(date_of(until)) + usual->shift;
+        if (!until.is_date && !start.is_date &&
+            until.hour * 3600 + until.minute * 60 + until.second <
+                start.hour * 3600 + start.minute * 60 + start.second)
             --until_day;
         expiry = until_day + 1;
-    } else if (bounded && dates.ended) {
-        expiry = dates.last + 1;
+    } else if (bounded && ended) {
+        expiry = nominal_day(dates.back()) + 1;
     }
     if (expiry && *expiry <= last_held) {
         const auto text = stored(date_of_day(*expiry), reason);
@@ -558,8 +629,9 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
     JulianDay last = rule.start + kComparedDays;
     if (rule.expiry) last = std::min(last, *rule.expiry - 1);
     std::vector<JulianDay> expected;
-    for (const JulianDay day : dates.days)
-        if (day <= last) expected.push_back(day);
+    for (const RuleDate& date : dates)
+        if (const JulianDay day = nominal_day(date); day <= last) expected.push_back(day);
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
     std::vector<JulianDay> selected;
     const LinkBase unlinked;
     for (DayFacts day = DayFacts::of(rule.start); day.day <= last; day.advance())
@@ -573,6 +645,22 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
         reason =
             "no repeat phrase gives its dates (they part on " + iso_date(date_of_day(at)) + ")";
         return refuse_rule(here);
+    }
+
+    // The dates daylight saving time moves, to their time here.
+    for (const RuleDate& date : dates) {
+        if (date.way() == usual->way()) continue;
+        const auto occurrence = stored_date_text(date_of_day(nominal_day(date)), settings_.century);
+        const auto moved = stored_date_text(date_of(date.here), settings_.century);
+        if (!occurrence || !moved) continue;
+        const icaltimetype end = end_of(date);
+        const bool ends_that_day = !icaltime_is_null_time(end) &&
+                                   date_of(end) == date_of(date.here) &&
+                                   minutes_of(end) > date.time;
+        times_moved_.push_back(
+            {INT32_MAX, RescheduleRecord::in_force(0, *occurrence, *moved, stored_time(date.here),
+                                                   ends_that_day ? stored_time(end)
+                                                                 : std::string(kNoTime))});
     }
     return true;
 }
@@ -698,7 +786,9 @@ void Reader::attach_override(icalcomponent* vevent) {
     const bool whole_day = (new_start.is_date || minutes_of(new_start) == 0) &&
                            read_stored_time(master_record.start_time_text()).has_value();
     if (own_summary || whole_day) {
+        times_moved_.clear();
         auto single = read_foreign(vevent, reason);
+        times_moved_.clear();
         if (!single) return refuse(vevent, reason);
         if (summary.empty()) single->fields.record.set_description(master_record.description());
         deleted(result_.events[master->second]);
