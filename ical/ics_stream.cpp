@@ -7,6 +7,7 @@ namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Whether text starts with word (upper case), without regard to case.
 bool starts_with_word(std::string_view text, std::string_view word) {
     if (text.size() < word.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i)
@@ -56,7 +57,10 @@ bool IcsStream::read_line(Line& line) {
 }
 
 std::optional<std::string> IcsStream::named(const Line& line, std::string_view keyword) {
-    if (!starts_with_word(line.first, keyword)) return std::nullopt;
+    // A line folded before the keyword ends is unfolded to tell.
+    const bool maybe = line.folded && line.first.size() < keyword.size() &&
+                       starts_with_word(keyword, std::string(line.first));
+    if (!maybe && !starts_with_word(line.first, keyword)) return std::nullopt;
     std::string name;
     if (line.folded) {
         // Unfolded: every physical line after the first less its blank.
@@ -69,6 +73,7 @@ std::optional<std::string> IcsStream::named(const Line& line, std::string_view k
             name += piece;
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         }
+        if (!starts_with_word(name, keyword)) return std::nullopt;
         name.erase(0, keyword.size());
     } else {
         name = line.first.substr(keyword.size());
@@ -98,12 +103,15 @@ std::optional<IcsPart> IcsStream::next() {
             if (keep) part.text.append(line.raw);
             // The part up to its own END, components inside it nested.
             std::vector<std::string> open{part.name};
+            const auto close = [&](std::string problem) {
+                part.unterminated = true;
+                part.problems.push_back(std::move(problem));
+                for (auto inner = open.rbegin(); keep && inner != open.rend(); ++inner)
+                    part.text += "END:" + *inner + "\r\n";
+            };
             while (!open.empty()) {
                 if (!read_line(line)) {
-                    part.unterminated = true;
-                    part.problems.push_back("the text ends before its END:" + part.name);
-                    for (auto inner = open.rbegin(); keep && inner != open.rend(); ++inner)
-                        part.text += "END:" + *inner + "\r\n";
+                    close("the text ends before its END:" + part.name);
                     break;
                 }
                 if (line.length > kMaxLineLength) {
@@ -116,6 +124,12 @@ std::optional<IcsPart> IcsStream::next() {
                 if (auto inner = named(line, "BEGIN:")) {
                     open.push_back(std::move(*inner));
                 } else if (auto ended = named(line, "END:")) {
+                    if (*ended == "VCALENDAR" && calendars_open_ > 0) {
+                        close(line_problem(line.number,
+                                           "END:VCALENDAR before its END:" + part.name));
+                        --calendars_open_;
+                        break;
+                    }
                     if (*ended != open.back()) {
                         part.problems.push_back(
                             line_problem(line.number, "END:" + *ended + " without its BEGIN"));
