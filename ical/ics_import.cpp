@@ -224,10 +224,11 @@ void Reader::read_part(const IcsPart& part) {
         ++unread_;
         return;
     }
-    Component vevent(icalparser_parse_string(part.text.c_str()));
+    Component vevent;
+    const std::string said =
+        libical_messages_.during([&] { vevent.reset(icalparser_parse_string(part.text.c_str())); });
     const bool readable = vevent && icalcomponent_isa(vevent.get()) == ICAL_VEVENT_COMPONENT;
     const std::string label = readable ? label_of(vevent.get()) : "(a VEVENT libical cannot read)";
-    const std::string said = libical_messages_.take();
     for (std::size_t begin = 0, end; begin < said.size(); begin = end + 1) {
         end = std::min(said.find('\n', begin), said.size());
         if (end > begin)
@@ -845,15 +846,12 @@ ImportedCalendar read_ics(std::string_view text, const ImportSettings& settings)
     for (const std::string& problem : zones.calendar_problems()) result.notices.push_back({"", problem});
     calendar_text += zones.calendar_lines() + zone_text + "END:VCALENDAR\r\n";
     Component calendar;
-    {
-        platform::ErrorCapture messages;
-        calendar.reset(icalparser_parse_string(calendar_text.c_str()));
-        const std::string said = messages.take();
-        for (std::size_t begin = 0, end; begin < said.size(); begin = end + 1) {
-            end = std::min(said.find('\n', begin), said.size());
-            if (end > begin)
-                result.notices.push_back({"", libical_message(said.substr(begin, end - begin))});
-        }
+    const std::string said = platform::ErrorCapture().during(
+        [&] { calendar.reset(icalparser_parse_string(calendar_text.c_str())); });
+    for (std::size_t begin = 0, end; begin < said.size(); begin = end + 1) {
+        end = std::min(said.find('\n', begin), said.size());
+        if (end > begin)
+            result.notices.push_back({"", libical_message(said.substr(begin, end - begin))});
     }
     if (calendar && icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT) calendar.reset();
     if (!calendar) calendar.reset(icalcomponent_new_vcalendar());

@@ -10,19 +10,21 @@
 namespace qv::platform {
 namespace {
 
-TEST(ErrorCapture, HandsOverWhatWasWrittenAndGivesStandardErrorBack) {
+TEST(ErrorCapture, HandsOverWhatTheWorkWroteAndNothingElse) {
     testing::internal::CaptureStderr();
     {
         ErrorCapture capture;
-        std::fprintf(stderr, "first: %d\n", 1);
-        ASSERT_EQ(::write(STDERR_FILENO, "second\n", 7), 7);
-        EXPECT_EQ(capture.take(), "first: 1\nsecond\n");
-        EXPECT_EQ(capture.take(), "");
-        std::fputs("third\n", stderr);
-        EXPECT_EQ(capture.take(), "third\n");
+        EXPECT_EQ(capture.during([] {
+            std::fprintf(stderr, "first: %d\n", 1);
+            ASSERT_EQ(::write(STDERR_FILENO, "second\n", 7), 7);
+        }),
+                  "first: 1\nsecond\n");
+        std::fputs("between\n", stderr);
+        EXPECT_EQ(capture.during([] {}), "");
+        EXPECT_EQ(capture.during([] { std::fputs("third\n", stderr); }), "third\n");
     }
     std::fputs("after\n", stderr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "between\nafter\n");
 }
 
 }  // namespace
