@@ -489,6 +489,10 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
         return false;
     };
     // First what needs no dates at all.
+    if (!is_valid_date(date_of(start))) {
+        reason = "its date " + iso_date(date_of(start)) + " does not exist";
+        return false;
+    }
     if (!map_rrule(recurrence, date_of(start), reason)) return refuse_rule(recurrence);
 
     // Its dates in the years the events file holds: up to kComparedDays

@@ -534,6 +534,10 @@ std::optional<RepeatCodes> map_rrule(const icalrecurrencetype& rule, const Date&
         reason = *problem;
         return std::nullopt;
     }
+    if (!is_valid_date(start)) {
+        reason = "its start is no date";
+        return std::nullopt;
+    }
     return map_codes(rule, start, reason);
 }
 

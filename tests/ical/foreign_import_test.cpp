@@ -111,6 +111,8 @@ TEST(ForeignImport, EachRefusalComesWithItsReason) {
          "no repeat phrase gives its dates (they part on 2026-03-04)"},
         {"DTSTART;VALUE=DATE:20260304\nEXDATE;VALUE=DATE:20260304\n",
          "it excludes its only date (EXDATE)"},
+        // Found by fuzzing: a rule read from a start with month 30.
+        {"DTSTART:22063020T090000\nRRULE:FREQ=YEARLY\n", "its date 2206-30-20 does not exist"},
         {"DTSTART;VALUE=DATE:20260412\nRRULE:FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=3\n",
          "a day of every 2nd month other than the start's has no phrase"},
         {"DTSTART;VALUE=DATE:20260412\nRRULE:FREQ=MONTHLY;INTERVAL=3;BYDAY=2TU\n",
