@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream input(argv[1], std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(input)),
+                           std::istreambuf_iterator<char>());
     icalcomponent* root = icalparser_parse_string(text.c_str());
     int events = 0;
     for (icalcomponent* event = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);

@@ -230,10 +230,9 @@ int run_import(const Options& options, const Environment& environment, std::ostr
     auto file = load_events(options.events_path, true, err);
     if (!file) return 1;
     const std::string file_id = file_identity(options.events_path);
-    const ImportSettings settings{
-        environment.century, file_id,
-        static_cast<std::size_t>(
-            std::max<std::ptrdiff_t>(0, EventsTable::kMaxEvents - std::ssize(file->events)))};
+    const ImportSettings settings{environment.century, file_id,
+                                  static_cast<std::size_t>(std::max<std::ptrdiff_t>(
+                                      0, EventsTable::kMaxEvents - std::ssize(file->events)))};
     if (!options.vdir.empty()) {
         VdirReport report = import_vdir(*file, settings, file_id, options.vdir);
         print_refusals(report.refusals, out);

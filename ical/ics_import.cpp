@@ -67,8 +67,8 @@ std::string clock_text(const icaltimetype& value) {
 
 // The properties whose values give an event's dates: one libical cannot
 // read leaves the event without a date it has.
-constexpr const char* kDateProperties[] = {"RRULE",  "EXRULE",   "RDATE",        "EXDATE",
-                                           "DTSTART", "DTEND", "DURATION", "RECURRENCE-ID"};
+constexpr const char* kDateProperties[] = {"RRULE",   "EXRULE", "RDATE",    "EXDATE",
+                                           "DTSTART", "DTEND",  "DURATION", "RECURRENCE-ID"};
 
 // Why libical left out a property that gives the event's dates, or nothing.
 // Its note reads "Can't parse as RECUR value in RRULE property. Removing
@@ -84,8 +84,9 @@ std::optional<std::string> unread_date_property(icalcomponent* vevent) {
             if (text.find(std::string(" in ") + name + " property") == std::string_view::npos)
                 continue;
             const auto colon = text.rfind(": ");
-            const std::string value =
-                colon == std::string_view::npos ? "" : " (" + std::string(text.substr(colon + 2)) + ")";
+            const std::string value = colon == std::string_view::npos
+                                          ? ""
+                                          : " (" + std::string(text.substr(colon + 2)) + ")";
             return std::string("its ") + name + " cannot be read" + value;
         }
     }
@@ -160,7 +161,7 @@ class Reader {
 
     const ImportSettings& settings_;
     ImportedCalendar& result_;
-    icalcomponent* calendar_;  // the calendar's properties and time zones
+    icalcomponent* calendar_;                    // the calendar's properties and time zones
     std::map<std::string, std::size_t> by_uid_;  // imported events, by UID
     std::vector<Component> overrides_;
     // Entries for the dates of the rule just read that daylight saving time
@@ -462,7 +463,8 @@ icalrecurrencetype weekdays_moved(icalrecurrencetype rule, int days) {
 
 std::string rule_text(const icalrecurrencetype& recurrence) {
     std::string text;
-    if (char* written = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&recurrence))) {
+    if (char* written =
+            icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&recurrence))) {
         text = written;
         icalmemory_free_buffer(written);
     }
@@ -663,9 +665,9 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
                                    date_of(end) == date_of(date.here) &&
                                    minutes_of(end) > date.time;
         times_moved_.push_back(
-            {INT32_MAX, RescheduleRecord::in_force(0, *occurrence, *moved, stored_time(date.here),
-                                                   ends_that_day ? stored_time(end)
-                                                                 : std::string(kNoTime))});
+            {INT32_MAX,
+             RescheduleRecord::in_force(0, *occurrence, *moved, stored_time(date.here),
+                                        ends_that_day ? stored_time(end) : std::string(kNoTime))});
     }
     return true;
 }
@@ -759,8 +761,8 @@ void Reader::attach_override(icalcomponent* vevent) {
         return refuse(vevent, "it changes one date of an event that is not imported");
     if (!result_.events[master->second].fields.record.is_repeating()) return;
     std::string reason;
-    const icaltimetype occurrence = local_time_of(
-        icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY), vevent);
+    const icaltimetype occurrence =
+        local_time_of(icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY), vevent);
     const auto occurrence_date = stored(date_of(occurrence), reason);
     if (!occurrence_date) return refuse(vevent, reason);
     const auto known = [&](const std::vector<PlacedReschedule>& entries) {
@@ -783,8 +785,8 @@ void Reader::attach_override(icalcomponent* vevent) {
     const EventRecord& master_record = result_.events[master->second].fields.record;
     bool cut = false;
     const std::string summary = summary_text(vevent);
-    const bool own_summary = !summary.empty() && description_of(summary, cut) !=
-                                                     trimmed(master_record.description());
+    const bool own_summary =
+        !summary.empty() && description_of(summary, cut) != trimmed(master_record.description());
     // A whole day, or midnight here, is no time: an entry without one keeps
     // the event's.
     const icaltimetype new_start = local_of(icalcomponent_get_dtstart(vevent));
@@ -847,7 +849,8 @@ ImportedCalendar read_ics(std::string_view text, const ImportSettings& settings)
         result.problem = "no iCalendar data (BEGIN:VCALENDAR ... END:VCALENDAR) found";
         return result;
     }
-    for (const std::string& problem : zones.calendar_problems()) result.notices.push_back({"", problem});
+    for (const std::string& problem : zones.calendar_problems())
+        result.notices.push_back({"", problem});
     calendar_text += zones.calendar_lines() + zone_text + "END:VCALENDAR\r\n";
     Component calendar;
     const std::string said = platform::ErrorCapture().during(

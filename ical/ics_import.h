@@ -36,7 +36,7 @@ inline constexpr std::size_t kMaxImportBytes = 64u << 20;
 
 struct ImportSettings {
     int century = 1900;
-    std::string file_id;                       // of the events file imported into
+    std::string file_id;                              // of the events file imported into
     std::size_t room = static_cast<std::size_t>(-1);  // new events it can still take
 };
 

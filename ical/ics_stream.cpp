@@ -38,8 +38,9 @@ bool IcsStream::read_line(Line& line) {
     for (bool first = true;; first = false) {
         const void* found = std::memchr(text_.data() + at_, '\n', text_.size() - at_);
         const std::size_t end =
-            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) + 1
-                             : text_.size();
+            found != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) + 1
+                : text_.size();
         const std::string_view piece = without_line_end(text_.substr(at_, end - at_));
         if (first) {
             line.first = piece;
@@ -67,8 +68,8 @@ std::optional<std::string> IcsStream::named(const Line& line, std::string_view k
         std::string_view rest = line.raw;
         for (bool first = true; !rest.empty(); first = false) {
             const auto end = rest.find('\n');
-            std::string_view piece =
-                without_line_end(rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1));
+            std::string_view piece = without_line_end(
+                rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1));
             if (!first) piece.remove_prefix(1);
             name += piece;
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
@@ -125,8 +126,8 @@ std::optional<IcsPart> IcsStream::next() {
                     open.push_back(std::move(*inner));
                 } else if (auto ended = named(line, "END:")) {
                     if (*ended == "VCALENDAR" && calendars_open_ > 0) {
-                        close(line_problem(line.number,
-                                           "END:VCALENDAR before its END:" + part.name));
+                        close(
+                            line_problem(line.number, "END:VCALENDAR before its END:" + part.name));
                         --calendars_open_;
                         break;
                     }

@@ -404,8 +404,8 @@ std::optional<RepeatCodes> map_month_day(const RuleParts& parts, int interval, s
         return std::nullopt;
     }
     if (interval != 1) {
-        reason = "a day of every " + ordinal(interval) +
-                 " month other than the start's has no phrase";
+        reason =
+            "a day of every " + ordinal(interval) + " month other than the start's has no phrase";
         return std::nullopt;
     }
     return codes_of(unit::kDay, day_second, 0, ordinal_text(day));

@@ -69,8 +69,8 @@ TEST(ForeignImport, RulesWithAPhraseBecomeRepeatingEvents) {
          "        ", "04/12/00 0000 0000"},
         {"DTSTART;VALUE=DATE:19970920\nRRULE:FREQ=YEARLY;INTERVAL=2\n", EventType::Repeating,
          "y 002000", "        ", "09/20/01 0000 0000"},
-        {"DTSTART:19991229T183000\nRRULE:FREQ=WEEKLY;UNTIL=20000131T235959\n",
-         EventType::Repeating, "d 007000", "02/01/00", "01/05/00 1830 0000"},
+        {"DTSTART:19991229T183000\nRRULE:FREQ=WEEKLY;UNTIL=20000131T235959\n", EventType::Repeating,
+         "d 007000", "02/01/00", "01/05/00 1830 0000"},
         // UNTIL past the years held: no end the file could store.
         {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=MONTHLY;UNTIL=21500101\n", EventType::Repeating,
          "h 000000", "        ", "03/02/26 0000 0000"},
@@ -223,9 +223,9 @@ TEST(ForeignImport, AnOverrideAnEntryCannotHoldBecomesAnEventOfItsOwn) {
     const EventRecord& whole_day = calendar.events[1].fields.record;
     EXPECT_EQ(whole_day.type(), EventType::NonRepeating);
     EXPECT_EQ(whole_day.description(), "Class" + std::string(27, ' '));
-    EXPECT_EQ(std::string(whole_day.start_date_text()) + " " +
-                  std::string(whole_day.start_time_text()),
-              "03/10/26 0000");
+    EXPECT_EQ(
+        std::string(whole_day.start_date_text()) + " " + std::string(whole_day.start_time_text()),
+        "03/10/26 0000");
     const EventRecord& renamed = calendar.events[2].fields.record;
     EXPECT_EQ(renamed.description(), "Class trip" + std::string(22, ' '));
     EXPECT_EQ(std::string(renamed.start_date_text()) + " " +

@@ -1,11 +1,11 @@
 // The walk through iCalendar text one component at a time, and what the
 // import makes of what the walk mends.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "events/events_table.h"
 #include "ical/command.h"
@@ -34,10 +34,10 @@ std::string labels(const std::vector<Refusal>& refusals) {
 }
 
 TEST(IcsStream, GivesEachComponentOfTheCalendarWithItsOwnLines) {
-    const std::string text = calendar(
-        "BEGIN:VTIMEZONE\r\nTZID:Z\r\nEND:VTIMEZONE\r\n" +
-        vevent("One", "BEGIN:VALARM\r\nTRIGGER:-P1D\r\nEND:VALARM\r\n") +
-        "BEG\r\n IN:VEVENT\r\nSUMMARY:Two\r\n folded\r\nEND:VEVENT\r\n");
+    const std::string text =
+        calendar("BEGIN:VTIMEZONE\r\nTZID:Z\r\nEND:VTIMEZONE\r\n" +
+                 vevent("One", "BEGIN:VALARM\r\nTRIGGER:-P1D\r\nEND:VALARM\r\n") +
+                 "BEG\r\n IN:VEVENT\r\nSUMMARY:Two\r\n folded\r\nEND:VEVENT\r\n");
     IcsStream stream(text, "VEVENT");
     std::vector<std::string> names, texts;
     while (auto part = stream.next()) {
@@ -55,9 +55,9 @@ TEST(IcsStream, GivesEachComponentOfTheCalendarWithItsOwnLines) {
 
 TEST(IcsStream, LeavesOutWhatWouldConfuseAParserAndSaysWhere) {
     const std::string long_line = "DESCRIPTION:" + std::string(kMaxLineLength, 'x') + "\r\n";
-    const std::string text = "END:VEVENT\r\n" +
-                             calendar(vevent("Stray", "END:VALARM\r\n") +
-                                      vevent("Long", long_line) + "BEGIN:VEVENT\r\nSUMMARY:Cut\r\n");
+    const std::string text =
+        "END:VEVENT\r\n" + calendar(vevent("Stray", "END:VALARM\r\n") + vevent("Long", long_line) +
+                                    "BEGIN:VEVENT\r\nSUMMARY:Cut\r\n");
     IcsStream stream(text, "VEVENT");
     auto stray = stream.next();
     ASSERT_TRUE(stray);
@@ -90,11 +90,11 @@ TEST(IcsStream, LeavesOutWhatWouldConfuseAParserAndSaysWhere) {
 
 TEST(IcsImportLimits, WhatTheWalkMendedIsReportedByVevent) {
     const std::string long_line = "DESCRIPTION:" + std::string(kMaxLineLength + 1, 'x') + "\r\n";
-    const ImportedCalendar calendar = read_ics(
-        "END:VEVENT\r\n" + ::qv::ical::calendar(vevent("Stray", "END:VALARM\r\n") +
-                                                 vevent("Long", long_line) +
-                                                 "BEGIN:VEVENT\r\nSUMMARY:Cut\r\n"),
-        ImportSettings{kCentury});
+    const ImportedCalendar calendar =
+        read_ics("END:VEVENT\r\n" + ::qv::ical::calendar(vevent("Stray", "END:VALARM\r\n") +
+                                                         vevent("Long", long_line) +
+                                                         "BEGIN:VEVENT\r\nSUMMARY:Cut\r\n"),
+                 ImportSettings{kCentury});
     ASSERT_EQ(calendar.events.size(), 1u);
     EXPECT_EQ(labels(calendar.refusals),
               "Long: a line of it is longer than 1048576 bytes, the most read\n"
@@ -129,8 +129,9 @@ TEST(IcsImportLimits, AFileTooLargeIsNotReadAndLibicalSaysNothingOnItsOwn) {
     ASSERT_EQ(::truncate((dir + "large.ics").c_str(), kMaxImportBytes + 1), 0);  // sparse
     std::ostringstream out, err;
     EXPECT_EQ(run_qv5ics({"import", dir + "large.ics", dir + "CALEVENT.QV5"}, out, err), 1);
-    EXPECT_EQ(err.str(), "qv5ics: " + dir + "large.ics: it is 65 MB long; a file to import "
-                                            "holds at most 64 MB\n");
+    EXPECT_EQ(err.str(), "qv5ics: " + dir +
+                             "large.ics: it is 65 MB long; a file to import "
+                             "holds at most 64 MB\n");
 
     // An END before any BEGIN: this program's line, never libical's own.
     std::ofstream(dir + "stray.ics", std::ios::binary)

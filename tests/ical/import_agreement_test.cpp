@@ -132,7 +132,8 @@ std::vector<std::string> occurrence_lines(const DecodedEventsFile& file) {
 }
 
 // The lines only one side has, for a readable failure.
-std::string differences(const std::vector<std::string>& here, const std::vector<std::string>& original) {
+std::string differences(const std::vector<std::string>& here,
+                        const std::vector<std::string>& original) {
     std::vector<std::string> only_here, only_original;
     std::set_difference(here.begin(), here.end(), original.begin(), original.end(),
                         std::back_inserter(only_here));

@@ -1,6 +1,5 @@
 // Standard error caught while a library writes to it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
