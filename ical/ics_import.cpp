@@ -130,6 +130,30 @@ constexpr std::size_t kMostSteps = 1000000;
 // different weeks moves about 60).
 constexpr std::size_t kMostTimesMoved = 400;
 
+// Entries for the dates of a rule that daylight saving time moves to
+// another time (or day) here, and the day the rule gives each of them, by
+// its instant: an EXDATE or RECURRENCE-ID names such a date by its instant.
+struct DaylightMoves {
+    std::vector<PlacedReschedule> entries;
+    std::map<std::int64_t, JulianDay> occurrence_days;
+
+    bool empty() const { return entries.empty(); }
+    void clear() {
+        entries.clear();
+        occurrence_days.clear();
+    }
+    // The day of the rule's date at that time: where the rule puts it, for a
+    // moved one, else its date here.
+    Date occurrence_date(const icaltimetype& zoned) const {
+        if (!zoned.is_date && !occurrence_days.empty() &&
+            (zoned.zone != nullptr || icaltime_is_utc(zoned))) {
+            const auto found = occurrence_days.find(icaltime_as_timet_with_zone(zoned, zoned.zone));
+            if (found != occurrence_days.end()) return date_of_day(found->second);
+        }
+        return date_of(local_of(zoned));
+    }
+};
+
 class Reader {
   public:
     Reader(const ImportSettings& settings, ImportedCalendar& result, icalcomponent* calendar)
@@ -164,10 +188,10 @@ class Reader {
     icalcomponent* calendar_;                    // the calendar's properties and time zones
     std::map<std::string, std::size_t> by_uid_;  // imported events, by UID
     std::vector<Component> overrides_;
-    // Entries for the dates of the rule just read that daylight saving time
-    // moves here, and those of each event by its index, added last.
-    std::vector<PlacedReschedule> times_moved_;
-    std::map<std::size_t, std::vector<PlacedReschedule>> moves_;
+    // The dates of the rule just read that daylight saving time moves here,
+    // and those of each event by its index, added last.
+    DaylightMoves times_moved_;
+    std::map<std::size_t, DaylightMoves> moves_;
     std::size_t new_events_ = 0;
     std::string first_unread_;  // the first VEVENT left unread, the events file being full
     std::size_t unread_ = 0;
@@ -275,7 +299,7 @@ void Reader::finish() {
     // their time here.
     for (auto& [index, moves] : moves_) {
         auto& entries = result_.events[index].fields.reschedules;
-        for (PlacedReschedule& move : moves) {
+        for (PlacedReschedule& move : moves.entries) {
             const bool known =
                 std::any_of(entries.begin(), entries.end(), [&](const PlacedReschedule& e) {
                     return e.record.occurrence_date_text() == move.record.occurrence_date_text();
@@ -664,7 +688,9 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
         const bool ends_that_day = !icaltime_is_null_time(end) &&
                                    date_of(end) == date_of(date.here) &&
                                    minutes_of(end) > date.time;
-        times_moved_.push_back(
+        times_moved_.occurrence_days[icaltime_as_timet_with_zone(date.zoned, date.zoned.zone)] =
+            nominal_day(date);
+        times_moved_.entries.push_back(
             {INT32_MAX,
              RescheduleRecord::in_force(0, *occurrence, *moved, stored_time(date.here),
                                         ends_that_day ? stored_time(end) : std::string(kNoTime))});
@@ -730,7 +756,8 @@ void Reader::read_exceptions(icalcomponent* vevent, ImportedEvent& event) {
     for (icalproperty* exdate = icalcomponent_get_first_property(vevent, ICAL_EXDATE_PROPERTY);
          exdate != nullptr;
          exdate = icalcomponent_get_next_property(vevent, ICAL_EXDATE_PROPERTY)) {
-        const Date excluded = date_of(local_time_of(exdate, vevent));
+        const Date excluded =
+            times_moved_.occurrence_date(icalproperty_get_datetime_with_component(exdate, vevent));
         if (event.own && !dates_listed && excluded == start) continue;
         const auto date = stored_date_text(excluded, settings_.century);
         if (!date) continue;
@@ -761,9 +788,13 @@ void Reader::attach_override(icalcomponent* vevent) {
         return refuse(vevent, "it changes one date of an event that is not imported");
     if (!result_.events[master->second].fields.record.is_repeating()) return;
     std::string reason;
-    const icaltimetype occurrence =
-        local_time_of(icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY), vevent);
-    const auto occurrence_date = stored(date_of(occurrence), reason);
+    const auto moves = moves_.find(master->second);
+    const icaltimetype occurrence = icalproperty_get_datetime_with_component(
+        icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY), vevent);
+    const auto occurrence_date =
+        stored(moves != moves_.end() ? moves->second.occurrence_date(occurrence)
+                                     : date_of(local_of(occurrence)),
+               reason);
     if (!occurrence_date) return refuse(vevent, reason);
     const auto known = [&](const std::vector<PlacedReschedule>& entries) {
         return std::any_of(entries.begin(), entries.end(), [&](const PlacedReschedule& e) {

@@ -128,6 +128,24 @@ TEST(ZoneImport, DaylightSavingTimeMovesTheDatesItChangesOrRefusesARepeatWithout
               "(RRULE:FREQ=WEEKLY)");
 }
 
+TEST(ZoneImport, ExdatesAndOverridesNameTheDatesDaylightSavingTimeMovesToAnotherDay) {
+    const Zone here("Europe/Berlin");
+    // 18:30 in New York is 0:30 the next day in Berlin, but 23:30 the same day
+    // from 8 to 28 March, when New York has moved its clocks and Berlin not yet.
+    const ImportedCalendar calendar = read(
+        "BEGIN:VEVENT\nUID:late@x\nSUMMARY:Late call\n"
+        "DTSTART;TZID=America/New_York:20260302T183000\nRRULE:FREQ=WEEKLY;COUNT=6\n"
+        "EXDATE;TZID=America/New_York:20260316T183000\nEND:VEVENT\n"
+        "BEGIN:VEVENT\nUID:late@x\nSUMMARY:Late call\n"
+        "RECURRENCE-ID;TZID=America/New_York:20260323T183000\n"
+        "DTSTART;TZID=America/New_York:20260323T170000\nEND:VEVENT\n");
+    ASSERT_EQ(calendar.events.size(), 1u) << reasons(calendar);
+    EXPECT_TRUE(calendar.refusals.empty()) << reasons(calendar);
+    EXPECT_EQ(when(calendar.events[0].fields.record), "03/03/26 0030 0000");
+    EXPECT_EQ(entries_of(calendar.events[0]),
+              "03/17/26>00/00/00 0000;03/24/26>03/23/26 2200;03/10/26>03/09/26 2330;");
+}
+
 TEST(ZoneImport, ARuleWhoseDatesFallADayOffHereIsReadOnTheDatesHere) {
     const Zone here("Asia/Tokyo");
     // Monday and Wednesday 23:00 UTC are Tuesday and Thursday 08:00 in Tokyo.
