@@ -72,7 +72,7 @@ constexpr const char* kDateProperties[] = {"RRULE",   "EXRULE", "RDATE",    "EXD
 
 // Why libical left out a property that gives the event's dates, or nothing.
 // Its note reads "Can't parse as RECUR value in RRULE property. Removing
-// entire property: FREQ=...".
+// entire property: FREQ=..." (or "No value for RRULE property. ...").
 std::optional<std::string> unread_date_property(icalcomponent* vevent) {
     for (icalproperty* error = icalcomponent_get_first_property(vevent, ICAL_XLICERROR_PROPERTY);
          error != nullptr;
@@ -81,13 +81,14 @@ std::optional<std::string> unread_date_property(icalcomponent* vevent) {
         if (note == nullptr) continue;
         const std::string_view text(note);
         for (const char* name : kDateProperties) {
-            if (text.find(std::string(" in ") + name + " property") == std::string_view::npos)
+            if (text.find(std::string(" ") + name + " property. Removing") ==
+                std::string_view::npos)
                 continue;
             const auto colon = text.rfind(": ");
-            const std::string value = colon == std::string_view::npos
-                                          ? ""
-                                          : " (" + std::string(text.substr(colon + 2)) + ")";
-            return std::string("its ") + name + " cannot be read" + value;
+            const std::string_view value =
+                colon == std::string_view::npos ? "" : text.substr(colon + 2);
+            return std::string("its ") + name + " cannot be read" +
+                   (value.empty() ? "" : " (" + std::string(value) + ")");
         }
     }
     return std::nullopt;

@@ -136,6 +136,9 @@ TEST(ForeignImport, EachRefusalComesWithItsReason) {
         {"DTSTART:20260302T090000\nRRULE:FREQ=DAILY;BYHOUR=25\n", "its RRULE cannot be read"},
         {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=DAILY;UNTIL=20270101;COUNT=3\n",
          "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:\n", "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY\nEXDATE:2026031\n",
+         "its EXDATE cannot be read (2026031)"},
         // Calendars other than the Gregorian.
         {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=YEARLY;BYMONTH=5L\n",
          "a leap month (BYMONTH=5L) has no phrase"},
