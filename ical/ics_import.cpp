@@ -8,8 +8,8 @@
 #include "ical/field_text.h"
 #include "ical/ics_stream.h"
 #include "ical/libical_support.h"
+#include "ical/local_rule.h"
 #include "ical/rule_mapping.h"
-#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/error_capture.h"
 #include "repeat/occurrence_rule.h"
@@ -37,32 +37,9 @@ std::string label_of(icalcomponent* vevent) {
     return label;
 }
 
-std::string iso_date(const Date& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
-// A time with a zone (TZID or UTC) as the wall clock of this program's zone;
-// a date, or a floating time, as it stands.
-icaltimetype local_of(const icaltimetype& value) {
-    if (value.is_date || icaltime_is_null_time(value)) return value;
-    if (value.zone == nullptr && !icaltime_is_utc(value)) return value;
-    const platform::LocalTime local =
-        platform::local_time_of(icaltime_as_timet_with_zone(value, value.zone));
-    return date_time_value(Date{local.month, local.day, local.year},
-                           TimeOfDay{local.hour, local.minute});
-}
-
 // A date or time property of the VEVENT (EXDATE, RECURRENCE-ID) here.
 icaltimetype local_time_of(icalproperty* property, icalcomponent* vevent) {
     return local_of(icalproperty_get_datetime_with_component(property, vevent));
-}
-
-std::string clock_text(const icaltimetype& value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", value.hour, value.minute);
-    return text;
 }
 
 // The properties whose values give an event's dates: one libical cannot
@@ -122,15 +99,6 @@ std::string description_of(const std::string& summary, bool& cut) {
     return text;
 }
 
-// The most steps through a rule's dates from its start to the end of the
-// years an events file holds: daily from 1583 on is fewer.
-constexpr std::size_t kMostSteps = 1000000;
-
-// The most dates of one rule that daylight saving time moves to another
-// time here (a weekly rule over ten years between zones that change on
-// different weeks moves about 60).
-constexpr std::size_t kMostTimesMoved = 400;
-
 // Entries for the dates of a rule that daylight saving time moves to
 // another time (or day) here, and the day the rule gives each of them, by
 // its instant: an EXDATE or RECURRENCE-ID names such a date by its instant.
@@ -146,9 +114,8 @@ struct DaylightMoves {
     // The day of the rule's date at that time: where the rule puts it, for a
     // moved one, else its date here.
     Date occurrence_date(const icaltimetype& zoned) const {
-        if (!zoned.is_date && !occurrence_days.empty() &&
-            (zoned.zone != nullptr || icaltime_is_utc(zoned))) {
-            const auto found = occurrence_days.find(icaltime_as_timet_with_zone(zoned, zoned.zone));
+        if (const auto instant = instant_of(zoned)) {
+            const auto found = occurrence_days.find(*instant);
             if (found != occurrence_days.end()) return date_of_day(found->second);
         }
         return date_of(local_of(zoned));
@@ -473,19 +440,6 @@ bool Reader::read_dates(icalcomponent* vevent, EventRecord& record, std::string&
     return read_rule(vevent, rrule, record, reason);
 }
 
-// The rule with its weekdays moved by `days`: the weekdays of another zone
-// seen here, where its times fall on another date.
-icalrecurrencetype weekdays_moved(icalrecurrencetype rule, int days) {
-    for (short& code : rule.by_day) {
-        if (code == ICAL_RECURRENCE_ARRAY_MAX) break;
-        const int position = icalrecurrencetype_day_position(code);
-        const int weekday = static_cast<int>(icalrecurrencetype_day_day_of_week(code)) - 1;
-        const int moved = ((weekday + days) % 7 + 7) % 7 + 1;
-        code = static_cast<short>(position < 0 ? -(8 * -position + moved) : 8 * position + moved);
-    }
-    return rule;
-}
-
 std::string rule_text(const icalrecurrencetype& recurrence) {
     std::string text;
     if (char* written =
@@ -495,16 +449,6 @@ std::string rule_text(const icalrecurrencetype& recurrence) {
     }
     return text;
 }
-
-// One date of a rule, in the start's zone and here.
-struct RuleDate {
-    icaltimetype zoned;
-    icaltimetype here;
-    int shift = 0;  // days from its date in the zone to its date here
-    int time = -1;  // minutes of its time here; -1 for a whole day
-
-    std::pair<int, int> way() const { return {shift, time}; }
-};
 
 bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& record,
                        std::string& reason) {
@@ -521,134 +465,17 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
         return false;
     }
     if (!map_rrule(recurrence, date_of(start), reason)) return refuse_rule(recurrence);
+    const auto local = local_rule(recurrence, start, icalcomponent_get_dtend(vevent),
+                                  settings_.century, kComparedDays, reason);
+    if (!local) return refuse_rule(recurrence);
 
-    // Its dates in the years the events file holds: up to kComparedDays
-    // from the first for a rule without end, else all of them.
-    const JulianDay first_held = to_day_number(Date{1, 1, settings_.century});
-    const JulianDay last_held = to_day_number(Date{12, 31, settings_.century + 99});
-    const bool bounded = recurrence.count > 0 || !icaltime_is_null_time(recurrence.until);
-    std::vector<RuleDate> dates;
-    bool ended = false;
-    const auto take = [&](const icaltimetype& zoned) {
-        RuleDate date{zoned, local_of(zoned)};
-        const JulianDay day = to_day_number(date_of(date.here));
-        if (day < first_held) return true;
-        if (day > last_held) return false;
-        if (!bounded && !dates.empty() &&
-            day > to_day_number(date_of(dates.front().here)) + kComparedDays)
-            return false;
-        date.shift = day - to_day_number(date_of(zoned));
-        date.time = date.here.is_date ? -1 : minutes_of(date.here);
-        dates.push_back(date);
-        return true;
-    };
-    // The start is the first date, whether the rule selects it or not.
-    bool going = take(start);
-    icalrecur_iterator* iterator = going ? icalrecur_iterator_new(recurrence, start) : nullptr;
-    if (going && iterator == nullptr) {
-        reason = "libical cannot work out the dates of its rule";
-        return refuse_rule(recurrence);
-    }
-    for (std::size_t steps = 0; going && steps < kMostSteps; ++steps) {
-        const icaltimetype next = icalrecur_iterator_next(iterator);
-        if (icaltime_is_null_time(next)) {
-            ended = true;
-            break;
-        }
-        if (icaltime_compare(next, start) != 0) going = take(next);
-    }
-    if (iterator != nullptr) icalrecur_iterator_free(iterator);
-    if (dates.empty()) {
-        reason = "none of its dates lies in " + std::to_string(settings_.century) + "-" +
-                 std::to_string(settings_.century + 99) + ", the years the events file can hold";
-        return refuse_rule(recurrence);
-    }
-    std::sort(dates.begin(), dates.end(), [](const RuleDate& a, const RuleDate& b) {
-        return icaltime_compare(a.zoned, b.zoned) < 0;
-    });
-
-    // The way most of its dates fall here (a day later or earlier than in
-    // its zone, at one time) is the event's; a date that falls otherwise,
-    // its time moved by daylight saving time, is moved there by an entry.
-    std::map<std::pair<int, int>, std::size_t> ways;
-    for (const RuleDate& date : dates) ++ways[date.way()];
-    const RuleDate* usual = &dates.front();
-    for (const RuleDate& date : dates)
-        if (ways[date.way()] > ways[usual->way()]) usual = &date;
-    const RuleDate* other = nullptr;
-    std::size_t others = 0;
-    for (const RuleDate& date : dates)
-        if (date.way() != usual->way()) {
-            if (other == nullptr) other = &date;
-            ++others;
-        }
-    if (other != nullptr) {
-        const auto when = [](const RuleDate& date) {
-            return (date.time < 0 ? std::string("all day") : clock_text(date.here)) + " on " +
-                   iso_date(date_of(date.here));
-        };
-        const bool usual_first = icaltime_compare(usual->zoned, other->zoned) < 0;
-        const std::string moves = "its time here moves with daylight saving time (" +
-                                  when(usual_first ? *usual : *other) + ", " +
-                                  when(usual_first ? *other : *usual) + ")";
-        if (!bounded) {
-            reason = moves + " and it repeats without end; an event has one time";
-            return refuse_rule(recurrence);
-        }
-        if (other->time <= 0 || usual->time < 0) {
-            reason = moves + "; a moved date cannot hold a time of midnight or none";
-            return refuse_rule(recurrence);
-        }
-        if (others > kMostTimesMoved) {
-            reason = moves + " on " + std::to_string(others) + " of its dates, more than the " +
-                     std::to_string(kMostTimesMoved) + " moved dates taken";
-            return refuse_rule(recurrence);
-        }
-    }
-
-    // Its times, its first date and its rule as they usually fall here.
-    const icaltimetype zoned_end = icalcomponent_get_dtend(vevent);
-    const icaldurationtype length = icaltime_is_null_time(zoned_end)
-                                        ? icaldurationtype_null_duration()
-                                        : icaltime_subtract(zoned_end, start);
-    const auto end_of = [&](const RuleDate& date) {
-        return icaltime_is_null_time(zoned_end) ? zoned_end
-                                                : local_of(icaltime_add(date.zoned, length));
-    };
-    const auto nominal_day = [&](const RuleDate& date) {
-        return to_day_number(date_of(date.zoned)) + usual->shift;
-    };
-    const JulianDay first_day = nominal_day(dates.front());
-    const JulianDay moved_to = first_day - to_day_number(date_of(usual->here));
-    icaltimetype first_start = usual->here, first_end = end_of(*usual);
-    icaltime_adjust(&first_start, moved_to, 0, 0, 0);
-    if (!icaltime_is_null_time(first_end)) icaltime_adjust(&first_end, moved_to, 0, 0, 0);
-    if (!set_times(first_start, first_end, record, reason)) return false;
-    const icalrecurrencetype here =
-        usual->shift != 0 ? weekdays_moved(recurrence, usual->shift) : recurrence;
-    const auto codes = map_rrule(here, date_of_day(first_day), reason);
-    if (!codes) return refuse_rule(here);
+    if (!set_times(local->start, local->end, record, reason)) return false;
+    const auto codes = map_rrule(local->rule, date_of(local->start), reason);
+    if (!codes) return refuse_rule(local->rule);
     RepeatBlock block = record.repeat_block();
     store_codes(*codes, block);
-    // The expiry is the first day that no longer counts: the day after
-    // UNTIL (itself when the start's time of day is past UNTIL's), or after
-    // the last of COUNT dates. Past the years held, the rule is open.
-    std::optional<JulianDay> expiry;
-    if (!icaltime_is_null_time(recurrence.until)) {
-        icaltimetype until = recurrence.until;
-        if (icaltime_is_utc(until) && start.zone != nullptr && !icaltime_is_utc(start))
-            until = icaltime_convert_to_zone(until, const_cast<icaltimezone*>(start.zone));
-        JulianDay until_day = to_day_number(date_of(until)) + usual->shift;
-        if (!until.is_date && !start.is_date &&
-            until.hour * 3600 + until.minute * 60 + until.second <
-                start.hour * 3600 + start.minute * 60 + start.second)
-            --until_day;
-        expiry = until_day + 1;
-    } else if (bounded && ended) {
-        expiry = nominal_day(dates.back()) + 1;
-    }
-    if (expiry && *expiry <= last_held) {
-        const auto text = stored(date_of_day(*expiry), reason);
+    if (local->expiry) {
+        const auto text = stored(date_of_day(*local->expiry), reason);
         if (!text) return false;
         block.set_expiry_text(*text);
     }
@@ -661,9 +488,8 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
     JulianDay last = rule.start + kComparedDays;
     if (rule.expiry) last = std::min(last, *rule.expiry - 1);
     std::vector<JulianDay> expected;
-    for (const RuleDate& date : dates)
-        if (const JulianDay day = nominal_day(date); day <= last) expected.push_back(day);
-    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    for (const JulianDay day : local->days)
+        if (day <= last) expected.push_back(day);
     std::vector<JulianDay> selected;
     const LinkBase unlinked;
     for (DayFacts day = DayFacts::of(rule.start); day.day <= last; day.advance())
@@ -676,25 +502,22 @@ bool Reader::read_rule(icalcomponent* vevent, icalproperty* rrule, EventRecord& 
             at = std::min(*differs.first, *differs.second);
         reason =
             "no repeat phrase gives its dates (they part on " + iso_date(date_of_day(at)) + ")";
-        return refuse_rule(here);
+        return refuse_rule(local->rule);
     }
 
     // The dates daylight saving time moves, to their time here.
-    for (const RuleDate& date : dates) {
-        if (date.way() == usual->way()) continue;
-        const auto occurrence = stored_date_text(date_of_day(nominal_day(date)), settings_.century);
-        const auto moved = stored_date_text(date_of(date.here), settings_.century);
+    for (const MovedDate& date : local->moved) {
+        const auto occurrence = stored_date_text(date_of_day(date.occurrence), settings_.century);
+        const auto moved = stored_date_text(date_of(date.start), settings_.century);
         if (!occurrence || !moved) continue;
-        const icaltimetype end = end_of(date);
-        const bool ends_that_day = !icaltime_is_null_time(end) &&
-                                   date_of(end) == date_of(date.here) &&
-                                   minutes_of(end) > date.time;
-        times_moved_.occurrence_days[icaltime_as_timet_with_zone(date.zoned, date.zoned.zone)] =
-            nominal_day(date);
+        const bool ends_that_day = !icaltime_is_null_time(date.end) &&
+                                   date_of(date.end) == date_of(date.start) &&
+                                   minutes_of(date.end) > minutes_of(date.start);
+        times_moved_.occurrence_days[date.instant] = date.occurrence;
         times_moved_.entries.push_back(
-            {INT32_MAX,
-             RescheduleRecord::in_force(0, *occurrence, *moved, stored_time(date.here),
-                                        ends_that_day ? stored_time(end) : std::string(kNoTime))});
+            {INT32_MAX, RescheduleRecord::in_force(
+                            0, *occurrence, *moved, stored_time(date.start),
+                            ends_that_day ? stored_time(date.end) : std::string(kNoTime))});
     }
     return true;
 }
