@@ -281,8 +281,28 @@ void Reader::finish() {
                                 std::to_string(unread_ - 1) + " VEVENTs after it are not read"});
 }
 
+// The TZID of a time of the VEVENT that neither the file (VTIMEZONE) nor the
+// system's zones know, whose times are then taken as written; or nothing.
+std::optional<std::string> unknown_zone(icalcomponent* vevent) {
+    for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY,
+                                         ICAL_EXDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
+        for (icalproperty* property = icalcomponent_get_first_property(vevent, kind);
+             property != nullptr; property = icalcomponent_get_next_property(vevent, kind)) {
+            icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+            if (tzid == nullptr || icalparameter_get_tzid(tzid) == nullptr) continue;
+            const icaltimetype value = icalproperty_get_datetime_with_component(property, vevent);
+            if (!value.is_date && value.zone == nullptr && !icaltime_is_utc(value))
+                return std::string(icalparameter_get_tzid(tzid));
+        }
+    return std::nullopt;
+}
+
 void Reader::read_event(icalcomponent* vevent) {
     times_moved_.clear();
+    if (const auto zone = unknown_zone(vevent))
+        result_.notices.push_back({label_of(vevent), "its time zone \"" + *zone +
+                                                         "\" is not known; its times are taken "
+                                                         "as written"});
     if (has_record_properties(vevent)) return read_own(vevent);
     std::string reason;
     auto event = read_foreign(vevent, reason);

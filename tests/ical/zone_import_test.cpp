@@ -83,6 +83,19 @@ TEST(ZoneImport, OneInstantGivesOneTimeHere) {
     }
 }
 
+TEST(ZoneImport, AZoneNobodyKnowsIsSaidAndItsTimesTakenAsWritten) {
+    const Zone here("Asia/Tokyo");
+    const ImportedCalendar calendar = read(
+        "BEGIN:VEVENT\nUID:m@x\nSUMMARY:Mars call\nDTSTART;TZID=Mars/Olympus:20260305T090000\n"
+        "END:VEVENT\n");
+    ASSERT_EQ(calendar.events.size(), 1u);
+    EXPECT_EQ(when(calendar.events[0].fields.record), "03/05/26 0900 0000");
+    ASSERT_EQ(calendar.notices.size(), 1u);
+    EXPECT_EQ(calendar.notices[0].event, "Mars call");
+    EXPECT_EQ(calendar.notices[0].reason,
+              "its time zone \"Mars/Olympus\" is not known; its times are taken as written");
+}
+
 TEST(ZoneImport, AnExdateInUtcDeletesTheDateItNamesInEveryZone) {
     // Weekly at 20:00 in New York; 20260310T000000Z is its 9 March date.
     const std::string text =
