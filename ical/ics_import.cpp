@@ -232,10 +232,10 @@ void Reader::read_part(const IcsPart& part) {
         result_.refusals.push_back({label, "libical cannot read it"});
         return;
     }
-    if (part.unterminated) return refuse(vevent.get(), "the text ends inside it (no END:VEVENT)");
     if (part.line_left_out)
         return refuse(vevent.get(), "a line of it is longer than " +
                                         std::to_string(kMaxLineLength) + " bytes, the most read");
+    if (part.unterminated) return refuse(vevent.get(), "the text ends inside it (no END:VEVENT)");
     if (const auto problem = unread_date_property(vevent.get()))
         return refuse(vevent.get(), *problem);
     const bool new_event = takes_room(vevent.get());
