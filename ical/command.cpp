@@ -1,5 +1,6 @@
 #include "ical/command.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -255,8 +256,10 @@ int import_locked(const Options& options, const Environment& environment, std::o
     auto file = load_events(options.events_path, true, err);
     if (!file) return 1;
     const platform::Bytes before = encode_with_counts(*file);
-    const ImportSettings settings{environment.century};
     const std::string file_id = file_identity(options.events_path);
+    const ImportSettings settings{environment.century, file_id,
+                                  static_cast<std::size_t>(std::max<std::ptrdiff_t>(
+                                      0, EventsTable::kMaxEvents - std::ssize(file->events)))};
     ForeignUids uids = read_foreign_uids(options.events_path);
     // The events file first, then what describes it: a run that ends between
     // the two takes the same events again, as the same events.
@@ -295,6 +298,11 @@ int import_locked(const Options& options, const Environment& environment, std::o
             << " deleted, " << report.refusals.size() << " refused from " << options.vdir << "\n";
         return 0;
     }
+    if (const auto input = platform::InputFile::open(options.ics_file))
+        if (const auto problem = size_problem(input->size())) {
+            err << "qv5ics: " << options.ics_file << ": " << *problem << "\n";
+            return 1;
+        }
     const auto bytes = platform::read_file(options.ics_file);
     if (!bytes) {
         err << "qv5ics: cannot read " << options.ics_file << "\n";
@@ -306,6 +314,8 @@ int import_locked(const Options& options, const Environment& environment, std::o
         err << "qv5ics: " << options.ics_file << ": " << calendar.problem << "\n";
         return 1;
     }
+    for (const Refusal& notice : calendar.notices)
+        err << "qv5ics: " << notice_line(options.ics_file, notice) << "\n";
     const MergeReport merged = merge_calendar(*file, calendar, file_id, uids);
     for (std::size_t i = 0; i < calendar.events.size(); ++i) {
         const std::optional<std::int32_t> number = merged.numbers[i];

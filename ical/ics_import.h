@@ -8,10 +8,18 @@
 // warning. Whatever has no place in an event is refused, one VEVENT at a
 // time, with the reason.
 //
+// Every time with a zone (TZID or UTC) becomes the wall clock of the zone
+// this program runs in (TZ); a floating time stays as written. A repeating
+// event whose time here moves with daylight saving time is refused.
+//
+// The text is read one VEVENT at a time (see ics_stream.h), never into one
+// tree, and the reading stops as soon as the events file can take no more.
+//
 // read_ics is the one entry point for any bytes (fuzzed as such): it never
 // fails on bad input, it reports it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +30,14 @@
 
 namespace qv::ical {
 
+// The largest file read: more than an events file can hold, well under
+// what would strain the memory of the machine.
+inline constexpr std::size_t kMaxImportBytes = 64u << 20;
+
 struct ImportSettings {
     int century = 1900;
+    std::string file_id;                              // of the events file imported into
+    std::size_t room = static_cast<std::size_t>(-1);  // new events it can still take
 };
 
 struct Refusal {
@@ -48,6 +62,9 @@ struct ImportedCalendar {
     std::string file_id;  // of the events file it was exported from
     std::vector<ImportedEvent> events;
     std::vector<Refusal> refusals;
+    // What was mended or left out on the way, by VEVENT (its label, or empty
+    // for the calendar itself): stray lines, messages of libical.
+    std::vector<Refusal> notices;
     // What a whole file's calendar keeps besides its events: restored only
     // into an empty events file.
     std::vector<PlacedEvent> kept_events;
@@ -55,5 +72,11 @@ struct ImportedCalendar {
 };
 
 ImportedCalendar read_ics(std::string_view text, const ImportSettings& settings);
+
+// Why a file of that many bytes is not read, or nothing.
+std::optional<std::string> size_problem(std::uint64_t bytes);
+
+// A notice as this program's line about the file: "FILE: VEVENT "label": text".
+std::string notice_line(const std::string& file, const Refusal& notice);
 
 }  // namespace qv::ical

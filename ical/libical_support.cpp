@@ -1,5 +1,6 @@
 #include "ical/libical_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +37,12 @@ icaltimetype date_time_value(const Date& date, const TimeOfDay& time) {
     value.minute = time.minute;
     value.is_date = 0;
     return value;
+}
+
+std::string iso_date(const Date& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
 }
 
 void add_x_property(icalcomponent* component, const char* name, std::string_view value) {

@@ -31,6 +31,8 @@ std::string ical_text(icalcomponent* component);
 icaltimetype date_value(const Date& date);
 icaltimetype date_time_value(const Date& date, const TimeOfDay& time);
 inline Date date_of(const icaltimetype& value) { return Date{value.month, value.day, value.year}; }
+// A date as messages give it: YYYY-MM-DD.
+std::string iso_date(const Date& date);
 
 // Adds "name:value" (an X- property).
 void add_x_property(icalcomponent* component, const char* name, std::string_view value);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string_view>
 
 #include "ical/field_text.h"
@@ -100,9 +101,37 @@ std::optional<std::int64_t> number_of(std::string_view text) {
     return value;
 }
 
-std::optional<std::int64_t> read_number(icalcomponent* vevent, const NumberField& field,
+// The first value of each X- property of a VEVENT, and every value of the
+// entries', read in one pass.
+struct XValues {
+    std::map<std::string, std::string, std::less<>> first;
+    std::vector<std::string> entries;
+
+    explicit XValues(icalcomponent* vevent) {
+        for (icalproperty* property = icalcomponent_get_first_property(vevent, ICAL_X_PROPERTY);
+             property != nullptr;
+             property = icalcomponent_get_next_property(vevent, ICAL_X_PROPERTY)) {
+            const char* name = icalproperty_get_x_name(property);
+            const char* value = icalproperty_get_x(property);
+            if (name == nullptr) continue;
+            std::string text = value != nullptr ? value : "";
+            if (std::string_view(name) == kRescheduleProperty) {
+                entries.push_back(std::move(text));
+            } else {
+                first.emplace(name, std::move(text));
+            }
+        }
+    }
+    std::optional<std::string_view> value(std::string_view name) const {
+        const auto found = first.find(name);
+        if (found == first.end()) return std::nullopt;
+        return std::string_view(found->second);
+    }
+};
+
+std::optional<std::int64_t> read_number(const XValues& values, const NumberField& field,
                                         std::string& problem) {
-    const auto text = x_property_value(vevent, field.property);
+    const auto text = values.value(field.property);
     const auto value = text ? number_of(*text) : std::nullopt;
     if (!value || *value < field.low || *value > field.high) {
         problem =
@@ -151,15 +180,16 @@ bool has_record_properties(icalcomponent* vevent) {
 std::optional<RecordFields> read_record_properties(icalcomponent* vevent, std::string& problem) {
     RecordFields fields;
     EventRecord& record = fields.record;
-    const auto number = read_number(vevent, kNumberField, problem);
-    const auto type = read_number(vevent, kTypeField, problem);
-    const auto link = read_number(vevent, kLinkField, problem);
+    const XValues values(vevent);
+    const auto number = read_number(values, kNumberField, problem);
+    const auto type = read_number(values, kTypeField, problem);
+    const auto link = read_number(values, kLinkField, problem);
     if (!number || !type || !link) return std::nullopt;
     record.set_event_number(static_cast<std::int32_t>(*number));
     record.set_type(EventType{static_cast<std::uint8_t>(*type)});
     record.set_link(static_cast<std::int32_t>(*link));
     for (const TextField& field : text_fields()) {
-        const auto text = x_property_value(vevent, field.property);
+        const auto text = values.value(field.property);
         const auto bytes = text ? decode_field(*text) : std::nullopt;
         if (!bytes || bytes->size() != field.width) {
             problem = std::string(field.property) +
@@ -169,7 +199,7 @@ std::optional<RecordFields> read_record_properties(icalcomponent* vevent, std::s
         }
         field.set(record, *bytes);
     }
-    for (const std::string& value : x_property_values(vevent, kRescheduleProperty)) {
+    for (const std::string& value : values.entries) {
         const auto placed = read_placed(value, RescheduleRecord::kSize);
         if (!placed) {
             problem = std::string(kRescheduleProperty) + " is not a place and 30 bytes";

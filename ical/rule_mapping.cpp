@@ -14,8 +14,6 @@ constexpr std::array<const char*, 7> kDayNames = {"SU", "MO", "TU", "WE", "TH", 
 constexpr const char* kWorkdays = "MO,TU,WE,TH,FR";
 constexpr std::uint8_t kMonthCodes[] = "!@#$%^&*()_+";
 constexpr std::uint8_t kAllWeekdays = 0xFF, kMondayToFriday = 0xBE;
-// Daily for a hundred years, the years an events file holds, is fewer.
-constexpr int kMostCounted = 40000;
 
 std::uint8_t weekday_bit(Weekday weekday) { return static_cast<std::uint8_t>(0x40 >> weekday); }
 
@@ -204,7 +202,7 @@ std::optional<SimpleRule> simple_rule_of(const icalrecurrencetype& rrule,
     if (rrule.freq < ICAL_DAILY_RECURRENCE || rrule.freq > ICAL_YEARLY_RECURRENCE ||
         rrule.count != 0 || first.year < 1583 || given(rrule.by_second) || given(rrule.by_minute) ||
         given(rrule.by_hour) || given(rrule.by_year_day) || given(rrule.by_week_no) ||
-        (rrule.rscale != nullptr && rrule.rscale[0] != '\0') || rrule.skip != ICAL_SKIP_OMIT ||
+        calendar_problem(rrule) || rrule.skip != ICAL_SKIP_OMIT ||
         rrule.week_start != ICAL_MONDAY_WEEKDAY)
         return std::nullopt;
     SimpleRule rule;
@@ -287,6 +285,18 @@ RepeatCodes codes_of(std::uint8_t unit, std::uint8_t second, int count, std::str
         codes[5 + i] = static_cast<std::uint8_t>(ordinal[i]);
     }
     return codes;
+}
+
+// An English ordinal: 1st, 2nd, 3rd, 4th, 11th, 22nd...
+std::string ordinal(int number) {
+    const int tens = number % 100, last = number % 10;
+    const char* suffix = "th";
+    if (tens < 11 || tens > 13) {
+        if (last == 1) suffix = "st";
+        if (last == 2) suffix = "nd";
+        if (last == 3) suffix = "rd";
+    }
+    return std::to_string(number) + suffix;
 }
 
 std::string ordinal_text(int ordinal) {
@@ -394,14 +404,14 @@ std::optional<RepeatCodes> map_month_day(const RuleParts& parts, int interval, s
         return std::nullopt;
     }
     if (interval != 1) {
-        reason = "a day of every " + std::to_string(interval) +
-                 "-th month other than the start's has no phrase";
+        reason =
+            "a day of every " + ordinal(interval) + " month other than the start's has no phrase";
         return std::nullopt;
     }
     return codes_of(unit::kDay, day_second, 0, ordinal_text(day));
 }
 
-std::optional<RepeatCodes> map_codes(const icalrecurrencetype& rule, const icaltimetype& start,
+std::optional<RepeatCodes> map_codes(const icalrecurrencetype& rule, const Date& start_date,
                                      std::string& reason) {
     if (rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX ||
         rule.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX ||
@@ -420,7 +430,6 @@ std::optional<RepeatCodes> map_codes(const icalrecurrencetype& rule, const icalt
         return std::nullopt;
     }
     const RuleParts parts = parts_of(rule);
-    const Date start_date = date_of(start);
     if (parts.months.size() > 1) {
         reason = "several months have no phrase";
         return std::nullopt;
@@ -439,8 +448,8 @@ std::optional<RepeatCodes> map_codes(const icalrecurrencetype& rule, const icalt
                 return map_month_day(parts, interval, unit::kMonth, unit::kMonth, start_date.day,
                                      reason);
             if (interval != 1 || !parts.month_days.empty()) {
-                reason = "weekdays of every " + std::to_string(interval) +
-                         "-th month, or with days of the month, have no phrase";
+                reason = "weekdays of every " + ordinal(interval) +
+                         " month, or with days of the month, have no phrase";
                 return std::nullopt;
             }
             return within_month(parts, unit::kMonth, reason);
@@ -504,44 +513,32 @@ std::optional<std::vector<JulianDay>> expand_simple_rrule(const icalrecurrencety
     return days;
 }
 
-std::optional<MappedRule> map_rrule(const icalrecurrencetype& rule, const icaltimetype& start,
-                                    std::string& reason) {
-    const auto codes = map_codes(rule, start, reason);
-    if (!codes) return std::nullopt;
-    MappedRule mapped{*codes, std::nullopt};
-    if (!icaltime_is_null_time(rule.until)) {
-        // UNTIL in UTC is read in the start's zone; the day of UNTIL counts
-        // when the start's time of day is not after it.
-        icaltimetype until = rule.until;
-        if (icaltime_is_utc(until) && start.zone != nullptr && !icaltime_is_utc(start))
-            until = icaltime_convert_to_zone(until, const_cast<icaltimezone*>(start.zone));
-        JulianDay last = to_day_number(date_of(until));
-        if (!until.is_date && !start.is_date &&
-            until.hour * 3600 + until.minute * 60 + until.second <
-                start.hour * 3600 + start.minute * 60 + start.second)
-            --last;
-        mapped.expiry = last + 1;
-    } else if (rule.count > 0) {
-        icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
-        std::optional<JulianDay> last;
-        int found = 0;
-        for (; iterator != nullptr && found < rule.count && found < kMostCounted; ++found) {
-            const icaltimetype next = icalrecur_iterator_next(iterator);
-            if (icaltime_is_null_time(next)) break;
-            last = to_day_number(date_of(next));
-        }
-        if (iterator != nullptr) icalrecur_iterator_free(iterator);
-        if (!last) {
-            reason = "its rule gives no date";
-            return std::nullopt;
-        }
-        if (found == kMostCounted && rule.count > kMostCounted) {
-            reason = "a COUNT above " + std::to_string(kMostCounted) + " is more than a file holds";
-            return std::nullopt;
-        }
-        mapped.expiry = *last + 1;
+std::optional<std::string> calendar_problem(const icalrecurrencetype& rule) {
+    if (rule.rscale != nullptr && rule.rscale[0] != '\0')
+        return "a calendar other than the Gregorian (RSCALE=" + std::string(rule.rscale) +
+               ") has no phrase";
+    for (const int month : values_of(rule.by_month)) {
+        if (icalrecurrencetype_month_is_leap(static_cast<short>(month)))
+            return "a leap month (BYMONTH=" +
+                   std::to_string(icalrecurrencetype_month_month(static_cast<short>(month))) +
+                   "L) has no phrase";
+        if (month < 1 || month > 12)
+            return "a month numbered " + std::to_string(month) + " does not exist";
     }
-    return mapped;
+    return std::nullopt;
+}
+
+std::optional<RepeatCodes> map_rrule(const icalrecurrencetype& rule, const Date& start,
+                                     std::string& reason) {
+    if (const auto problem = calendar_problem(rule)) {
+        reason = *problem;
+        return std::nullopt;
+    }
+    if (!is_valid_date(start)) {
+        reason = "its start is no date";
+        return std::nullopt;
+    }
+    return map_codes(rule, start, reason);
 }
 
 }  // namespace qv::ical

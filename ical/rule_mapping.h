@@ -46,14 +46,14 @@ std::optional<std::vector<JulianDay>> expand_simple_rrule(const icalrecurrencety
                                                           const icaltimetype& first,
                                                           JulianDay last);
 
-struct MappedRule {
-    RepeatCodes codes{};
-    std::optional<JulianDay> expiry;  // the first day on which the event no longer occurs
-};
+// Why a rule lies outside the Gregorian calendar the events file counts in
+// (RSCALE, a leap month of RFC 7529), or nothing.
+std::optional<std::string> calendar_problem(const icalrecurrencetype& rule);
 
-// The repeat block of a recurrence rule for an event starting on `start`,
-// or nothing with the reason.
-std::optional<MappedRule> map_rrule(const icalrecurrencetype& rule, const icaltimetype& start,
-                                    std::string& reason);
+// The first eight bytes of the repeat block of a recurrence rule for an
+// event starting on `start`, or nothing with the reason. The rule's end
+// (UNTIL, COUNT) is not looked at.
+std::optional<RepeatCodes> map_rrule(const icalrecurrencetype& rule, const Date& start,
+                                     std::string& reason);
 
 }  // namespace qv::ical

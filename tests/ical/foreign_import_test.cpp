@@ -64,6 +64,16 @@ TEST(ForeignImport, RulesWithAPhraseBecomeRepeatingEvents) {
          EventType::Repeating, "\x83 000000", "03/27/26", "03/06/26 1200 0000"},
         {"DTSTART;VALUE=DATE:20260315\nRRULE:FREQ=YEARLY;INTERVAL=2\n", EventType::Repeating,
          "y 002000", "        ", "03/15/26 0000 0000"},
+        // Begun before the years the file holds: from the first date in them.
+        {"DTSTART;VALUE=DATE:19650412\nRRULE:FREQ=YEARLY\n", EventType::Repeating, "y 000000",
+         "        ", "04/12/00 0000 0000"},
+        {"DTSTART;VALUE=DATE:19970920\nRRULE:FREQ=YEARLY;INTERVAL=2\n", EventType::Repeating,
+         "y 002000", "        ", "09/20/01 0000 0000"},
+        {"DTSTART:19991229T183000\nRRULE:FREQ=WEEKLY;UNTIL=20000131T235959\n", EventType::Repeating,
+         "d 007000", "02/01/00", "01/05/00 1830 0000"},
+        // UNTIL past the years held: no end the file could store.
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=MONTHLY;UNTIL=21500101\n", EventType::Repeating,
+         "h 000000", "        ", "03/02/26 0000 0000"},
     };
     for (const Taken& taken : cases) {
         const ImportedCalendar calendar =
@@ -101,6 +111,39 @@ TEST(ForeignImport, EachRefusalComesWithItsReason) {
          "no repeat phrase gives its dates (they part on 2026-03-04)"},
         {"DTSTART;VALUE=DATE:20260304\nEXDATE;VALUE=DATE:20260304\n",
          "it excludes its only date (EXDATE)"},
+        // Found by fuzzing: a rule read from a start with month 30.
+        {"DTSTART:22063020T090000\nRRULE:FREQ=YEARLY\n", "its date 2206-30-20 does not exist"},
+        {"DTSTART;VALUE=DATE:20260412\nRRULE:FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=3\n",
+         "a day of every 2nd month other than the start's has no phrase"},
+        {"DTSTART;VALUE=DATE:20260412\nRRULE:FREQ=MONTHLY;INTERVAL=3;BYDAY=2TU\n",
+         "weekdays of every 3rd month, or with days of the month, have no phrase"},
+        {"DTSTART;VALUE=DATE:19880105\nRRULE:FREQ=WEEKLY;UNTIL=19890101\n",
+         "none of its dates lies in 2000-2099"},
+        // Rules libical cannot read, and so leaves out.
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY;BYDAI=MO\n",
+         "its RRULE cannot be read (FREQ=WEEKLY;BYDAI=MO)"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY;BYDAY=XX\n", "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=YEARLY;BYMONTH=0\n", "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=YEARLY;BYMONTH=14\n", "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=DAILY;COUNT=2147483648\n",
+         "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=DAILY;COUNT=-1\n", "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=DAILY;INTERVAL=0\n", "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=MONTHLY;BYDAY=MO;BYSETPOS=0\n",
+         "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=MONTHLY;BYMONTHDAY=99\n",
+         "its RRULE cannot be read"},
+        {"DTSTART:20260302T090000\nRRULE:FREQ=DAILY;BYHOUR=25\n", "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=DAILY;UNTIL=20270101;COUNT=3\n",
+         "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:\n", "its RRULE cannot be read"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=WEEKLY\nEXDATE:2026031\n",
+         "its EXDATE cannot be read (2026031)"},
+        // Calendars other than the Gregorian.
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=YEARLY;BYMONTH=5L\n",
+         "a leap month (BYMONTH=5L) has no phrase"},
+        {"DTSTART;VALUE=DATE:20260302\nRRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=5L\n",
+         "a calendar other than the Gregorian (RSCALE=CHINESE) has no phrase"},
     };
     for (const auto& [lines, reason] : cases) {
         const ImportedCalendar calendar =
@@ -121,7 +164,8 @@ TEST(ForeignImport, ExceptionsAlarmsAndLongSummariesAreKept) {
                "A summary far longer than thirty-two characters") +
         "BEGIN:VEVENT\nUID:A summary far longer than thirty-two characters@other\n"
         "DTSTAMP:20260101T000000Z\nRECURRENCE-ID:20260316T093000\n"
-        "DTSTART:20260317T140000\nDTEND:20260317T150000\nSUMMARY:moved\nEND:VEVENT\n" +
+        "DTSTART:20260317T140000\nDTEND:20260317T150000\n"
+        "SUMMARY:A summary far longer than thirty-two characters\nEND:VEVENT\n" +
         "BEGIN:VEVENT\nUID:nobody@other\nDTSTAMP:20260101T000000Z\nRECURRENCE-ID:20260316\n"
         "DTSTART;VALUE=DATE:20260317\nSUMMARY:Lost override\nEND:VEVENT\n");
     const ImportedCalendar calendar = read_ics(text, ImportSettings{kCentury});
@@ -158,6 +202,39 @@ TEST(ForeignImport, ExceptionsAlarmsAndLongSummariesAreKept) {
     EXPECT_EQ(file.header.currurec(), 41);
     ASSERT_EQ(file.reschedules.size(), 2u);
     EXPECT_EQ(file.reschedules[1].event_number(), 40);
+}
+
+TEST(ForeignImport, AnOverrideAnEntryCannotHoldBecomesAnEventOfItsOwn) {
+    // Weekly at 9:30; one date moved to a whole day, one renamed, one only moved.
+    const std::string text = calendar_of(
+        vevent("DTSTART:20260302T093000\nDTEND:20260302T103000\nRRULE:FREQ=WEEKLY\n", "Class") +
+        "BEGIN:VEVENT\nUID:Class@other\nRECURRENCE-ID:20260309T093000\n"
+        "DTSTART;VALUE=DATE:20260310\nSUMMARY:Class\nEND:VEVENT\n"
+        "BEGIN:VEVENT\nUID:Class@other\nRECURRENCE-ID:20260316T093000\n"
+        "DTSTART:20260316T110000\nDTEND:20260316T120000\nSUMMARY:Class trip\nEND:VEVENT\n"
+        "BEGIN:VEVENT\nUID:Class@other\nRECURRENCE-ID:20260323T093000\n"
+        "DTSTART:20260324T140000\nSUMMARY:Class\nEND:VEVENT\n");
+    const ImportedCalendar calendar = read_ics(text, ImportSettings{kCentury});
+    ASSERT_EQ(calendar.events.size(), 3u);
+    EXPECT_TRUE(calendar.refusals.empty());
+    std::string entries;
+    for (const PlacedReschedule& entry : calendar.events[0].fields.reschedules)
+        entries += std::string(entry.record.occurrence_date_text()) + ">" +
+                   std::string(entry.record.new_date_text()) + " " +
+                   std::string(entry.record.new_start_time_text()) + ";";
+    EXPECT_EQ(entries, "03/09/26>00/00/00 0000;03/16/26>00/00/00 0000;03/23/26>03/24/26 1400;");
+    const EventRecord& whole_day = calendar.events[1].fields.record;
+    EXPECT_EQ(whole_day.type(), EventType::NonRepeating);
+    EXPECT_EQ(whole_day.description(), "Class" + std::string(27, ' '));
+    EXPECT_EQ(
+        std::string(whole_day.start_date_text()) + " " + std::string(whole_day.start_time_text()),
+        "03/10/26 0000");
+    const EventRecord& renamed = calendar.events[2].fields.record;
+    EXPECT_EQ(renamed.description(), "Class trip" + std::string(22, ' '));
+    EXPECT_EQ(std::string(renamed.start_date_text()) + " " +
+                  std::string(renamed.start_time_text()) + " " +
+                  std::string(renamed.end_time_text()),
+              "03/16/26 1100 1200");
 }
 
 TEST(ForeignImport, BytesThatAreNoCalendarAreReportedNotFatal) {
