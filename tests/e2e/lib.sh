@@ -84,3 +84,15 @@ leave_setup() {
   wait_for "Please press ESC to quit or any other key to continue."
   keys Escape
 }
+
+# start_new_events_file <moment>: quorvel at that moment (faketime) on an empty
+# data directory: the setup left, a new events file made, the main menu waiting.
+start_new_events_file() {
+  start_pane "faketime '$1' '$QV_BIN/shell/quorvel'"
+  leave_setup
+  wait_for "cannot locate"
+  keys y
+  wait_for "Hit any key"
+  keys x
+  wait_for "4) Add an Event to the file"
+}

@@ -7,13 +7,7 @@
 # long event fills its day without "Out of Control?".
 source "$(dirname "$0")/lib.sh"
 
-start_pane "faketime '2026-03-22 09:30:00' '$QV_BIN/shell/quorvel'"
-leave_setup
-wait_for "cannot locate"
-keys y
-wait_for "Hit any key"
-keys x
-wait_for "4) Add an Event to the file"
+start_new_events_file '2026-03-22 09:30:00'
 
 keys 4
 wait_for "Define an Event"

@@ -6,13 +6,7 @@ source "$(dirname "$0")/lib.sh"
 # The pane with its colours, to compare screens cell by cell.
 coloured_screen() { tmux -L "$E2E_SOCKET" capture-pane -e -p -t e2e; }
 
-start_pane "faketime '2026-12-20 10:00:00' '$QV_BIN/shell/quorvel'"
-leave_setup
-wait_for "cannot locate"
-keys y
-wait_for "Hit any key"
-keys x
-wait_for "4) Add an Event to the file"
+start_new_events_file '2026-12-20 10:00:00'
 main_screen=$(coloured_screen)
 
 # A repeating event: seven words, then numbers alone, then a phrase that holds.

@@ -4,13 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 bell() { tmux -L "$E2E_SOCKET" display-message -p -t e2e '#{window_bell_flag}'; }
 
-start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
-leave_setup
-wait_for "cannot locate"
-keys y
-wait_for "Hit any key"
-keys x
-wait_for "4) Add an Event to the file"
+start_new_events_file '2026-03-15 10:00:00'
 keys 4
 wait_for "Define an Event"
 keys Enter
