@@ -259,8 +259,11 @@ int import_locked(const Options& options, const Environment& environment, std::o
     const std::string file_id = file_identity(options.events_path);
     ForeignUids uids = read_foreign_uids(options.events_path);
     // The events file first, then what describes it: a run that ends between
-    // the two takes the same events again, as the same events.
+    // the two takes the same events again, as the same events. What the run
+    // reports goes out before: once the state is kept, a conflict or a
+    // refusal is not named again.
     const auto save = [&] {
+        out.flush();
         const bool unchanged =
             platform::file_exists(options.events_path) && encode_with_counts(*file) == before;
         if (!unchanged && !save_events(options.events_path, *file, err)) return false;
