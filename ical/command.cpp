@@ -226,6 +226,9 @@ int run_export(const Options& options, const Environment& environment, std::ostr
             out << report.not_imported
                 << " files are new or changed in the directory and left as they are: run qv5ics "
                    "import --vdir first\n";
+        if (report.held_back > 0)
+            out << report.held_back
+                << " events new here wait for that import, as those files may hold them\n";
         return 0;
     }
     Exporter exporter(*file, settings);
