@@ -298,10 +298,11 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
     // Files no import has taken may hold events new here (an import that
     // ended before it kept its state): those events wait for the import, so
     // that none gets a second file. A file of this side's own export that a
-    // run wrote before it could keep its state is no such file.
+    // run wrote before it could keep its state is no such file, nor one that
+    // cannot be read, which no import takes.
     std::set<std::string> untaken;
     for (const std::string& name : ics_files(directory))
-        if (state.count(name) == 0) untaken.insert(name);
+        if (state.count(name) == 0 && text_of(path_in(directory, name))) untaken.insert(name);
     for (const std::size_t index : exporter.exported()) {
         const std::int32_t number = file.events[index].event_number();
         const std::string name = file_name_for(exporter.uid_of(index));
