@@ -227,6 +227,9 @@ int run_export(const Options& options, const Environment& environment, std::ostr
             out << report.not_imported
                 << " files are new or changed in the directory and left as they are: run qv5ics "
                    "import --vdir first\n";
+        if (report.held_back > 0)
+            out << report.held_back
+                << " events new here wait for that import, as those files may hold them\n";
         return 0;
     }
     Exporter exporter(*file, settings);
@@ -262,8 +265,11 @@ int import_locked(const Options& options, const Environment& environment, std::o
                                       0, EventsTable::kMaxEvents - std::ssize(file->events)))};
     ForeignUids uids = read_foreign_uids(options.events_path);
     // The events file first, then what describes it: a run that ends between
-    // the two takes the same events again, as the same events.
+    // the two takes the same events again, as the same events. What the run
+    // reports goes out before: once the state is kept, a conflict or a
+    // refusal is not named again.
     const auto save = [&] {
+        out.flush();
         const bool unchanged =
             platform::file_exists(options.events_path) && encode_with_counts(*file) == before;
         if (!unchanged && !save_events(options.events_path, *file, err)) return false;

@@ -295,6 +295,21 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
         const ImportedCalendar calendar = read_ics(text, ImportSettings{settings.century});
         return calendar.events.size() == 1 && events.gives(calendar.events[0], number);
     };
+    // Files no import has taken may hold events new here (an import that
+    // ended before it kept its state): those events wait for the import, so
+    // that none gets a second file. A file of this side's own export that a
+    // run wrote before it could keep its state is no such file, nor one that
+    // cannot be read, which no import takes.
+    std::set<std::string> untaken;
+    for (const std::string& name : ics_files(directory))
+        if (state.count(name) == 0 && text_of(path_in(directory, name))) untaken.insert(name);
+    for (const std::size_t index : exporter.exported()) {
+        const std::int32_t number = file.events[index].event_number();
+        const std::string name = file_name_for(exporter.uid_of(index));
+        if (file_of.count(number) != 0 || untaken.count(name) == 0) continue;
+        if (const auto there = text_of(path_in(directory, name)); there && gives(*there, number))
+            untaken.erase(name);
+    }
     SyncState next;
     std::set<std::int32_t> exported;
     const auto write = [&](const std::string& name, const std::string& text) {
@@ -324,6 +339,10 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
                                            taken_hash(*there, settings.century)};
                 }
                 continue;  // else import takes it first
+            }
+            if (!untaken.empty()) {
+                ++report.held_back;
+                continue;
             }
             const std::string text = exporter.event_calendar(index, uid);
             if (!write(name, text)) return report;

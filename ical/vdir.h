@@ -42,6 +42,7 @@ struct VdirReport {
     int updated = 0;  // events
     int deleted = 0;  // events
     int not_imported = 0;
+    int held_back = 0;  // export: events new here, waiting for the import of new files
     std::vector<Refusal> refusals;
     std::vector<std::string> conflicts;  // one line each, the event's name first
     std::string problem;                 // the directory could not be read or written

@@ -74,6 +74,31 @@ synced B
 if holds B "SUMMARY:Harbour walk"; then fail "the walk deleted on A stays on B"; fi
 [[ $(server_items) == 1 ]] || fail "the server holds $(server_items) items, not 1"
 
+# Changed on both sides, and the round on B killed (kill -9) once the import
+# has kept its state: the conflict is named all the same, as the next round
+# no longer sees it.
+"$edit_events" "$(events A)" time "Tide table" 0800 0900
+"$edit_events" "$(events B)" time "Tide table" 1500 1600
+synced A
+mkdir "$work/killing"
+cat >"$work/killing/vdirsyncer" <<EOF
+#!/bin/sh
+# The first call goes on to vdirsyncer; the second kills the qv5ics that runs it.
+if [ -e "$work/killing/called" ]; then kill -9 \$PPID; exit 1; fi
+touch "$work/killing/called"
+exec "$(command -v vdirsyncer)" "\$@"
+EOF
+chmod +x "$work/killing/vdirsyncer"
+status=0
+out=$(PATH=$work/killing:$PATH QUORV5=$work/B/data "$qv5ics" sync --vdir "$work/B/vdir" \
+  --config "$work/B/config" --pair quorvel "$(events B)" 2>&1) || status=$?
+[[ $status == 137 && $out == *"Conflict: Tide table: changed here and on the other side"* ]] ||
+  fail "a round killed after its import ended with $status and said: $out"
+synced B
+[[ $out != *Conflict* ]] || fail "the conflict was named again: $out"
+synced A
+holds A "DTSTART:20260411T150000" || fail "B's version of the tide table did not reach A: $out"
+
 # A session holding the events file: "in use", status 75, nothing touched.
 snapshot >"$work/before"
 flock "$(events A).lck" -c "QUORV5='$work/A/data' '$qv5ics' sync --vdir '$work/A/vdir' --config '$work/A/config' '$(events A)'" \

@@ -3,6 +3,7 @@
 // a directory the next run takes without loss or doubles.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -396,6 +397,26 @@ TEST_F(VdirSync, AStateThatLagsBehindTheEventsFileGivesNoDoublesAndLosesNothing)
     import_vdir();
     EXPECT_NE(out_.str().find("1 added"), std::string::npos) << out_.str();
     EXPECT_EQ(live_events(), 3);
+}
+
+TEST_F(VdirSync, AnExportBeforeTheImportIsTakenAgainGivesNoEventASecondFile) {
+    put("a.ics", one_event("a@other", "First", "20260301T090000"));
+    put("b.ics", one_event("b@other", "Second", "20260302T090000"));
+    // The import saves the events file, but its state cannot be written.
+    ASSERT_TRUE(platform::make_directory(in_vdir(kVdirStateFile)));
+    EXPECT_EQ(qv5ics({"import", "--vdir", vdir_, events()}), 1);
+    ASSERT_EQ(::rmdir(in_vdir(kVdirStateFile).c_str()), 0);
+    EXPECT_EQ(live_events(), 2);
+
+    export_vdir();  // run by hand before the import is run again
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 0 unchanged, 0 r") << out_.str();
+    EXPECT_NE(out_.str().find("2 events new here wait for that import"), std::string::npos)
+        << out_.str();
+    import_vdir();
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 2 unchanged, 0 r") << out_.str();
+    EXPECT_EQ(live_events(), 2);
+    EXPECT_EQ(platform::find_files(vdir_, "*.ics").size(), 2U);
 }
 
 TEST_F(VdirSync, TheStateOfAnEarlierReleaseWritesAndTakesNothing) {
