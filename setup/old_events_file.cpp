@@ -150,7 +150,7 @@ bool same_dates_after(const EventRecord& a, int century_a, const EventRecord& b,
 
 std::string left_out_line(const EventRecord& event, int century) {
     const auto start = read_stored_date(event.start_date_text(), century);
-    char date[16] = "??/??/????";
+    char date[16] = "?\?/?\?/????";
     if (start)
         std::snprintf(date, sizeof date, "%02d/%02d/%04d", start->month, start->day, start->year);
     std::string description(event.description());

@@ -206,7 +206,9 @@ TEST_F(BrowsedMonth, EveryLineReachesTheRightEdgeAndBordersAreWhole) {
                     ASSERT_EQ(row.size(), 78u) << where;
                     EXPECT_NE(std::string("|RBJ").find(row.back()), std::string::npos) << where;
                     const bool border = row.find_first_not_of("-ATBERU+JL|\x1a") == std::string::npos;
-                    if (border) EXPECT_EQ(row.find('\x1a'), std::string::npos) << where;
+                    if (border) {
+                        EXPECT_EQ(row.find('\x1a'), std::string::npos) << where;
+                    }
                 }
             }
         }
@@ -218,8 +220,8 @@ TEST_F(BrowsedMonth, EveryLineReachesTheRightEdgeAndBordersAreWhole) {
 TEST_F(BrowsedMonth, DotMatrixLastRowWithTheSmallCalendars) {
     const auto rows = shown(month_driver(TabLogic::DotMatrix), 3, 2026, 4);
     ASSERT_EQ(rows.size(), 10u);
-    const std::string days = "|29|       |30|       |31|       |";
-    EXPECT_EQ(rows[4], days + "    February 2026          April 2026      |");
+    const std::string last_week = "|29|       |30|       |31|       |";
+    EXPECT_EQ(rows[4], last_week + "    February 2026          April 2026      |");
     EXPECT_EQ(rows[5], "E--J       E--J       E--J       | S  M  T  W  T  F  S   S  M  T  W  T  F  S |");
     EXPECT_EQ(rows[9], "L----------U----------U----------U" + std::string(43, '-') + "J");
 }

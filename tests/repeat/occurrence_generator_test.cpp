@@ -86,7 +86,7 @@ TEST_P(Page, ListsTheseDates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, Page, ::testing::ValuesIn(kPages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(CatchUp, AWorkdayGridFromFarBackIsAnnouncedOnce) {
     RecordingObserver observer;

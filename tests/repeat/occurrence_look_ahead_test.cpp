@@ -104,7 +104,7 @@ TEST_P(LookAhead, FindsTheFirstDayOnWhichTheEventCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, LookAhead, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(LookAheadDanglingLink, TheDayThatFoundItDoesNotCount) {
     std::vector<EventRecord> events{
@@ -209,7 +209,7 @@ TEST_P(FirstOccurrence, IsTheFirstDateAfterTheGivenOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FirstOccurrence, ::testing::ValuesIn(kFirsts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace qv

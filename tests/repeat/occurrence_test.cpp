@@ -137,7 +137,7 @@ TEST_P(Selection, SelectsExactlyTheseDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Selection, ::testing::ValuesIn(kSelections),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Links to other events: the referenced event's next occurrence is the base date.
 struct LinkCase {
@@ -187,7 +187,7 @@ TEST_P(LinkedSelection, CountsFromTheReferencedEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkedSelection, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(DanglingLink, IsReportedOnceRepairedAndThenTheRuleAppliesAlone) {
     EventFields fields = linked("d 001000", 999);
@@ -277,7 +277,7 @@ TEST_P(Rescheduled, CountsOnTheseDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Rescheduled, ::testing::ValuesIn(kReschedules),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 
 // Numbers are found in small and in large files, dense or far apart, and the

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"InsertInTheMiddle", "abc", 5, {kRight, kIns, key('X'), key('Y'), kEnter}, "aXYbc", 13, 4},
         EditCase{"InsOffAgainOverwrites", "abc", 3, {kIns, kIns, key('X'), kEnter}, "Xbc", 13, 2},
         EditCase{"InsertIntoFullFieldIsRefused", "abcd", 4, {kIns, key('X'), kEnter}, "abcd", 13, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(FieldEditor, DrawsBracketsAndTextInTheWindowColour) {
     std::string text = "abc";

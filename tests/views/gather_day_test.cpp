@@ -181,7 +181,7 @@ TEST_P(Slots, CoverTheEventsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Agenda, Slots, ::testing::ValuesIn(kSlots),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A long day in quarter hours holds more than 51 slots; every one is an
 // entry, and no "Out of Control?" is shown for a valid event.
@@ -290,7 +290,7 @@ TEST_P(MovedTimes, ComeFromTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MovedTimes, ::testing::ValuesIn(kMovedTimes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(Gather, EntriesNamingNoLiveEventAddNothing) {
     EventFields gone = numbered(event("Gone", "03/01/26", "d 001000", EventType::Repeating), 6);
