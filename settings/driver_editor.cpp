@@ -15,7 +15,7 @@ namespace scan = platform::scan;
 namespace ch = platform::ch;
 
 constexpr int kHelpTopic = 12, kCharsHelpTopic = 55;
-constexpr int kRows = 18, kTabRow = 16, kSizeRow = 17;
+constexpr int kRows = 18, kTabRow = 16;
 constexpr int kFirstRow = 2;  // window row of editor row 0
 constexpr int kLabelCol = 1, kValueCol = 25;
 constexpr int kStringWidth = 30, kNumberWidth = 3;
@@ -106,7 +106,6 @@ private:
     int row_ = 0;
     int clicked_row_ = 0;
     bool saved_ = false;
-    bool done_ = false;
 };
 
 void DriverEditor::draw_heading() {
