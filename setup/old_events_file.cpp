@@ -117,7 +117,7 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
     file.header.set_special_repeater_count(file.special_repeaters);
     file.header.set_reschedule_count(static_cast<int>(file.reschedules.size()));
     // The next number lies above every number a converted event was given.
-    file.header.set_currurec(std::max(kFirstNewEventNumber, file.event_count + 1));
+    file.header.set_next_event_number(std::max(kFirstNewEventNumber, file.event_count + 1));
     std::array<std::uint8_t, kOldTextSize> text{};
     if (text_size != 0) {
         std::copy_n(bytes.begin() + kOldHeaderSize, kOldTextSize, text.begin());

@@ -99,7 +99,7 @@ TEST_F(EventScreensTest, EscapeLeavesTheTableAsItWas) {
     key(ch::kEsc);
     EXPECT_EQ(edit(FormMode::Clone, 0), FormResult::Cancelled);
     EXPECT_EQ(table.event_count(), 1);
-    EXPECT_EQ(table.next_event_number(), header.currurec() + 1);
+    EXPECT_EQ(table.next_event_number(), header.next_event_number() + 1);
 }
 
 TEST_F(EventScreensTest, SaveNeedsADescriptionAndAppendsTheEvent) {
