@@ -99,7 +99,7 @@ void OverfullDayWindow::too_many_events(const Date& day, DayFit& fit) {
                 w.write(k + 2, 5, row);
             }
             std::string field = " ";
-            const FieldExit exit = calget(ui_, field, 1, cursor - first + 2, 0);
+            const FieldExit exit = edit_field(ui_, field, 1, cursor - first + 2, 0);
             DayLine& event = fit.events()[static_cast<std::size_t>(cursor)];
             if (exit.clicked) continue;
             if (exit.key == kEsc) {

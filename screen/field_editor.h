@@ -62,7 +62,7 @@ struct FieldExit {
 // click (unless click_stores) leave text as it was (see
 // FieldOptions::setup_program for the setup program's keys). The last input
 // values of ui.input hold the key or the click afterwards.
-FieldExit calget(Ui& ui, std::string& text, int width, int row, int col,
+FieldExit edit_field(Ui& ui, std::string& text, int width, int row, int col,
                  const FieldOptions& options = {});
 
 }  // namespace qv

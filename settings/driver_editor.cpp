@@ -180,7 +180,7 @@ int DriverEditor::edit_string_row() {
     std::string text = working_.string(which);
     FieldOptions options;
     options.control_codes = true;  // ESC is typed into the string
-    const FieldExit exit = calget(ui_, text, kStringWidth, kFirstRow + row_, kValueCol - 1, options);
+    const FieldExit exit = edit_field(ui_, text, kStringWidth, kFirstRow + row_, kValueCol - 1, options);
     if (exit.clicked) return key_after_click();
     if (exit.stored && stores_typed_string(exit.key)) working_.set_string(which, trimmed(text));
     return exit.key;
@@ -192,7 +192,7 @@ int DriverEditor::edit_numbers(int count, const int* cols, const DriverNumberRan
                                int* values) {
     for (int i = 0; i < count;) {
         std::string text = number_text(values[i]);
-        const FieldExit exit = calget(ui_, text, kNumberWidth, kFirstRow + row_, cols[i] - 1);
+        const FieldExit exit = edit_field(ui_, text, kNumberWidth, kFirstRow + row_, cols[i] - 1);
         if (exit.clicked) return key_after_click();
         if (exit.key == ch::kEsc) return exit.key;
         const int value = leading_number(text).value_or(0);
@@ -233,12 +233,12 @@ int DriverEditor::edit_row() {
 void DriverEditor::change_name() {
     WindowStack& w = ui_.windows;
     std::string typed = stem_of(name_);
-    const FieldExit exit = calget(ui_, typed, kNameWidth, 0, kNameCol);
+    const FieldExit exit = edit_field(ui_, typed, kNameWidth, 0, kNameCol);
     if (!exit.clicked && exit.key != ch::kEsc) {
         if (const auto name = driver_file_name(ui_, trimmed(typed))) name_ = *name;
         std::string description = working_.description();
         const FieldExit described =
-            calget(ui_, description, kDescriptionWidth, 0, kDescriptionCol);
+            edit_field(ui_, description, kDescriptionWidth, 0, kDescriptionCol);
         if (!described.clicked && described.key != ch::kEsc) {
             working_.set_description(trimmed(description));
         }
@@ -266,7 +266,7 @@ bool DriverEditor::change_characters() {
     int key = 0;
     for (;;) {
         std::string text = number_text(codes[row]);
-        const FieldExit exit = calget(ui_, text, kNumberWidth, row, 15);
+        const FieldExit exit = edit_field(ui_, text, kNumberWidth, row, 15);
         if (exit.clicked) continue;
         key = exit.key;
         if (key == ch::kEsc) break;

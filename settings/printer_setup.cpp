@@ -142,7 +142,7 @@ bool save_converted(Ui& ui, const std::string& data_directory, const PrintDriver
     bool saved = false;
     for (;;) {
         std::string typed;
-        const FieldExit exit = calget(ui, typed, 12, 0, 25);
+        const FieldExit exit = edit_field(ui, typed, 12, 0, 25);
         if (exit.clicked) continue;
         if (exit.key == ch::kEsc) break;
         typed.erase(typed.find_last_not_of(' ') + 1);

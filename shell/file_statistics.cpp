@@ -44,7 +44,7 @@ void file_statistics(Ui& ui, EventsTable& events, const std::string& file_name) 
     std::string text = padded(events.file_text(), kTextWidth);
     for (;;) {
         ui.input.last_ext = 0;
-        const FieldExit exit = calget(ui, text, kTextWidth, 4, 7);
+        const FieldExit exit = edit_field(ui, text, kTextWidth, 4, 7);
         ClickMeaning meaning = ClickMeaning::None;
         if (exit.clicked) {
             meaning = click_on_key_line(ui.input.last_char, ui.input.last_ext);

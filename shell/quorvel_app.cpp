@@ -707,7 +707,7 @@ std::optional<std::string> QuorvelApp::new_events_file_name() {
     std::optional<std::string> name;
     for (;;) {
         std::string typed;
-        const FieldExit exit = calget(ui_, typed, 8, 1, 19);
+        const FieldExit exit = edit_field(ui_, typed, 8, 1, 19);
         if (exit.clicked) continue;
         if (exit.key == platform::ch::kEsc) break;
         std::string stem = typed.substr(0, typed.find_first_of(" ."));

@@ -57,7 +57,7 @@ protected:
     FieldExit edit(std::string& text, int width, const std::vector<Input>& keys,
                    const FieldOptions& options = {}) {
         for (const Input& input : keys) terminal.push(input);
-        const FieldExit exit = calget(ui, text, width, kRow, kCol, options);
+        const FieldExit exit = edit_field(ui, text, width, kRow, kCol, options);
         EXPECT_EQ(terminal.pending(), 0u) << "the edit ended before its last key";
         return exit;
     }
