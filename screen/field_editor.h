@@ -1,4 +1,4 @@
-// CALGET, the one-line field editor. It draws a field between brackets in the
+// edit_field, the one-line field editor. It draws a field between brackets in the
 // window on top, lets the user move, type, insert and delete in it, and ends
 // on a key that leaves the field or on a mouse click. The caller decides from
 // the ending key what comes next (another field, save, leave, help); the
