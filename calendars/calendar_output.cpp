@@ -22,7 +22,7 @@ int key_code(const platform::Key& key) { return key.ch != 0 ? key.ch : key.scan;
 
 }  // namespace
 
-bool PrinterReady(const PrinterChoice& printer) {
+bool printer_ready(const PrinterChoice& printer) {
     if (printer.ignore_status) return true;
     const int port = lpt_number(printer);
     if (port == 0) return false;
@@ -44,7 +44,7 @@ int PrinterProblemPrompt(Ui& ui, const PrinterChoice& printer) {
 }
 
 bool wait_for_printer(Ui& ui, const PrinterChoice& printer) {
-    while (!PrinterReady(printer)) {
+    while (!printer_ready(printer)) {
         if (PrinterProblemPrompt(ui, printer) == platform::ch::kEsc) return false;
         if (ui.terminal.input_ended()) return false;  // no one left to ready it
     }
