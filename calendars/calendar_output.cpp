@@ -29,7 +29,7 @@ bool printer_ready(const PrinterChoice& printer) {
     return platform::printer_ready(platform::PrinterPort::lpt(port).status());
 }
 
-int PrinterProblemPrompt(Ui& ui, const PrinterChoice& printer) {
+int printer_problem_prompt(Ui& ui, const PrinterChoice& printer) {
     ui.bell();
     WindowStack& w = ui.windows;
     const bool opened = w.open(5, 10, 10, 70, "Printer Problem?", slot::kError);
@@ -45,7 +45,7 @@ int PrinterProblemPrompt(Ui& ui, const PrinterChoice& printer) {
 
 bool wait_for_printer(Ui& ui, const PrinterChoice& printer) {
     while (!printer_ready(printer)) {
-        if (PrinterProblemPrompt(ui, printer) == platform::ch::kEsc) return false;
+        if (printer_problem_prompt(ui, printer) == platform::ch::kEsc) return false;
         if (ui.terminal.input_ended()) return false;  // no one left to ready it
     }
     return true;
