@@ -14,7 +14,7 @@ int time_width(int format) {
     }
 }
 
-std::string FormatEventTime(int hour, int minute, int format, bool box) {
+std::string format_event_time(int hour, int minute, int format, bool box) {
     int h = hour;
     if (format != 2 && h > 12) h -= 12;
     std::string text;
@@ -38,9 +38,9 @@ std::string FormatEventTime(int hour, int minute, int format, bool box) {
     return text;
 }
 
-std::string FormatEventTime(const DayLine& line, int format, bool box) {
+std::string format_event_time(const DayLine& line, int format, bool box) {
     if (line.hour + line.minute == 0) return {};
-    return FormatEventTime(line.hour, line.minute, format, box);
+    return format_event_time(line.hour, line.minute, format, box);
 }
 
 int box_allowance(int lines_per_box, BoxPart part) {

@@ -450,7 +450,7 @@ void MonthCalendarPrinter::event_line(const Box& box, std::size_t line_index) {
     int printed = 0;
     const bool time_fits = time_width(settings_.time_format) <= text_width_;
     if (line.start == 0 && (event.show_time == 'y' || event.show_time == 'Y') && time_fits) {
-        const std::string time = FormatEventTime(event, settings_.time_format, true);
+        const std::string time = format_event_time(event, settings_.time_format, true);
         const bool printed_before = line_index > 0 &&
                                     box.lines[line_index - 1].length == kTimeOnlyLine &&
                                     box.lines[line_index - 1].event == line.event;

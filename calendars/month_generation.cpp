@@ -89,7 +89,7 @@ void OverfullDayWindow::too_many_events(const Date& day, DayFit& fit) {
             for (int k = 0; k < listed; ++k) {
                 const DayLine& event = fit.events()[static_cast<std::size_t>(first + k)];
                 const bool timed = event.show_time == 'y' || event.show_time == 'Y';
-                const std::string time = timed ? FormatEventTime(event, time_format_, false) : "";
+                const std::string time = timed ? format_event_time(event, time_format_, false) : "";
                 char text[96];
                 std::snprintf(text, sizeof text, "(%d) %s%-32.32s",
                               fit.lines_of(static_cast<std::size_t>(first + k)), time.c_str(),

@@ -31,7 +31,7 @@ std::vector<std::string> box_texts(const DayFit& fit, const DayLines& events) {
     return texts;
 }
 
-TEST(FormatEventTime, EveryFormatWithAndWithoutTheBoxFlag) {
+TEST(format_event_time, EveryFormatWithAndWithoutTheBoxFlag) {
     const struct {
         int hour, minute, format;
         bool box;
@@ -43,10 +43,10 @@ TEST(FormatEventTime, EveryFormatWithAndWithoutTheBoxFlag) {
         {12, 30, 4, true, "1230p "}, {11, 59, 3, false, "11:59am "}, {23, 0, 2, false, "23:00 "},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatEventTime(c.hour, c.minute, c.format, c.box), c.text)
+        EXPECT_EQ(format_event_time(c.hour, c.minute, c.format, c.box), c.text)
             << c.hour << ":" << c.minute << " format " << c.format;
     }
-    EXPECT_EQ(FormatEventTime(line("Untimed"), 1, true), "");
+    EXPECT_EQ(format_event_time(line("Untimed"), 1, true), "");
 }
 
 // Format 4 prints up to six characters (" 230p "), so it keeps six as the others.
