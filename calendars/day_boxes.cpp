@@ -127,7 +127,7 @@ void DayFit::lay_out_event(int index, DayLine& event) {
     lines_of_[index] = j;
 }
 
-int FitDayEvents(const Date& day, DayFit& fit, OverfullDayPrompt& prompt) {
+int fit_day_events(const Date& day, DayFit& fit, OverfullDayPrompt& prompt) {
     fit.lay_out();
     if (fit.overfull()) prompt.too_many_events(day, fit);
     return fit.total();

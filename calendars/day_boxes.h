@@ -93,6 +93,6 @@ protected:
 
 // Lays out one day and, when it does not fit, asks the prompt. The total
 // number of lines the day needs in the end.
-int FitDayEvents(const Date& day, DayFit& fit, OverfullDayPrompt& prompt);
+int fit_day_events(const Date& day, DayFit& fit, OverfullDayPrompt& prompt);
 
 }  // namespace qv

@@ -309,7 +309,7 @@ void MonthCalendarPrinter::fill_row(const Row& row, int month, int year) {
         if (position >= 7) part = BoxPart::LowerHalf;
         DayFit fit(box.events, text_width_, box_allowance(lines_per_box_, part),
                    settings_.time_format);
-        FitDayEvents(day, fit, overfull_);
+        fit_day_events(day, fit, overfull_);
         box.lines = fit.lines();
     }
 }

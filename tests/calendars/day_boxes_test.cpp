@@ -138,21 +138,21 @@ public:
     Date shown_day;
 };
 
-TEST(FitDayEvents, AsksOnlyWhenTheDayNeedsMoreLinesThanTheBoxAllows) {
+TEST(fit_day_events, AsksOnlyWhenTheDayNeedsMoreLinesThanTheBoxAllows) {
     CountingPrompt prompt;
     DayLines events{line("A"), line("B"), line("C")};
     DayFit roomy(events, 10, 3, 1);
-    EXPECT_EQ(FitDayEvents({5, 1, 2026}, roomy, prompt), 3);
+    EXPECT_EQ(fit_day_events({5, 1, 2026}, roomy, prompt), 3);
     EXPECT_EQ(prompt.shown, 0);
 
     DayFit tight(events, 10, 2, 1);
-    EXPECT_EQ(FitDayEvents({5, 1, 2026}, tight, prompt), 2);
+    EXPECT_EQ(fit_day_events({5, 1, 2026}, tight, prompt), 2);
     EXPECT_EQ(prompt.shown, 1);
     EXPECT_EQ(prompt.shown_day, (Date{5, 1, 2026}));
 
     DayLines none;
     DayFit empty(none, 10, 0, 1);
-    EXPECT_EQ(FitDayEvents({5, 2, 2026}, empty, prompt), 0);
+    EXPECT_EQ(fit_day_events({5, 2, 2026}, empty, prompt), 0);
     EXPECT_EQ(prompt.shown, 1);
 }
 
