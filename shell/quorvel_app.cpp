@@ -508,7 +508,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + kF1:
         case kHelpNow: ui_.show_help(0); break;
         case kExtended + kF3:
-            LunarPredictions(ui_, selected_.month, displayed_year(selected_.year));
+            lunar_predictions(ui_, selected_.month, displayed_year(selected_.year));
             break;
         case '3': case 'L': case 'l':
         case '4': case 'A': case 'a':

@@ -23,7 +23,7 @@ TEST(LunarPredictionsScreen, PagesForwardAndBack) {
     terminal.push_key(0, platform::scan::kPgUp);
     terminal.push_key(27);
     const platform::CellScreen before = ui.cells;
-    LunarPredictions(ui, 3, 2026);
+    lunar_predictions(ui, 3, 2026);
     EXPECT_EQ(help_topic, 59);
     const auto& at = terminal.screens_at_waits();
     ASSERT_EQ(at.size(), 5u);
