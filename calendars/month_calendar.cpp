@@ -372,7 +372,7 @@ void MonthCalendarPrinter::day_number_tab(int day, bool julian) {
     box_char(BoxChar::Vertical);
     send(two_digits_right(day));
     box_char(BoxChar::Vertical);
-    if (moons_.newMoonDays.contains(day)) moon_mark(settings_.new_moon_mark);
+    if (moons_.new_moon_days.contains(day)) moon_mark(settings_.new_moon_mark);
     if (moons_.fullMoonDays.contains(day)) moon_mark(settings_.full_moon_mark);
     if (julian && settings_.julian) {
         put(' ');

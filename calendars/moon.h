@@ -31,7 +31,7 @@ struct PhaseDays {
 };
 
 struct MonthMoons {
-    PhaseDays newMoonDays;
+    PhaseDays new_moon_days;
     PhaseDays fullMoonDays;
     friend bool operator==(const MonthMoons&, const MonthMoons&) = default;
 };

@@ -21,7 +21,7 @@ PhaseDays phase_days(std::array<int, 2> days) { return {days, (days[0] != 0) + (
 
 void expect_month(const MonthCase& c) {
     const MonthMoons moons = MoonPhasesOfMonth(c.month, c.year);
-    EXPECT_EQ(moons.newMoonDays, phase_days(c.new_moons)) << c.month << "/" << c.year << " new";
+    EXPECT_EQ(moons.new_moon_days, phase_days(c.new_moons)) << c.month << "/" << c.year << " new";
     EXPECT_EQ(moons.fullMoonDays, phase_days(c.full_moons)) << c.month << "/" << c.year << " full";
 }
 
@@ -36,7 +36,7 @@ TEST(MoonPhases, MatchEveryMonthOfTheReferenceTable) {
     int mismatches = 0;
     for (const MonthCase& c : kReference) {
         const MonthMoons moons = MoonPhasesOfMonth(c.month, c.year);
-        if (moons.newMoonDays == phase_days(c.new_moons) &&
+        if (moons.new_moon_days == phase_days(c.new_moons) &&
             moons.fullMoonDays == phase_days(c.full_moons))
             continue;
         if (++mismatches <= 10) expect_month(c);
@@ -122,7 +122,7 @@ TEST(MoonPhases, EclipsesFallOnNewAndFullMoons) {
     };
     // clang-format on
     for (const Eclipse& e : solar) {
-        EXPECT_TRUE(MoonPhasesOfMonth(e.month, e.year).newMoonDays.contains(e.day))
+        EXPECT_TRUE(MoonPhasesOfMonth(e.month, e.year).new_moon_days.contains(e.day))
             << "new moon " << e.month << "/" << e.day << "/" << e.year;
     }
     for (const Eclipse& e : lunar) {
@@ -157,7 +157,7 @@ TEST(MoonPhases, FollowTheCalendarAcrossTheSwitch) {
                        Date{1, 1, 1583}, Date{2, 1, 1583}}) {
         const MonthMoons moons = MoonPhasesOfMonth(month.month, month.year);
         for (const auto& [kind, full] :
-             {std::pair{moons.newMoonDays, false}, std::pair{moons.fullMoonDays, true}}) {
+             {std::pair{moons.new_moon_days, false}, std::pair{moons.fullMoonDays, true}}) {
             for (int i = 0; i < kind.count; ++i) {
                 const Date date{month.month, kind.days[i], month.year};
                 ASSERT_EQ(from_day_number(to_day_number(date)), date) << "no such day";
@@ -179,8 +179,8 @@ TEST(MoonPhases, FollowTheCalendarAcrossTheSwitch) {
 
 TEST(PhaseDays, ContainsOnlyTheDaysHeld) {
     const MonthMoons february = MoonPhasesOfMonth(2, 1999);
-    EXPECT_TRUE(february.newMoonDays.contains(16));
-    EXPECT_FALSE(february.newMoonDays.contains(0));
+    EXPECT_TRUE(february.new_moon_days.contains(16));
+    EXPECT_FALSE(february.new_moon_days.contains(0));
     EXPECT_FALSE(february.fullMoonDays.contains(0));
     EXPECT_FALSE(february.fullMoonDays.contains(16));
 }
