@@ -12,7 +12,7 @@ YearMonth add_months(YearMonth from, int months) {
 
 std::string lunar_row_text(YearMonth month, const MonthMoons& moons) {
     const PhaseDays& new_moons = moons.new_moon_days;
-    const PhaseDays& full_moons = moons.fullMoonDays;
+    const PhaseDays& full_moons = moons.full_moon_days;
     char row[128];
     if (new_moons.count == 2 && full_moons.count == 2) return {};
     if (new_moons.count == 2) {

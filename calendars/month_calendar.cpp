@@ -373,7 +373,7 @@ void MonthCalendarPrinter::day_number_tab(int day, bool julian) {
     send(two_digits_right(day));
     box_char(BoxChar::Vertical);
     if (moons_.new_moon_days.contains(day)) moon_mark(settings_.new_moon_mark);
-    if (moons_.fullMoonDays.contains(day)) moon_mark(settings_.full_moon_mark);
+    if (moons_.full_moon_days.contains(day)) moon_mark(settings_.full_moon_mark);
     if (julian && settings_.julian) {
         put(' ');
         send(three_digits(day_of_year_base_ + day));

@@ -137,7 +137,7 @@ MonthMoons MoonPhasesOfMonth(int month, int year) {
     for (const MoonPhaseInstant& instant : moon_phase_instants(year)) {
         const CivilDay date = civil_day(instant);
         if (date.month != month || date.year != year) continue;
-        add_day(instant.full ? moons.fullMoonDays : moons.new_moon_days, date.day);
+        add_day(instant.full ? moons.full_moon_days : moons.new_moon_days, date.day);
     }
     return moons;
 }

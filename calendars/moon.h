@@ -32,7 +32,7 @@ struct PhaseDays {
 
 struct MonthMoons {
     PhaseDays new_moon_days;
-    PhaseDays fullMoonDays;
+    PhaseDays full_moon_days;
     friend bool operator==(const MonthMoons&, const MonthMoons&) = default;
 };
 
