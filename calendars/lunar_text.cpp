@@ -32,7 +32,7 @@ std::array<std::string, LunarWindow::kMonthsPerPage> LunarPages::rows() const {
     std::array<std::string, LunarWindow::kMonthsPerPage> rows;
     for (int i = 0; i < LunarWindow::kMonthsPerPage; ++i) {
         const YearMonth month = add_months(first_, i);
-        rows[i] = lunar_row_text(month, MoonPhasesOfMonth(month.month, month.year));
+        rows[i] = lunar_row_text(month, moon_phases_of_month(month.month, month.year));
     }
     return rows;
 }

@@ -181,7 +181,7 @@ void MonthCalendarPrinter::print_month(int month, int year, platform::ByteSink& 
     heading_separator();
 
     observer_.status(2, "Calculating Moons");
-    moons_ = MoonPhasesOfMonth(month, year);
+    moons_ = moon_phases_of_month(month, year);
     day_of_year_base_ = day_of_year_base(month, year);
 
     const std::vector<Row> rows = week_rows();

@@ -132,7 +132,7 @@ std::array<MoonPhaseInstant, kHalfLunationsOfYear> moon_phase_instants(int year)
     return instants;
 }
 
-MonthMoons MoonPhasesOfMonth(int month, int year) {
+MonthMoons moon_phases_of_month(int month, int year) {
     MonthMoons moons;
     for (const MoonPhaseInstant& instant : moon_phase_instants(year)) {
         const CivilDay date = civil_day(instant);

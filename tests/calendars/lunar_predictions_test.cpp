@@ -36,7 +36,7 @@ TEST(LunarPredictionsScreen, PagesForwardAndBack) {
     EXPECT_EQ(at[2], at[1]);                       // F1 does not redraw
     EXPECT_EQ(chars(at[3], 4, 35, 7), "03 2026");
     EXPECT_EQ(chars(at[4], 4, 35, 7), "07 2025");
-    const std::string row = lunar_row_text({3, 2026}, MoonPhasesOfMonth(3, 2026));
+    const std::string row = lunar_row_text({3, 2026}, moon_phases_of_month(3, 2026));
     EXPECT_EQ(chars(at[0], 4, 35, static_cast<int>(row.size())), row);
     EXPECT_EQ(ui.cells.cells(), before.cells());
 }
