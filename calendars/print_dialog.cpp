@@ -211,6 +211,6 @@ std::string default_range_text(int month, int year, int century, const DateNames
     return letters + std::to_string(year);
 }
 
-void PrintCalendarDialog(CalendarContext& context) { Dialog(context).run(); }
+void print_calendar_dialog(CalendarContext& context) { Dialog(context).run(); }
 
 }  // namespace qv

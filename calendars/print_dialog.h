@@ -31,7 +31,7 @@ struct CalendarContext {
 
 // Option 7: asks where to, which months and, for a whole year, year or month
 // pages; then prints.
-void PrintCalendarDialog(CalendarContext& context);
+void print_calendar_dialog(CalendarContext& context);
 
 // Prints one page per month of a range to a destination. kPrintAbandoned
 // when the printer wait was given up, else 0.

@@ -550,7 +550,7 @@ CalendarContext QuorvelApp::calendar_context() {
 
 void QuorvelApp::print_calendar() {
     CalendarContext context = calendar_context();
-    PrintCalendarDialog(context);
+    print_calendar_dialog(context);
 }
 
 // Option 3 looks at, changes and deletes events in the list; option 4 adds
