@@ -135,7 +135,7 @@ void OverfullDayWindow::too_many_events(const Date& day, DayFit& fit) {
     }
 }
 
-int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
+int generate_monthly_calendars(CalendarContext& context, const PrintRange& range,
                              CalendarDestination destination) {
     Ui& ui = context.ui;
     WindowStack& w = ui.windows;

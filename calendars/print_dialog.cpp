@@ -176,7 +176,7 @@ void Dialog::run() {
             case Step::Quit: w.close(); return;
             case Step::Months:
                 w.close();
-                GenerateMonthlyCalendars(context_, range_, destination_);
+                generate_monthly_calendars(context_, range_, destination_);
                 return;
             case Step::Year:
                 w.close();

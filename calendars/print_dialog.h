@@ -35,7 +35,7 @@ void print_calendar_dialog(CalendarContext& context);
 
 // Prints one page per month of a range to a destination. kPrintAbandoned
 // when the printer wait was given up, else 0.
-int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
+int generate_monthly_calendars(CalendarContext& context, const PrintRange& range,
                              CalendarDestination destination);
 
 // The year on one page, to the printer or to the calendar file (the
