@@ -184,7 +184,7 @@ void Dialog::run() {
                     !wait_for_printer(ui_, context_.printer)) {
                     return;
                 }
-                PrintYearPage(context_, range_.start_year, destination_);
+                print_year_page(context_, range_.start_year, destination_);
                 return;
         }
     }

@@ -40,7 +40,7 @@ int generate_monthly_calendars(CalendarContext& context, const PrintRange& range
 
 // The year on one page, to the printer or to the calendar file (the
 // console's file is not shown).
-void PrintYearPage(CalendarContext& context, int year, CalendarDestination destination);
+void print_year_page(CalendarContext& context, int year, CalendarDestination destination);
 
 // The week (Monday to Sunday) holding a day, to "testweek.prt" or to the printer.
 void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_printer);
