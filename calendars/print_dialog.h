@@ -43,7 +43,7 @@ int generate_monthly_calendars(CalendarContext& context, const PrintRange& range
 void print_year_page(CalendarContext& context, int year, CalendarDestination destination);
 
 // The week (Monday to Sunday) holding a day, to "testweek.prt" or to the printer.
-void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+void print_weekly_calendar(CalendarContext& context, const Date& day, bool to_printer);
 
 // The page of a day, to the printer or to "calpday.prt".
 void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_printer);

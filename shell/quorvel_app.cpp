@@ -486,7 +486,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             EventScreens screens(ui_, events_, parameters_, today_.date);
             CalendarContext context = calendar_context();
             const AgendaPrinting printing{
-                [&](const Date& day) { PrintWeeklyCalendar(context, day, true); },
+                [&](const Date& day) { print_weekly_calendar(context, day, true); },
                 [&](const Date& day) { PrintDailyCalendar(context, day, true); },
                 [&](const Date& day) { PrintDailyCalendar(context, day, false); }};
             day_agenda(screens, gather_, selected_, printing);
@@ -526,7 +526,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + platform::scan::kF6:
         case kExtended + platform::scan::kF7: {
             CalendarContext context = calendar_context();
-            PrintWeeklyCalendar(context, selected_, command == kExtended + platform::scan::kF7);
+            print_weekly_calendar(context, selected_, command == kExtended + platform::scan::kF7);
             break;
         }
         case kExtended + platform::scan::kF8: {
