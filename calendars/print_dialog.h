@@ -46,7 +46,7 @@ void print_year_page(CalendarContext& context, int year, CalendarDestination des
 void print_weekly_calendar(CalendarContext& context, const Date& day, bool to_printer);
 
 // The page of a day, to the printer or to "calpday.prt".
-void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+void print_daily_calendar(CalendarContext& context, const Date& day, bool to_printer);
 
 // Option 8: "calprint.prt" on the screen, page by page.
 void BrowseCalendar(CalendarContext& context);

@@ -487,8 +487,8 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             CalendarContext context = calendar_context();
             const AgendaPrinting printing{
                 [&](const Date& day) { print_weekly_calendar(context, day, true); },
-                [&](const Date& day) { PrintDailyCalendar(context, day, true); },
-                [&](const Date& day) { PrintDailyCalendar(context, day, false); }};
+                [&](const Date& day) { print_daily_calendar(context, day, true); },
+                [&](const Date& day) { print_daily_calendar(context, day, false); }};
             day_agenda(screens, gather_, selected_, printing);
             if (picked_by_mouse_) {
                 selected_.day = today_.date.day;
@@ -531,7 +531,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         }
         case kExtended + platform::scan::kF8: {
             CalendarContext context = calendar_context();
-            PrintDailyCalendar(context, selected_, true);
+            print_daily_calendar(context, selected_, true);
             break;
         }
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
