@@ -161,7 +161,7 @@ void Browser::run() {
 
 }  // namespace
 
-void BrowseCalendar(CalendarContext& context) {
+void browse_calendar(CalendarContext& context) {
     Ui& ui = context.ui;
     const std::string driver_name = context.parameters.driver_name(DriverUse::Monthly);
     CalendarOutput output(ui, context.printer);

@@ -184,7 +184,7 @@ int generate_monthly_calendars(CalendarContext& context, const PrintRange& range
     const bool written = output.close();
     window.close();
     output.remove_filter();
-    if (written && destination == CalendarDestination::Console) BrowseCalendar(context);
+    if (written && destination == CalendarDestination::Console) browse_calendar(context);
     return 0;
 }
 

@@ -49,7 +49,7 @@ void print_weekly_calendar(CalendarContext& context, const Date& day, bool to_pr
 void print_daily_calendar(CalendarContext& context, const Date& day, bool to_printer);
 
 // Option 8: "calprint.prt" on the screen, page by page.
-void BrowseCalendar(CalendarContext& context);
+void browse_calendar(CalendarContext& context);
 
 // The "Too many events scheduled!" window.
 class OverfullDayWindow final : public OverfullDayPrompt {

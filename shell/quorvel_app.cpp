@@ -520,7 +520,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case '7': case 'P': case 'p': print_calendar(); break;
         case '8': case 'B': case 'b': {
             CalendarContext context = calendar_context();
-            BrowseCalendar(context);
+            browse_calendar(context);
             break;
         }
         case kExtended + platform::scan::kF6:
