@@ -37,7 +37,7 @@ public:
         ui_.windows.write(row, 0, line);
         ui_.present();
     }
-    bool abort_requested() override { return CheckAbortPrinting(ui_); }
+    bool abort_requested() override { return check_abort_printing(ui_); }
 
 private:
     Ui& ui_;
@@ -45,7 +45,7 @@ private:
 
 }  // namespace
 
-bool CheckAbortPrinting(Ui& ui) {
+bool check_abort_printing(Ui& ui) {
     if (!ui.input.key_waiting()) return false;
     WindowStack& w = ui.windows;
     if (!w.open(10, 14, 17, 66, "Abort Printing?", slot::kWarning)) return false;

@@ -64,7 +64,7 @@ private:
 
 // "Abort Printing?" when a key was hit while printing: true when the user
 // chose to stop.
-bool CheckAbortPrinting(Ui& ui);
+bool check_abort_printing(Ui& ui);
 
 // The text of the print dialog's month field for a month (1-12) of a year:
 // the month's first three letters and the two-digit year, or the full year
