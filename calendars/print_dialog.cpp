@@ -131,7 +131,7 @@ Dialog::Step Dialog::range() {
         }
         range_text_ = field;
         const RangeResult result =
-            ParsePrintRange(field, RangeContext{century, today.year, names_});
+            parse_print_range(field, RangeContext{century, today.year, names_});
         if (result.bell) ui_.bell();
         if (!result.valid()) continue;
         range_ = result.range;
