@@ -31,7 +31,7 @@ std::vector<std::string> box_texts(const DayFit& fit, const DayLines& events) {
     return texts;
 }
 
-TEST(format_event_time, EveryFormatWithAndWithoutTheBoxFlag) {
+TEST(FormatEventTime, EveryFormatWithAndWithoutTheBoxFlag) {
     const struct {
         int hour, minute, format;
         bool box;
@@ -138,7 +138,7 @@ public:
     Date shown_day;
 };
 
-TEST(fit_day_events, AsksOnlyWhenTheDayNeedsMoreLinesThanTheBoxAllows) {
+TEST(FitDayEvents, AsksOnlyWhenTheDayNeedsMoreLinesThanTheBoxAllows) {
     CountingPrompt prompt;
     DayLines events{line("A"), line("B"), line("C")};
     DayFit roomy(events, 10, 3, 1);

@@ -11,7 +11,7 @@ RangeContext context_1995(Language language = Language::English) {
     return RangeContext{1900, 1995, date_names(language)};
 }
 
-TEST(parse_print_range, ReadsEveryFormOfTheDialog) {
+TEST(ParsePrintRange, ReadsEveryFormOfTheDialog) {
     const struct {
         const char* text;
         PrintRange range;
@@ -50,7 +50,7 @@ TEST(parse_print_range, ReadsEveryFormOfTheDialog) {
     }
 }
 
-TEST(parse_print_range, RefusesRangesThatEndBeforeTheyStartAndBadMonths) {
+TEST(ParsePrintRange, RefusesRangesThatEndBeforeTheyStartAndBadMonths) {
     const struct {
         const char* text;
         bool bell;
@@ -76,7 +76,7 @@ TEST(parse_print_range, RefusesRangesThatEndBeforeTheyStartAndBadMonths) {
 }
 
 // The dialog offers the month's name as its default text; the parser must take it.
-TEST(parse_print_range, TakesTheMonthNamesTheDialogShows) {
+TEST(ParsePrintRange, TakesTheMonthNamesTheDialogShows) {
     const struct {
         Language language;
         const char* text;
@@ -100,7 +100,7 @@ TEST(parse_print_range, TakesTheMonthNamesTheDialogShows) {
     }
 }
 
-TEST(parse_print_range, TwoDigitYearsTakeTheCentury) {
+TEST(ParsePrintRange, TwoDigitYearsTakeTheCentury) {
     const RangeContext context{2000, 2026, date_names(Language::English)};
     EXPECT_EQ(parse_print_range("Dec26-Jan27", context).range, (PrintRange{12, 2026, 1, 2027}));
     EXPECT_EQ(parse_print_range("*", context).range, (PrintRange{1, 2026, 12, 2026}));
@@ -114,7 +114,7 @@ TEST(parse_print_range, TwoDigitYearsTakeTheCentury) {
 // Every year of a range lies in the Current Century or in the century of
 // today, where the dialog's own text starts; others are refused as other bad
 // ranges are ("*28" typed over "Jan28" leaves "*2828").
-TEST(parse_print_range, YearsOutsideTheCurrentCenturyAreRefused) {
+TEST(ParsePrintRange, YearsOutsideTheCurrentCenturyAreRefused) {
     const RangeContext in_2026{2000, 2026, date_names(Language::English)};
     const RangeContext old_file{1900, 2026, date_names(Language::English)};
     const struct {
