@@ -20,14 +20,14 @@ constexpr int kFirstRow = 2;  // window row of editor row 0
 constexpr int kLabelCol = 1, kValueCol = 25;
 constexpr int kStringWidth = 30, kNumberWidth = 3;
 constexpr int kNameCol = 15, kNameWidth = 8, kDescriptionCol = 31, kDescriptionWidth = 35;
-constexpr int kMpmCol = 14, kTabLogicLabelCol = 40, kTabLogicCol = 53;
+constexpr int kFilterModeCol = 14, kTabLogicLabelCol = 40, kTabLogicCol = 53;
 constexpr int kTestLineRow = 20, kKeyLineRow = 21, kDoneCol = 20;
 constexpr const char* kTestLine = "F9-Test print";
 constexpr const char* kKeyLine =
     "Esc-Quit  F1-Help  F5-Save  F6-MPM  F7-Tabs  F8-Chng Name  F10-Chng Chars";
 constexpr const char* kSizeLine = "Box Height         Normal Width        Compressed Width        ";
 constexpr std::array<int, 3> kSizeCols{14, 35, 59};
-constexpr std::array<const char*, 3> kMpmNames{"Disabled", "Non-LQ Mode", "LQ Mode"};
+constexpr std::array<const char*, 3> kFilterModeNames{"Disabled", "Non-LQ Mode", "LQ Mode"};
 
 // The string rows in screen order.
 constexpr std::array<DriverString, 16> kStringRows{
@@ -115,11 +115,11 @@ void DriverEditor::draw_heading() {
     std::string description = working_.description().substr(0, 31);
     description.resize(kDescriptionWidth + 1, ' ');
     w.write(0, kDescriptionCol + 1, description);
-    const int mpm = static_cast<int>(working_.mpm_status());
-    std::string mpm_name = mpm >= 0 && mpm <= 2 ? kMpmNames[mpm] : "";
-    mpm_name.resize(11, ' ');
+    const int filter_mode = static_cast<int>(working_.printer_filter_mode());
+    std::string filter_mode_name = filter_mode >= 0 && filter_mode <= 2 ? kFilterModeNames[filter_mode] : "";
+    filter_mode_name.resize(11, ' ');
     w.write(1, 0, "MPM Status -> ");
-    w.write(1, kMpmCol, mpm_name);
+    w.write(1, kFilterModeCol, filter_mode_name);
     w.write(1, kTabLogicLabelCol, "Tab Logic -> ");
     w.write(1, kTabLogicCol,
             working_.tab_logic() == TabLogic::DotMatrix ? "Dot Matrix" : "Laser     ");
@@ -334,8 +334,8 @@ bool DriverEditor::on_key(int key) {
         case kRowClicked: row_ = clicked_row_; return false;
         case scan::kF1: ui_.show_help(kHelpTopic); return false;
         case scan::kF6: {
-            const int mpm = static_cast<int>(working_.mpm_status());
-            working_.set_mpm_status(static_cast<MpmStatus>(mpm >= 0 && mpm < 2 ? mpm + 1 : 0));
+            const int filter_mode = static_cast<int>(working_.printer_filter_mode());
+            working_.set_printer_filter_mode(static_cast<PrinterFilterMode>(filter_mode >= 0 && filter_mode < 2 ? filter_mode + 1 : 0));
             draw_heading();
             return false;
         }
