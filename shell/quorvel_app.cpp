@@ -535,7 +535,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             break;
         }
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
-        default: break;  // the other screens are not part of this program yet
+        default: break;  // any other key does nothing
     }
     return Next::Continue;
 }
