@@ -8,26 +8,13 @@
 #include <algorithm>
 #include <map>
 
+#include "support/readable_driver.h"
+
 namespace qv {
 namespace {
 
 PrintDriver readable_driver(TabLogic logic) {
-    PrintDriver d;
-    d.set_normal_width(78);
-    d.set_box_height(3);
-    for (int i = 0; i < 8; ++i) d.set_tab_position(i, static_cast<std::int16_t>(11 * i));
-    d.set_tab_logic(logic);
-    d.set_box_chars({'A', '-', 'B', '|', 'E', 'T', 'R', 'U', '+', 'J', 'L'});
-    d.set_string(DriverString::CompressedPrint, "{C}");
-    d.set_string(DriverString::UnCompressed, "{c}");
-    d.set_string(DriverString::DoubleWidth, "{W}");
-    d.set_string(DriverString::UndoDoubleWidth, "{w}");
-    d.set_string(DriverString::TabAdvance, logic == TabLogic::Laser ? "<T:000>" : "{D}");
-    d.set_string(DriverString::ItalicOn, logic == TabLogic::Laser ? "{I}" : "");
-    d.set_string(DriverString::ItalicOff, logic == TabLogic::Laser ? "{i}" : "");
-    d.set_string(DriverString::BoldOn, "{B}");
-    d.set_string(DriverString::BoldOff, "{b}");
-    return d;
+    return testing::ReadableDriver(logic).month_layout(3).double_width().italic_on_laser().bold();
 }
 
 std::string page(std::initializer_list<std::string> lines) {

@@ -64,9 +64,7 @@ protected:
 
     // The characters of the field as they stand on a screen.
     static std::string field(const platform::CellScreen& cells, int width) {
-        std::string out;
-        for (int i = 0; i < width; ++i) out += static_cast<char>(cells.at(kScreenRow, kTextCol + i).ch);
-        return out;
+        return testing::chars(cells, kScreenRow, kTextCol, width);
     }
 
     SystemParameters parameters;
