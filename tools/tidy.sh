@@ -21,4 +21,4 @@ if [ -n "$findings" ] || [ "$status" != 0 ]; then
   printf '%s\n' "${findings:-$(tail -20 "$log")}" | sed "s|^$top/||"
   exit 1
 fi
-echo "clang-tidy: no findings in $(grep -c '"file"' "$build/compile_commands.json") files"
+echo "clang-tidy: no findings"
