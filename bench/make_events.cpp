@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     header.set_event_count(static_cast<int>(mix.events.size()));
     header.set_special_repeater_count(mix.special_repeaters);
     header.set_reschedule_count(static_cast<int>(mix.reschedules.size()));
-    header.set_currurec(static_cast<std::int32_t>(mix.events.size()) + 1);
+    header.set_next_event_number(static_cast<std::int32_t>(mix.events.size()) + 1);
     if (!qv::platform::write_file_atomic(
             dir + "/CALEVENT.QV5", qv::encode_events_file(header, mix.events, mix.reschedules)))
         return fail("cannot write " + dir + "/CALEVENT.QV5");

@@ -45,8 +45,7 @@ void no_calendar(Ui& ui) {
 class Browser {
 public:
     Browser(CalendarContext& context, const PrintDriver& driver, BrowseDocument document)
-        : context_(context),
-          ui_(context.ui),
+        : ui_(context.ui),
           driver_(driver),
           document_(std::move(document)),
           cleaner_(driver, std::string(context.events.file_text()),
@@ -59,7 +58,6 @@ private:
     void draw();
     int command();
 
-    CalendarContext& context_;
     Ui& ui_;
     const PrintDriver& driver_;
     BrowseDocument document_;
@@ -163,7 +161,7 @@ void Browser::run() {
 
 }  // namespace
 
-void BrowseCalendar(CalendarContext& context) {
+void browse_calendar(CalendarContext& context) {
     Ui& ui = context.ui;
     const std::string driver_name = context.parameters.driver_name(DriverUse::Monthly);
     CalendarOutput output(ui, context.printer);

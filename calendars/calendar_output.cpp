@@ -22,14 +22,14 @@ int key_code(const platform::Key& key) { return key.ch != 0 ? key.ch : key.scan;
 
 }  // namespace
 
-bool PrinterReady(const PrinterChoice& printer) {
+bool printer_ready(const PrinterChoice& printer) {
     if (printer.ignore_status) return true;
     const int port = lpt_number(printer);
     if (port == 0) return false;
     return platform::printer_ready(platform::PrinterPort::lpt(port).status());
 }
 
-int PrinterProblemPrompt(Ui& ui, const PrinterChoice& printer) {
+int printer_problem_prompt(Ui& ui, const PrinterChoice& printer) {
     ui.bell();
     WindowStack& w = ui.windows;
     const bool opened = w.open(5, 10, 10, 70, "Printer Problem?", slot::kError);
@@ -44,8 +44,8 @@ int PrinterProblemPrompt(Ui& ui, const PrinterChoice& printer) {
 }
 
 bool wait_for_printer(Ui& ui, const PrinterChoice& printer) {
-    while (!PrinterReady(printer)) {
-        if (PrinterProblemPrompt(ui, printer) == platform::ch::kEsc) return false;
+    while (!printer_ready(printer)) {
+        if (printer_problem_prompt(ui, printer) == platform::ch::kEsc) return false;
         if (ui.terminal.input_ended()) return false;  // no one left to ready it
     }
     return true;

@@ -34,11 +34,11 @@ struct PrinterChoice {
 
 // Whether the printer is ready: always with /n, else when its port reports
 // ready. A port that names no printer is never ready.
-bool PrinterReady(const PrinterChoice& printer);
+bool printer_ready(const PrinterChoice& printer);
 
 // "Printer Problem?": rings the bell, waits for one key, returns its code
 // (27 for Esc; the scan code of an extended key).
-int PrinterProblemPrompt(Ui& ui, const PrinterChoice& printer);
+int printer_problem_prompt(Ui& ui, const PrinterChoice& printer);
 
 // Waits until the printer is ready; false when the user gave up with Esc.
 bool wait_for_printer(Ui& ui, const PrinterChoice& printer);

@@ -14,7 +14,7 @@ int time_width(int format) {
     }
 }
 
-std::string FormatEventTime(int hour, int minute, int format, bool box) {
+std::string format_event_time(int hour, int minute, int format, bool box) {
     int h = hour;
     if (format != 2 && h > 12) h -= 12;
     std::string text;
@@ -38,9 +38,9 @@ std::string FormatEventTime(int hour, int minute, int format, bool box) {
     return text;
 }
 
-std::string FormatEventTime(const DayLine& line, int format, bool box) {
+std::string format_event_time(const DayLine& line, int format, bool box) {
     if (line.hour + line.minute == 0) return {};
-    return FormatEventTime(line.hour, line.minute, format, box);
+    return format_event_time(line.hour, line.minute, format, box);
 }
 
 int box_allowance(int lines_per_box, BoxPart part) {
@@ -127,7 +127,7 @@ void DayFit::lay_out_event(int index, DayLine& event) {
     lines_of_[index] = j;
 }
 
-int FitDayEvents(const Date& day, DayFit& fit, OverfullDayPrompt& prompt) {
+int fit_day_events(const Date& day, DayFit& fit, OverfullDayPrompt& prompt) {
     fit.lay_out();
     if (fit.overfull()) prompt.too_many_events(day, fit);
     return fit.total();

@@ -31,9 +31,9 @@ struct BoxLine {
 // The text of an event's time in a "Print Time Format" (1 "2:30 ", 2 "14:30 ",
 // 3 "2:30pm ", 4 "230p "); with the box flag an hour below 10 is
 // right-aligned in two characters.
-std::string FormatEventTime(int hour, int minute, int format, bool box);
+std::string format_event_time(int hour, int minute, int format, bool box);
 // Empty for an event without a time.
-std::string FormatEventTime(const DayLine& line, int format, bool box);
+std::string format_event_time(const DayLine& line, int format, bool box);
 
 // The width a box line keeps for the time in a format: 6 or 8, 0 for an
 // unknown format.
@@ -93,6 +93,6 @@ protected:
 
 // Lays out one day and, when it does not fit, asks the prompt. The total
 // number of lines the day needs in the end.
-int FitDayEvents(const Date& day, DayFit& fit, OverfullDayPrompt& prompt);
+int fit_day_events(const Date& day, DayFit& fit, OverfullDayPrompt& prompt);
 
 }  // namespace qv

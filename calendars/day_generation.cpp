@@ -4,7 +4,7 @@
 
 namespace qv {
 
-void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_printer) {
+void print_daily_calendar(CalendarContext& context, const Date& day, bool to_printer) {
     Ui& ui = context.ui;
     const SystemParameters& parameters = context.parameters;
     CalendarOutput output(ui, context.printer);

@@ -15,7 +15,7 @@ void draw_page(WindowStack& windows, const LunarPages& pages) {
 
 }  // namespace
 
-void LunarPredictions(Ui& ui, int month, int year) {
+void lunar_predictions(Ui& ui, int month, int year) {
     WindowStack& windows = ui.windows;
     windows.open(LunarWindow::kTop, LunarWindow::kLeft, LunarWindow::kBottom,
                  LunarWindow::kRight, LunarWindow::kTitle, LunarWindow::kColourSlot);

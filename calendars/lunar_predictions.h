@@ -7,6 +7,6 @@
 namespace qv {
 
 // Month 1-12 of a full year; shows pages until Esc.
-void LunarPredictions(Ui& ui, int month, int year);
+void lunar_predictions(Ui& ui, int month, int year);
 
 }  // namespace qv

@@ -11,8 +11,8 @@ YearMonth add_months(YearMonth from, int months) {
 }
 
 std::string lunar_row_text(YearMonth month, const MonthMoons& moons) {
-    const PhaseDays& new_moons = moons.newMoonDays;
-    const PhaseDays& full_moons = moons.fullMoonDays;
+    const PhaseDays& new_moons = moons.new_moon_days;
+    const PhaseDays& full_moons = moons.full_moon_days;
     char row[128];
     if (new_moons.count == 2 && full_moons.count == 2) return {};
     if (new_moons.count == 2) {
@@ -32,7 +32,7 @@ std::array<std::string, LunarWindow::kMonthsPerPage> LunarPages::rows() const {
     std::array<std::string, LunarWindow::kMonthsPerPage> rows;
     for (int i = 0; i < LunarWindow::kMonthsPerPage; ++i) {
         const YearMonth month = add_months(first_, i);
-        rows[i] = lunar_row_text(month, MoonPhasesOfMonth(month.month, month.year));
+        rows[i] = lunar_row_text(month, moon_phases_of_month(month.month, month.year));
     }
     return rows;
 }

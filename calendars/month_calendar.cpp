@@ -181,7 +181,7 @@ void MonthCalendarPrinter::print_month(int month, int year, platform::ByteSink& 
     heading_separator();
 
     observer_.status(2, "Calculating Moons");
-    moons_ = MoonPhasesOfMonth(month, year);
+    moons_ = moon_phases_of_month(month, year);
     day_of_year_base_ = day_of_year_base(month, year);
 
     const std::vector<Row> rows = week_rows();
@@ -309,7 +309,7 @@ void MonthCalendarPrinter::fill_row(const Row& row, int month, int year) {
         if (position >= 7) part = BoxPart::LowerHalf;
         DayFit fit(box.events, text_width_, box_allowance(lines_per_box_, part),
                    settings_.time_format);
-        FitDayEvents(day, fit, overfull_);
+        fit_day_events(day, fit, overfull_);
         box.lines = fit.lines();
     }
 }
@@ -372,8 +372,8 @@ void MonthCalendarPrinter::day_number_tab(int day, bool julian) {
     box_char(BoxChar::Vertical);
     send(two_digits_right(day));
     box_char(BoxChar::Vertical);
-    if (moons_.newMoonDays.contains(day)) moon_mark(settings_.new_moon_mark);
-    if (moons_.fullMoonDays.contains(day)) moon_mark(settings_.full_moon_mark);
+    if (moons_.new_moon_days.contains(day)) moon_mark(settings_.new_moon_mark);
+    if (moons_.full_moon_days.contains(day)) moon_mark(settings_.full_moon_mark);
     if (julian && settings_.julian) {
         put(' ');
         send(three_digits(day_of_year_base_ + day));
@@ -450,7 +450,7 @@ void MonthCalendarPrinter::event_line(const Box& box, std::size_t line_index) {
     int printed = 0;
     const bool time_fits = time_width(settings_.time_format) <= text_width_;
     if (line.start == 0 && (event.show_time == 'y' || event.show_time == 'Y') && time_fits) {
-        const std::string time = FormatEventTime(event, settings_.time_format, true);
+        const std::string time = format_event_time(event, settings_.time_format, true);
         const bool printed_before = line_index > 0 &&
                                     box.lines[line_index - 1].length == kTimeOnlyLine &&
                                     box.lines[line_index - 1].event == line.event;

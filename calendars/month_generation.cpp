@@ -37,7 +37,7 @@ public:
         ui_.windows.write(row, 0, line);
         ui_.present();
     }
-    bool abort_requested() override { return CheckAbortPrinting(ui_); }
+    bool abort_requested() override { return check_abort_printing(ui_); }
 
 private:
     Ui& ui_;
@@ -45,7 +45,7 @@ private:
 
 }  // namespace
 
-bool CheckAbortPrinting(Ui& ui) {
+bool check_abort_printing(Ui& ui) {
     if (!ui.input.key_waiting()) return false;
     WindowStack& w = ui.windows;
     if (!w.open(10, 14, 17, 66, "Abort Printing?", slot::kWarning)) return false;
@@ -89,7 +89,7 @@ void OverfullDayWindow::too_many_events(const Date& day, DayFit& fit) {
             for (int k = 0; k < listed; ++k) {
                 const DayLine& event = fit.events()[static_cast<std::size_t>(first + k)];
                 const bool timed = event.show_time == 'y' || event.show_time == 'Y';
-                const std::string time = timed ? FormatEventTime(event, time_format_, false) : "";
+                const std::string time = timed ? format_event_time(event, time_format_, false) : "";
                 char text[96];
                 std::snprintf(text, sizeof text, "(%d) %s%-32.32s",
                               fit.lines_of(static_cast<std::size_t>(first + k)), time.c_str(),
@@ -99,7 +99,7 @@ void OverfullDayWindow::too_many_events(const Date& day, DayFit& fit) {
                 w.write(k + 2, 5, row);
             }
             std::string field = " ";
-            const FieldExit exit = calget(ui_, field, 1, cursor - first + 2, 0);
+            const FieldExit exit = edit_field(ui_, field, 1, cursor - first + 2, 0);
             DayLine& event = fit.events()[static_cast<std::size_t>(cursor)];
             if (exit.clicked) continue;
             if (exit.key == kEsc) {
@@ -135,7 +135,7 @@ void OverfullDayWindow::too_many_events(const Date& day, DayFit& fit) {
     }
 }
 
-int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
+int generate_monthly_calendars(CalendarContext& context, const PrintRange& range,
                              CalendarDestination destination) {
     Ui& ui = context.ui;
     WindowStack& w = ui.windows;
@@ -184,7 +184,7 @@ int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
     const bool written = output.close();
     window.close();
     output.remove_filter();
-    if (written && destination == CalendarDestination::Console) BrowseCalendar(context);
+    if (written && destination == CalendarDestination::Console) browse_calendar(context);
     return 0;
 }
 

@@ -132,12 +132,12 @@ std::array<MoonPhaseInstant, kHalfLunationsOfYear> moon_phase_instants(int year)
     return instants;
 }
 
-MonthMoons MoonPhasesOfMonth(int month, int year) {
+MonthMoons moon_phases_of_month(int month, int year) {
     MonthMoons moons;
     for (const MoonPhaseInstant& instant : moon_phase_instants(year)) {
         const CivilDay date = civil_day(instant);
         if (date.month != month || date.year != year) continue;
-        add_day(instant.full ? moons.fullMoonDays : moons.newMoonDays, date.day);
+        add_day(instant.full ? moons.full_moon_days : moons.new_moon_days, date.day);
     }
     return moons;
 }

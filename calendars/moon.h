@@ -31,8 +31,8 @@ struct PhaseDays {
 };
 
 struct MonthMoons {
-    PhaseDays newMoonDays;
-    PhaseDays fullMoonDays;
+    PhaseDays new_moon_days;
+    PhaseDays full_moon_days;
     friend bool operator==(const MonthMoons&, const MonthMoons&) = default;
 };
 
@@ -53,6 +53,6 @@ std::array<MoonPhaseInstant, kHalfLunationsOfYear> moon_phase_instants(int year)
 
 // The new and full moons of a month (1-12) of a full year, in the calendar
 // the program uses: Julian dates before 15 October 1582, Gregorian from then on.
-MonthMoons MoonPhasesOfMonth(int month, int year);
+MonthMoons moon_phases_of_month(int month, int year);
 
 }  // namespace qv

@@ -82,7 +82,7 @@ Dialog::Step Dialog::destination() {
     w.write(0, 1, "Printer,Console,Disk? (P/C/D):     ");
     std::string field;
     for (;;) {
-        const FieldExit exit = calget(ui_, field, 1, 0, 31);
+        const FieldExit exit = edit_field(ui_, field, 1, 0, 31);
         switch (answer_of(ui_, exit)) {
             case Answer::Esc: return Step::Quit;
             case Answer::Help: ui_.show_help(kDestinationHelp); continue;
@@ -111,7 +111,7 @@ Dialog::Step Dialog::range() {
     std::string field =
         range_text_.empty() ? default_range_text(month, year, century, names_) : range_text_;
     for (;;) {
-        const FieldExit exit = calget(ui_, field, kRangeWidth, 1, 23);
+        const FieldExit exit = edit_field(ui_, field, kRangeWidth, 1, 23);
         const Answer answer = answer_of(ui_, exit);
         if (answer == Answer::Clicked) {
             if (ui_.input.last_char == 14 && (ui_.input.last_ext == 61 || ui_.input.last_ext == 63)) {
@@ -131,7 +131,7 @@ Dialog::Step Dialog::range() {
         }
         range_text_ = field;
         const RangeResult result =
-            ParsePrintRange(field, RangeContext{century, today.year, names_});
+            parse_print_range(field, RangeContext{century, today.year, names_});
         if (result.bell) ui_.bell();
         if (!result.valid()) continue;
         range_ = result.range;
@@ -144,7 +144,7 @@ Dialog::Step Dialog::year_or_month() {
     w.write(2, 1, "Year or Month per page (Y / M) : ");
     std::string field = "Y";
     for (;;) {
-        const FieldExit exit = calget(ui_, field, 1, 2, 34);
+        const FieldExit exit = edit_field(ui_, field, 1, 2, 34);
         switch (answer_of(ui_, exit)) {
             case Answer::Esc: return Step::Quit;
             case Answer::Back:
@@ -176,7 +176,7 @@ void Dialog::run() {
             case Step::Quit: w.close(); return;
             case Step::Months:
                 w.close();
-                GenerateMonthlyCalendars(context_, range_, destination_);
+                generate_monthly_calendars(context_, range_, destination_);
                 return;
             case Step::Year:
                 w.close();
@@ -184,7 +184,7 @@ void Dialog::run() {
                     !wait_for_printer(ui_, context_.printer)) {
                     return;
                 }
-                PrintYearPage(context_, range_.start_year, destination_);
+                print_year_page(context_, range_.start_year, destination_);
                 return;
         }
     }
@@ -211,6 +211,6 @@ std::string default_range_text(int month, int year, int century, const DateNames
     return letters + std::to_string(year);
 }
 
-void PrintCalendarDialog(CalendarContext& context) { Dialog(context).run(); }
+void print_calendar_dialog(CalendarContext& context) { Dialog(context).run(); }
 
 }  // namespace qv

@@ -31,25 +31,25 @@ struct CalendarContext {
 
 // Option 7: asks where to, which months and, for a whole year, year or month
 // pages; then prints.
-void PrintCalendarDialog(CalendarContext& context);
+void print_calendar_dialog(CalendarContext& context);
 
 // Prints one page per month of a range to a destination. kPrintAbandoned
 // when the printer wait was given up, else 0.
-int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
+int generate_monthly_calendars(CalendarContext& context, const PrintRange& range,
                              CalendarDestination destination);
 
 // The year on one page, to the printer or to the calendar file (the
 // console's file is not shown).
-void PrintYearPage(CalendarContext& context, int year, CalendarDestination destination);
+void print_year_page(CalendarContext& context, int year, CalendarDestination destination);
 
 // The week (Monday to Sunday) holding a day, to "testweek.prt" or to the printer.
-void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+void print_weekly_calendar(CalendarContext& context, const Date& day, bool to_printer);
 
 // The page of a day, to the printer or to "calpday.prt".
-void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_printer);
+void print_daily_calendar(CalendarContext& context, const Date& day, bool to_printer);
 
 // Option 8: "calprint.prt" on the screen, page by page.
-void BrowseCalendar(CalendarContext& context);
+void browse_calendar(CalendarContext& context);
 
 // The "Too many events scheduled!" window.
 class OverfullDayWindow final : public OverfullDayPrompt {
@@ -64,7 +64,7 @@ private:
 
 // "Abort Printing?" when a key was hit while printing: true when the user
 // chose to stop.
-bool CheckAbortPrinting(Ui& ui);
+bool check_abort_printing(Ui& ui);
 
 // The text of the print dialog's month field for a month (1-12) of a year:
 // the month's first three letters and the two-digit year, or the full year

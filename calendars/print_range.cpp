@@ -183,7 +183,7 @@ int month_from_letters(std::string_view letters, const DateNames& names) {
     return month;
 }
 
-RangeResult ParsePrintRange(std::string_view text, const RangeContext& context) {
+RangeResult parse_print_range(std::string_view text, const RangeContext& context) {
     text = text.substr(0, kMaxRangeText);
     text = text.substr(0, text.find_last_not_of(' ') + 1);
     Reading reading{context, {}};

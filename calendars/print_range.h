@@ -43,7 +43,7 @@ struct RangeResult {
 // century. Every year of the range lies in the Current Century or in the
 // century of the current year (where the dialog's own text starts): a year
 // such as 2828, left by typing "*28" over "Jan28", is refused.
-RangeResult ParsePrintRange(std::string_view text, const RangeContext& context);
+RangeResult parse_print_range(std::string_view text, const RangeContext& context);
 
 // The month (1-12) whose abbreviation or name begins with these three
 // letters, without regard to case; 0 when none does. With equal

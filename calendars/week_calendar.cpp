@@ -106,7 +106,7 @@ void WeekCalendarPrinter::entry(const DayLines& lines, std::size_t index, std::s
     const DayLine& line = lines[index];
     const std::string description(line.description_text());
     if (settings_.compressed) send(DriverString::CompressedPrint);
-    const std::string time = FormatEventTime(line.hour, line.minute, settings_.time_format, true);
+    const std::string time = format_event_time(line.hour, line.minute, settings_.time_format, true);
     if (line.hour + line.minute != 0) {
         const int width = settings_.compressed ? 8 : 5;
         send(format("%*.*s %.*s", width, width, time.c_str(), description_width,

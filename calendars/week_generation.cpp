@@ -23,7 +23,7 @@ private:
 
 }  // namespace
 
-void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_printer) {
+void print_weekly_calendar(CalendarContext& context, const Date& day, bool to_printer) {
     Ui& ui = context.ui;
     WindowStack& w = ui.windows;
     if (!w.open(2, 34, 6, 78, "Weekly Calendar", slot::kGeneralInfo)) return;

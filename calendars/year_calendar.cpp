@@ -30,7 +30,7 @@ std::string week_cells(int month, int year, int first_day, int week) {
     std::string cells;
     for (int column = 0; column < 7; ++column) {
         const int day = 7 * week + column - first_column + 1;
-        char cell[8] = "    ";
+        char cell[12] = "    ";
         if (day >= 1 && day <= length) std::snprintf(cell, sizeof cell, "%4d", day);
         cells += cell;
     }

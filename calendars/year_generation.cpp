@@ -4,7 +4,7 @@
 
 namespace qv {
 
-void PrintYearPage(CalendarContext& context, int year, CalendarDestination destination) {
+void print_year_page(CalendarContext& context, int year, CalendarDestination destination) {
     Ui& ui = context.ui;
     CalendarOutput output(ui, context.printer);
     if (!output.load_driver(context.data_directory,

@@ -11,7 +11,7 @@ function(qv_library folder)
     add_library(${target} STATIC ${sources})
     set(scope PUBLIC)
   else()
-    add_library(${target} INTERFACE)  # headers only, so far
+    add_library(${target} INTERFACE)  # headers only
     set(scope INTERFACE)
   endif()
   target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})

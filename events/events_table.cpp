@@ -293,7 +293,7 @@ bool EventsTable::append(const EventRecord& record) {
     if (!loaded_ || free_slots() <= 0) return false;
     events_.push_back(record);
     if (record.type() == EventType::SpecialRepeater) count_special_repeaters(1);
-    header_.set_currurec(successor(header_.currurec()));
+    header_.set_next_event_number(successor(header_.next_event_number()));
     count_change();
     return true;
 }
@@ -370,8 +370,8 @@ std::optional<LinkTarget> EventsTable::find_event_by_number(std::int32_t link,
 }
 
 std::int32_t EventsTable::take_event_number() {
-    const std::int32_t number = header_.currurec();
-    header_.set_currurec(successor(number));
+    const std::int32_t number = header_.next_event_number();
+    header_.set_next_event_number(successor(number));
     return number;
 }
 

@@ -176,7 +176,7 @@ class EventsTable {
     int free_slots() const { return event_capacity_ - event_count(); }  // "Memory Slots left"
 
     // Copies a new event behind the last one: counts a change and a new
-    // Special Repeater, and advances currurec. False when no slot is free.
+    // Special Repeater, and advances next_event_number. False when no slot is free.
     bool append(const EventRecord& record);
     // Writes a modified event over the one at index, keeping the Special
     // Repeater count in step with its type. An event that no longer repeats
@@ -196,9 +196,9 @@ class EventsTable {
     // found with easter_word as its description.
     std::optional<LinkTarget> find_event_by_number(std::int32_t link,
                                                    std::string_view easter_word) const;
-    // currurec: the number the next new event receives. A clone takes one at
+    // next_event_number: the number the next new event receives. A clone takes one at
     // once; append advances it too, so numbers are never reused.
-    std::int32_t next_event_number() const { return header_.currurec(); }
+    std::int32_t next_event_number() const { return header_.next_event_number(); }
     std::int32_t take_event_number();
 
     // The reschedule block; removed entries stay until the next save.
@@ -247,7 +247,7 @@ class EventsTable {
     FileAccess access_ = FileAccess::Shared;
     platform::FileLock lock_;
 
-    EventsFileHeader header_;  // version, size hint, reserved words, currurec, file text
+    EventsFileHeader header_;  // version, size hint, reserved words, next_event_number, file text
     std::vector<EventRecord> events_;
     int event_capacity_ = 0;
     std::vector<RescheduleRecord> reschedules_;

@@ -10,7 +10,7 @@ EventsFileHeader EventsFileHeader::empty() {
     header.set_deleted_count(0);
     header.set_version(kCurrentVersion);
     // A link of 0 means "no link", so no event may carry that number.
-    header.set_currurec(kFirstEventNumber);
+    header.set_next_event_number(kFirstEventNumber);
     return header;
 }
 

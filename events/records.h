@@ -11,7 +11,7 @@
 //   +8  version (500)         +17 reserved               +21 new end time
 //   +10 reschedule size hint  +18 event number           +25 NUL
 //   +12 4 reserved words      +22 link                   +26 event number
-//   +20 currurec              +26 print letters "biu"
+//   +20 next_event_number     +26 print letters "biu"
 //   +24 4 reserved longs      +29 repeat answer
 //   +40 file text, 30 + NUL   +30 reserved
 //                             +34 repeat block (19)
@@ -52,7 +52,7 @@ class EventsFileHeader : public RecordBytes<71> {
     // The number the first event of a new file receives.
     static constexpr std::int32_t kFirstEventNumber = 1;
 
-    // The header of a new, empty file: no records, version 500, currurec 1,
+    // The header of a new, empty file: no records, version 500, next_event_number 1,
     // all else 0.
     static EventsFileHeader empty();
 
@@ -75,8 +75,8 @@ class EventsFileHeader : public RecordBytes<71> {
     int reserved_word(int i) const { return int16_at(kReservedWord + 2 * i); }
 
     // The number the next new event receives.
-    std::int32_t currurec() const { return int32_at(kCurrurec); }
-    void set_currurec(std::int32_t number) { set_int32_at(kCurrurec, number); }
+    std::int32_t next_event_number() const { return int32_at(kNextEventNumber); }
+    void set_next_event_number(std::int32_t number) { set_int32_at(kNextEventNumber, number); }
     std::int32_t reserved_long(int i) const { return int32_at(kReservedLong + 4 * i); }
 
     // Up to 30 characters, ending at the first NUL.
@@ -93,7 +93,7 @@ class EventsFileHeader : public RecordBytes<71> {
   private:
     static constexpr std::size_t kEventCount = 0, kDeletedCount = 2, kSpecialRepeaters = 4,
                                  kRescheduleCount = 6, kVersion = 8, kRescheduleHint = 10,
-                                 kReservedWord = 12, kCurrurec = 20, kReservedLong = 24,
+                                 kReservedWord = 12, kNextEventNumber = 20, kReservedLong = 24,
                                  kFileText = 40;
 
     static std::int16_t narrow(int value) { return static_cast<std::int16_t>(value); }

@@ -77,7 +77,7 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
     int special_count = special_repeaters(file);
 
     // First the numbers: kept, or the next free ones.
-    std::int32_t next = file.header.currurec();
+    std::int32_t next = file.header.next_event_number();
     for (const EventRecord& record : file.events) next = std::max(next, record.event_number() + 1);
     for (const ImportedEvent& event : calendar.events)
         if (event.own && (same_file || restoring))
@@ -185,7 +185,7 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
         if (static_cast<int>(file.reschedules.size()) >= EventsTable::kMaxReschedules) break;
         file.reschedules.push_back(entry.record);
     }
-    file.header.set_currurec(next);
+    file.header.set_next_event_number(next);
     return report;
 }
 

@@ -2,7 +2,7 @@
 // events of this very file (or of any file, into an empty one) keep theirs
 // and replace the record of that number (so do other programs' events
 // imported before, found by their UID), and nothing already in the file is
-// lost. The header's counts are recomputed; currurec stays above every number.
+// lost. The header's counts are recomputed; next_event_number stays above every number.
 #pragma once
 
 #include <string>

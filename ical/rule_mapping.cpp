@@ -64,7 +64,7 @@ std::optional<std::string> day_rrule(const RepeatRule& rule) {
 }
 
 std::string two_digits(int value) {
-    char text[3];
+    char text[12];
     std::snprintf(text, sizeof text, "%02d", value % 100);
     return text;
 }
@@ -278,7 +278,7 @@ RepeatCodes codes_of(std::uint8_t unit, std::uint8_t second, int count, std::str
     RepeatCodes codes{};
     codes[0] = unit;
     codes[1] = second;
-    char digits[4];
+    char digits[12];  // the first three of them are the codes
     std::snprintf(digits, sizeof digits, "%03d", count);
     for (int i = 0; i < 3; ++i) {
         codes[2 + i] = static_cast<std::uint8_t>(digits[i]);

@@ -106,7 +106,7 @@ constexpr std::array<FieldSpan, 8> kNonStringFields{{
     {PrintDriver::kBoxHeightAt, 2, "Box Height"},
     {PrintDriver::kNormalWidthAt, 2, "Normal Width"},
     {PrintDriver::kCompressedWidthAt, 2, "Compressed Width"},
-    {PrintDriver::kMpmStatusAt, 2, "MPM Status"},
+    {PrintDriver::kPrinterFilterModeAt, 2, "MPM Status"},
     {PrintDriver::kTabPositionsAt, 2 * PrintDriver::kTabPositions, "Tab Positions"},
     {PrintDriver::kTabLogicAt, 1, "Tab Logic"},
     {PrintDriver::kBoxCharsAt, kBoxChars, "box characters"},
@@ -135,9 +135,9 @@ void PrintDriver::set_number_at(std::size_t offset, std::int16_t value) {
 }
 
 std::optional<int> PrintDriver::filter_table() const {
-    switch (mpm_status()) {
-        case MpmStatus::NonLq: return 0;
-        case MpmStatus::Lq: return 1;
+    switch (printer_filter_mode()) {
+        case PrinterFilterMode::NonLq: return 0;
+        case PrinterFilterMode::Lq: return 1;
         default: return std::nullopt;
     }
 }
@@ -236,7 +236,7 @@ PrintDriver convert_older_driver(const OlderPrintDriver& older) {
     driver.set_box_height(kConvertedBoxHeight);
     driver.set_normal_width(kConvertedNormalWidth);
     driver.set_compressed_width(kConvertedCompressedWidth);
-    driver.set_mpm_status(MpmStatus::Disabled);
+    driver.set_printer_filter_mode(PrinterFilterMode::Disabled);
     driver.set_orientation(kConvertedOrientation);
     return driver;
 }
@@ -340,8 +340,8 @@ std::optional<PrintDriver> read_driver_of_either_layout(const std::string& path)
         fill_from(older.bytes(), *data);
         PrintDriver converted = convert_older_driver(older);
         // The older file's own filter table still applies to what it prints.
-        const auto mpm = static_cast<MpmStatus>(older.mpm_status());
-        if (mpm == MpmStatus::NonLq || mpm == MpmStatus::Lq) converted.set_mpm_status(mpm);
+        const auto filter_mode = static_cast<PrinterFilterMode>(older.printer_filter_mode());
+        if (filter_mode == PrinterFilterMode::NonLq || filter_mode == PrinterFilterMode::Lq) converted.set_printer_filter_mode(filter_mode);
         return converted;
     }
     PrintDriver driver;

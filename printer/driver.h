@@ -78,7 +78,10 @@ inline constexpr BoxCharSet kNormalBoxChars{218, 196, 191, 179, 195, 194, 180, 1
 inline constexpr BoxCharSet kPlainBoxChars{'!', '-', '+', '|', '|', '-', '|', '-', '+', '+', '+'};
 inline constexpr BoxCharSet kGeminiBoxChars{240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 250};
 
-enum class MpmStatus : std::int16_t { Disabled = 0, NonLq = 1, Lq = 2 };
+// "MPM Status" on the printer setup screen: whether the printer filter is
+// installed while a calendar prints, and with the table for 9-pin (NonLq) or
+// 24-pin, letter-quality (Lq) printers.
+enum class PrinterFilterMode : std::int16_t { Disabled = 0, NonLq = 1, Lq = 2 };
 enum class TabLogic : std::uint8_t { Laser = '0', DotMatrix = '1' };
 
 class PrintDriver {
@@ -86,7 +89,7 @@ public:
     static constexpr std::size_t kSize = 586;
     static constexpr std::size_t kDescriptionAt = 0, kDescriptionSize = 36;
     static constexpr std::size_t kFirstNumberAt = 36, kBoxHeightAt = 38, kNormalWidthAt = 40,
-                                 kCompressedWidthAt = 42, kMpmStatusAt = 44, kTabPositionsAt = 46,
+                                 kCompressedWidthAt = 42, kPrinterFilterModeAt = 44, kTabPositionsAt = 46,
                                  kReservedNumbersAt = 62, kOrientationAt = 76, kStringsAt = 77,
                                  kTabLogicAt = 573, kBoxCharsAt = 574, kLastReservedAt = 585;
     static constexpr std::size_t kStringSize = 31, kMaxStringLength = 30;
@@ -114,9 +117,9 @@ public:
     std::int16_t compressed_width() const { return number_at(kCompressedWidthAt); }
     void set_compressed_width(std::int16_t chars) { set_number_at(kCompressedWidthAt, chars); }
 
-    MpmStatus mpm_status() const { return static_cast<MpmStatus>(number_at(kMpmStatusAt)); }
-    void set_mpm_status(MpmStatus status) {
-        set_number_at(kMpmStatusAt, static_cast<std::int16_t>(status));
+    PrinterFilterMode printer_filter_mode() const { return static_cast<PrinterFilterMode>(number_at(kPrinterFilterModeAt)); }
+    void set_printer_filter_mode(PrinterFilterMode status) {
+        set_number_at(kPrinterFilterModeAt, static_cast<std::int16_t>(status));
     }
     // The printer filter's table for this driver: 0 for Non-LQ, 1 for LQ;
     // nothing when the filter stays out (Disabled, or a value naming no table).
@@ -186,7 +189,7 @@ inline constexpr DriverNumberRange kPrintWidthRange{15, 255};
 inline constexpr DriverNumberRange kTabPositionRange{0, 255};
 inline constexpr DriverNumberRange kBoxCharRange{32, 255};
 
-// The older layout, 316 bytes: five numbers (the third is the MPM status),
+// The older layout, 316 bytes: five numbers (the third is the printer filter mode),
 // the description, eight control strings and the eleven box characters as
 // 16-bit numbers.
 class OlderPrintDriver {
@@ -195,7 +198,7 @@ public:
     static constexpr std::size_t kNumbersAt = 0, kDescriptionAt = 10, kStringsAt = 46,
                                  kBoxCharsAt = 294;
     static constexpr int kNumbers = 5, kStrings = 8;
-    static constexpr int kMpmStatusNumber = 2;
+    static constexpr int kPrinterFilterModeNumber = 2;
 
     using Bytes = std::array<std::uint8_t, kSize>;
 
@@ -208,7 +211,7 @@ public:
     Bytes& bytes() { return bytes_; }
 
     std::int16_t number(int i) const;
-    std::int16_t mpm_status() const { return number(kMpmStatusNumber); }
+    std::int16_t printer_filter_mode() const { return number(kPrinterFilterModeNumber); }
     std::string description() const;
     // String i (0-7): Double Width, Undo Double Width, Compressed Print,
     // UnCompressed, Form Feed, Init String 1, Init String 2, one unnamed.
@@ -290,7 +293,7 @@ std::optional<OlderPrintDriver> read_older_driver(const std::string& path);
 
 // Reads a driver file of either layout into a new record, the layouts told
 // apart by the length of the data: exactly the older layout's 316 bytes are
-// converted (keeping its MPM status when it names a filter table), anything
+// converted (keeping its printer filter mode when it names a filter table), anything
 // else is read as the current layout. Nothing when the
 // file cannot be read.
 std::optional<PrintDriver> read_driver_of_either_layout(const std::string& path);

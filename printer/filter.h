@@ -16,7 +16,7 @@
 // to a port passes through it); whatever it sends goes on through the stage
 // it found there (if any) to the port's target, and closing a port sends the
 // glyphs still queued. A calendar printer with "MPM Status" 1 or 2 does
-//   resident_printer_filter().install(mpm_status - 1);  ...print...  remove();
+//   resident_printer_filter().install(printer_filter_mode - 1);  ...print...  remove();
 #pragma once
 
 #include <cstdint>

@@ -22,7 +22,7 @@ struct TestPage {
 TestPage driver_test_page(const PrintDriver& driver);
 
 // Opens the port, sends the page as a DOS text stream (each LF as CR LF),
-// with the printer filter around the body when the driver's MPM Status names
+// with the printer filter around the body when the driver's printer filter mode names
 // a table, and closes the port. True when every byte reached the printer.
 bool print_test_page(const PrintDriver& driver, platform::PrinterPort& port);
 

@@ -98,7 +98,7 @@ bool window_colours_screen(Ui& ui, SystemParameters& parameters) {
     int key = 0;
     while (key != ch::kEsc && key != scan::kF5) {
         draw_sample(r);
-        const FieldExit exit = calget(ui, text, 2, r, kFieldCol);
+        const FieldExit exit = edit_field(ui, text, 2, r, kFieldCol);
         key = exit.key;
         if (exit.clicked) {
             key = key_for_click(ui.input.last_char, ui.input.last_ext);

@@ -272,7 +272,7 @@ void FieldEdit::leave() {
 
 }  // namespace
 
-FieldExit calget(Ui& ui, std::string& text, int width, int row, int col,
+FieldExit edit_field(Ui& ui, std::string& text, int width, int row, int col,
                  const FieldOptions& options) {
     FieldEdit edit(ui, text, width, row, col, options);
     return edit.run(text);

@@ -1,4 +1,4 @@
-// CALGET, the one-line field editor. It draws a field between brackets in the
+// edit_field, the one-line field editor. It draws a field between brackets in the
 // window on top, lets the user move, type, insert and delete in it, and ends
 // on a key that leaves the field or on a mouse click. The caller decides from
 // the ending key what comes next (another field, save, leave, help); the
@@ -62,7 +62,7 @@ struct FieldExit {
 // click (unless click_stores) leave text as it was (see
 // FieldOptions::setup_program for the setup program's keys). The last input
 // values of ui.input hold the key or the click afterwards.
-FieldExit calget(Ui& ui, std::string& text, int width, int row, int col,
+FieldExit edit_field(Ui& ui, std::string& text, int width, int row, int col,
                  const FieldOptions& options = {});
 
 }  // namespace qv

@@ -16,12 +16,12 @@ namespace qv {
 
 class Ui {
 public:
-    Ui(platform::Terminal& terminal, const SystemParameters& parameters,
+    Ui(platform::Terminal& output, const SystemParameters& parameters,
        InputPoll::ClockSource clock = platform::now)
-        : terminal(terminal),
+        : terminal(output),
           windows(cells, parameters),
-          input(terminal, cells, parameters, std::move(clock)),
-          console(cells, [&terminal] { terminal.bell(); }) {}
+          input(output, cells, parameters, std::move(clock)),
+          console(cells, [&output] { output.bell(); }) {}
 
     Ui(const Ui&) = delete;
     Ui& operator=(const Ui&) = delete;

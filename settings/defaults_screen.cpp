@@ -98,7 +98,7 @@ DefaultsOutcome DefaultsScreen::run() {
         if (left >= 0) show_value(left, parameters_.field_text(left));
         left = k_;
         std::string edit = stored(k_);
-        const FieldExit exit = calget(ui_, edit, kFieldWidth, k_, kBracketCol);
+        const FieldExit exit = edit_field(ui_, edit, kFieldWidth, k_, kBracketCol);
         int key = exit.key;
         if (exit.clicked) {
             const int row = ui_.input.last_char, col = ui_.input.last_ext;

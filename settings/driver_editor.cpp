@@ -15,19 +15,19 @@ namespace scan = platform::scan;
 namespace ch = platform::ch;
 
 constexpr int kHelpTopic = 12, kCharsHelpTopic = 55;
-constexpr int kRows = 18, kTabRow = 16, kSizeRow = 17;
+constexpr int kRows = 18, kTabRow = 16;
 constexpr int kFirstRow = 2;  // window row of editor row 0
 constexpr int kLabelCol = 1, kValueCol = 25;
 constexpr int kStringWidth = 30, kNumberWidth = 3;
 constexpr int kNameCol = 15, kNameWidth = 8, kDescriptionCol = 31, kDescriptionWidth = 35;
-constexpr int kMpmCol = 14, kTabLogicLabelCol = 40, kTabLogicCol = 53;
+constexpr int kFilterModeCol = 14, kTabLogicLabelCol = 40, kTabLogicCol = 53;
 constexpr int kTestLineRow = 20, kKeyLineRow = 21, kDoneCol = 20;
 constexpr const char* kTestLine = "F9-Test print";
 constexpr const char* kKeyLine =
     "Esc-Quit  F1-Help  F5-Save  F6-MPM  F7-Tabs  F8-Chng Name  F10-Chng Chars";
 constexpr const char* kSizeLine = "Box Height         Normal Width        Compressed Width        ";
 constexpr std::array<int, 3> kSizeCols{14, 35, 59};
-constexpr std::array<const char*, 3> kMpmNames{"Disabled", "Non-LQ Mode", "LQ Mode"};
+constexpr std::array<const char*, 3> kFilterModeNames{"Disabled", "Non-LQ Mode", "LQ Mode"};
 
 // The string rows in screen order.
 constexpr std::array<DriverString, 16> kStringRows{
@@ -106,7 +106,6 @@ private:
     int row_ = 0;
     int clicked_row_ = 0;
     bool saved_ = false;
-    bool done_ = false;
 };
 
 void DriverEditor::draw_heading() {
@@ -116,11 +115,11 @@ void DriverEditor::draw_heading() {
     std::string description = working_.description().substr(0, 31);
     description.resize(kDescriptionWidth + 1, ' ');
     w.write(0, kDescriptionCol + 1, description);
-    const int mpm = static_cast<int>(working_.mpm_status());
-    std::string mpm_name = mpm >= 0 && mpm <= 2 ? kMpmNames[mpm] : "";
-    mpm_name.resize(11, ' ');
+    const int filter_mode = static_cast<int>(working_.printer_filter_mode());
+    std::string filter_mode_name = filter_mode >= 0 && filter_mode <= 2 ? kFilterModeNames[filter_mode] : "";
+    filter_mode_name.resize(11, ' ');
     w.write(1, 0, "MPM Status -> ");
-    w.write(1, kMpmCol, mpm_name);
+    w.write(1, kFilterModeCol, filter_mode_name);
     w.write(1, kTabLogicLabelCol, "Tab Logic -> ");
     w.write(1, kTabLogicCol,
             working_.tab_logic() == TabLogic::DotMatrix ? "Dot Matrix" : "Laser     ");
@@ -181,7 +180,7 @@ int DriverEditor::edit_string_row() {
     std::string text = working_.string(which);
     FieldOptions options;
     options.control_codes = true;  // ESC is typed into the string
-    const FieldExit exit = calget(ui_, text, kStringWidth, kFirstRow + row_, kValueCol - 1, options);
+    const FieldExit exit = edit_field(ui_, text, kStringWidth, kFirstRow + row_, kValueCol - 1, options);
     if (exit.clicked) return key_after_click();
     if (exit.stored && stores_typed_string(exit.key)) working_.set_string(which, trimmed(text));
     return exit.key;
@@ -193,7 +192,7 @@ int DriverEditor::edit_numbers(int count, const int* cols, const DriverNumberRan
                                int* values) {
     for (int i = 0; i < count;) {
         std::string text = number_text(values[i]);
-        const FieldExit exit = calget(ui_, text, kNumberWidth, kFirstRow + row_, cols[i] - 1);
+        const FieldExit exit = edit_field(ui_, text, kNumberWidth, kFirstRow + row_, cols[i] - 1);
         if (exit.clicked) return key_after_click();
         if (exit.key == ch::kEsc) return exit.key;
         const int value = leading_number(text).value_or(0);
@@ -234,12 +233,12 @@ int DriverEditor::edit_row() {
 void DriverEditor::change_name() {
     WindowStack& w = ui_.windows;
     std::string typed = stem_of(name_);
-    const FieldExit exit = calget(ui_, typed, kNameWidth, 0, kNameCol);
+    const FieldExit exit = edit_field(ui_, typed, kNameWidth, 0, kNameCol);
     if (!exit.clicked && exit.key != ch::kEsc) {
         if (const auto name = driver_file_name(ui_, trimmed(typed))) name_ = *name;
         std::string description = working_.description();
         const FieldExit described =
-            calget(ui_, description, kDescriptionWidth, 0, kDescriptionCol);
+            edit_field(ui_, description, kDescriptionWidth, 0, kDescriptionCol);
         if (!described.clicked && described.key != ch::kEsc) {
             working_.set_description(trimmed(description));
         }
@@ -267,7 +266,7 @@ bool DriverEditor::change_characters() {
     int key = 0;
     for (;;) {
         std::string text = number_text(codes[row]);
-        const FieldExit exit = calget(ui_, text, kNumberWidth, row, 15);
+        const FieldExit exit = edit_field(ui_, text, kNumberWidth, row, 15);
         if (exit.clicked) continue;
         key = exit.key;
         if (key == ch::kEsc) break;
@@ -335,8 +334,8 @@ bool DriverEditor::on_key(int key) {
         case kRowClicked: row_ = clicked_row_; return false;
         case scan::kF1: ui_.show_help(kHelpTopic); return false;
         case scan::kF6: {
-            const int mpm = static_cast<int>(working_.mpm_status());
-            working_.set_mpm_status(static_cast<MpmStatus>(mpm >= 0 && mpm < 2 ? mpm + 1 : 0));
+            const int filter_mode = static_cast<int>(working_.printer_filter_mode());
+            working_.set_printer_filter_mode(static_cast<PrinterFilterMode>(filter_mode >= 0 && filter_mode < 2 ? filter_mode + 1 : 0));
             draw_heading();
             return false;
         }

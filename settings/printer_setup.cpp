@@ -122,7 +122,7 @@ void show_converted(Ui& ui, const PrintDriver& d) {
                   d.first_number(), d.box_height(), d.normal_width(), d.compressed_width());
     w.write(10, 0, line);
     std::snprintf(line, sizeof line, "mpmflag = %d, orient = %c",
-                  static_cast<int>(d.mpm_status()), d.orientation());
+                  static_cast<int>(d.printer_filter_mode()), d.orientation());
     w.write(11, 0, line);
     std::string tabs;
     for (int i = 0; i < PrintDriver::kTabPositions; ++i) {
@@ -142,7 +142,7 @@ bool save_converted(Ui& ui, const std::string& data_directory, const PrintDriver
     bool saved = false;
     for (;;) {
         std::string typed;
-        const FieldExit exit = calget(ui, typed, 12, 0, 25);
+        const FieldExit exit = edit_field(ui, typed, 12, 0, 25);
         if (exit.clicked) continue;
         if (exit.key == ch::kEsc) break;
         typed.erase(typed.find_last_not_of(' ') + 1);

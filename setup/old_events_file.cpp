@@ -117,7 +117,7 @@ ConvertedEventsFile convert_old_events_file(std::span<const std::uint8_t> bytes)
     file.header.set_special_repeater_count(file.special_repeaters);
     file.header.set_reschedule_count(static_cast<int>(file.reschedules.size()));
     // The next number lies above every number a converted event was given.
-    file.header.set_currurec(std::max(kFirstNewEventNumber, file.event_count + 1));
+    file.header.set_next_event_number(std::max(kFirstNewEventNumber, file.event_count + 1));
     std::array<std::uint8_t, kOldTextSize> text{};
     if (text_size != 0) {
         std::copy_n(bytes.begin() + kOldHeaderSize, kOldTextSize, text.begin());
@@ -150,7 +150,7 @@ bool same_dates_after(const EventRecord& a, int century_a, const EventRecord& b,
 
 std::string left_out_line(const EventRecord& event, int century) {
     const auto start = read_stored_date(event.start_date_text(), century);
-    char date[16] = "??/??/????";
+    char date[16] = "?\?/?\?/????";
     if (start)
         std::snprintf(date, sizeof date, "%02d/%02d/%04d", start->month, start->day, start->year);
     std::string description(event.description());

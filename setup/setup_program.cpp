@@ -48,7 +48,7 @@ std::optional<int> numbered_answer(Ui& ui, int row, char first, char last) {
 }  // namespace
 
 FieldExit setup_field(Ui& ui, std::string& text, int width, int row, int col) {
-    return calget(ui, text, width, row, col, FieldOptions{.setup_program = true});
+    return edit_field(ui, text, width, row, col, FieldOptions{.setup_program = true});
 }
 
 SystemParameters setup_defaults(bool monochrome, int today_year) {

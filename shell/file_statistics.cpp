@@ -44,7 +44,7 @@ void file_statistics(Ui& ui, EventsTable& events, const std::string& file_name) 
     std::string text = padded(events.file_text(), kTextWidth);
     for (;;) {
         ui.input.last_ext = 0;
-        const FieldExit exit = calget(ui, text, kTextWidth, 4, 7);
+        const FieldExit exit = edit_field(ui, text, kTextWidth, 4, 7);
         ClickMeaning meaning = ClickMeaning::None;
         if (exit.clicked) {
             meaning = click_on_key_line(ui.input.last_char, ui.input.last_ext);
@@ -76,7 +76,7 @@ void header_view(Ui& ui, const EventsTable& events) {
     ui.console.printf("int 4 = %d  int 5 = %d   int 6 = %d   int 7 = %d", h.version(),
                       h.reschedule_size_hint(), h.reserved_word(0), h.reserved_word(1));
     w.set_cursor_in_window(2, 0);
-    ui.console.printf("long 0 = %ld   long 1 = %ld   long 2 = %ld", long{h.currurec()},
+    ui.console.printf("long 0 = %ld   long 1 = %ld   long 2 = %ld", long{h.next_event_number()},
                       long{h.reserved_long(0)}, long{h.reserved_long(1)});
     w.set_cursor_in_window(3, 0);
     ui.console.printf("long 3 = %ld   long 4 = %ld   currurec = %ld", long{h.reserved_long(2)},

@@ -486,9 +486,9 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             EventScreens screens(ui_, events_, parameters_, today_.date);
             CalendarContext context = calendar_context();
             const AgendaPrinting printing{
-                [&](const Date& day) { PrintWeeklyCalendar(context, day, true); },
-                [&](const Date& day) { PrintDailyCalendar(context, day, true); },
-                [&](const Date& day) { PrintDailyCalendar(context, day, false); }};
+                [&](const Date& day) { print_weekly_calendar(context, day, true); },
+                [&](const Date& day) { print_daily_calendar(context, day, true); },
+                [&](const Date& day) { print_daily_calendar(context, day, false); }};
             day_agenda(screens, gather_, selected_, printing);
             if (picked_by_mouse_) {
                 selected_.day = today_.date.day;
@@ -508,7 +508,7 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case kExtended + kF1:
         case kHelpNow: ui_.show_help(0); break;
         case kExtended + kF3:
-            LunarPredictions(ui_, selected_.month, displayed_year(selected_.year));
+            lunar_predictions(ui_, selected_.month, displayed_year(selected_.year));
             break;
         case '3': case 'L': case 'l':
         case '4': case 'A': case 'a':
@@ -520,22 +520,22 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case '7': case 'P': case 'p': print_calendar(); break;
         case '8': case 'B': case 'b': {
             CalendarContext context = calendar_context();
-            BrowseCalendar(context);
+            browse_calendar(context);
             break;
         }
         case kExtended + platform::scan::kF6:
         case kExtended + platform::scan::kF7: {
             CalendarContext context = calendar_context();
-            PrintWeeklyCalendar(context, selected_, command == kExtended + platform::scan::kF7);
+            print_weekly_calendar(context, selected_, command == kExtended + platform::scan::kF7);
             break;
         }
         case kExtended + platform::scan::kF8: {
             CalendarContext context = calendar_context();
-            PrintDailyCalendar(context, selected_, true);
+            print_daily_calendar(context, selected_, true);
             break;
         }
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
-        default: break;  // the other screens are not part of this program yet
+        default: break;  // any other key does nothing
     }
     return Next::Continue;
 }
@@ -550,7 +550,7 @@ CalendarContext QuorvelApp::calendar_context() {
 
 void QuorvelApp::print_calendar() {
     CalendarContext context = calendar_context();
-    PrintCalendarDialog(context);
+    print_calendar_dialog(context);
 }
 
 // Option 3 looks at, changes and deletes events in the list; option 4 adds
@@ -707,7 +707,7 @@ std::optional<std::string> QuorvelApp::new_events_file_name() {
     std::optional<std::string> name;
     for (;;) {
         std::string typed;
-        const FieldExit exit = calget(ui_, typed, 8, 1, 19);
+        const FieldExit exit = edit_field(ui_, typed, 8, 1, 19);
         if (exit.clicked) continue;
         if (exit.key == platform::ch::kEsc) break;
         std::string stem = typed.substr(0, typed.find_first_of(" ."));

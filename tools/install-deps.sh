@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev tmux faketime
-  libcairo2-dev libical-dev fonts-dejavu-core clang libclang-rt-14-dev
+  libcairo2-dev libical-dev fonts-dejavu-core clang libclang-rt-14-dev clang-tidy clang-format
   poppler-utils python3-icalendar python3-recurring-ical-events radicale vdirsyncer man-db groff
   xxd libsystemd-dev dbus)
 missing=()

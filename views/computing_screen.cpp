@@ -73,7 +73,7 @@ std::optional<NewOccurrence> reschedule_dialog(EventScreens& s, const EventRecor
     std::optional<NewOccurrence> result;
     for (;;) {
         std::string& text = field == 0 ? date_text : time_text;
-        const FieldExit exit = calget(s.ui, text, field == 0 ? 8 : 12, 1 + field, 9);
+        const FieldExit exit = edit_field(s.ui, text, field == 0 ? 8 : 12, 1 + field, 9);
         if (exit.clicked) continue;
         if (exit.key == ch::kEsc) break;
         if (exit.key == scan::kF1) {

@@ -350,7 +350,7 @@ void Agenda::run() {
         draw();
         // Home leaves the field, as the first character 0x01 asks.
         std::string command = "\x01" + std::string(kCommandWidth - 1, ' ');
-        const FieldExit exit = calget(s_.ui, command, kCommandWidth, kCommandRow, 18);
+        const FieldExit exit = edit_field(s_.ui, command, kCommandWidth, kCommandRow, 18);
         w.write(marker_, kMarkerColumn, "  ");
         if (exit.clicked) {
             const int row = s_.ui.input.last_char, col = s_.ui.input.last_ext;

@@ -222,7 +222,7 @@ FormResult Form::run() {
     const FieldOptions options{.click_stores = true};
     for (;;) {
         const FieldExit exit =
-            calget(s_.ui, text, kRows[row].width, row, kValueColumn - 1, options);
+            edit_field(s_.ui, text, kRows[row].width, row, kValueColumn - 1, options);
         int key = exit.key;
         std::optional<int> clicked_row_to_visit;
         if (exit.clicked) {

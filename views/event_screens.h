@@ -16,11 +16,12 @@
 namespace qv {
 
 struct EventScreens {
-    EventScreens(Ui& ui, EventsTable& events, const SystemParameters& parameters, const Date& today)
-        : ui(ui),
-          events(events),
-          parameters(parameters),
-          today(today),
+    EventScreens(Ui& screen, EventsTable& table, const SystemParameters& system_parameters,
+                 const Date& day)
+        : ui(screen),
+          events(table),
+          parameters(system_parameters),
+          today(day),
           names(date_names(parameters.language())),
           vocabulary(repeat_vocabulary(names)) {}
 

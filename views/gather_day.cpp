@@ -218,7 +218,7 @@ bool GatherDay::gather_report(const Date& day, int look_ahead, GatherPrompts& pr
     // events of the entries moved onto the day, and the events linked to.
     day_number_ = to_day_number(day);
     sources_.reset({}, file.reschedules(), parameters_.century(), false);
-    NumberSet named(std::min<std::int64_t>(file.header().currurec(),
+    NumberSet named(std::min<std::int64_t>(file.header().next_event_number(),
                                            2 * std::int64_t{file.event_count()} + 1024));
     for (const OccurrenceSources::Moved& moved : sources_.entries_moved_onto(day_number_))
         named.add(file.reschedules()[moved.entry].event_number());

@@ -73,7 +73,7 @@ std::optional<std::int32_t> select_event(Ui& ui, const EventsTable& events) {
             ui.windows.write(line, kDescriptionColumn, text);
         }
         std::string mark(1, kCursorMark);
-        const FieldExit exit = calget(ui, mark, 1, cursor, 0);
+        const FieldExit exit = edit_field(ui, mark, 1, cursor, 0);
         const int event = first + cursor;
         if (exit.clicked) continue;
         if (exit.key == platform::ch::kEsc) break;

@@ -8,26 +8,13 @@
 #include <algorithm>
 #include <map>
 
+#include "support/readable_driver.h"
+
 namespace qv {
 namespace {
 
 PrintDriver readable_driver(TabLogic logic) {
-    PrintDriver d;
-    d.set_normal_width(78);
-    d.set_box_height(3);
-    for (int i = 0; i < 8; ++i) d.set_tab_position(i, static_cast<std::int16_t>(11 * i));
-    d.set_tab_logic(logic);
-    d.set_box_chars({'A', '-', 'B', '|', 'E', 'T', 'R', 'U', '+', 'J', 'L'});
-    d.set_string(DriverString::CompressedPrint, "{C}");
-    d.set_string(DriverString::UnCompressed, "{c}");
-    d.set_string(DriverString::DoubleWidth, "{W}");
-    d.set_string(DriverString::UndoDoubleWidth, "{w}");
-    d.set_string(DriverString::TabAdvance, logic == TabLogic::Laser ? "<T:000>" : "{D}");
-    d.set_string(DriverString::ItalicOn, logic == TabLogic::Laser ? "{I}" : "");
-    d.set_string(DriverString::ItalicOff, logic == TabLogic::Laser ? "{i}" : "");
-    d.set_string(DriverString::BoldOn, "{B}");
-    d.set_string(DriverString::BoldOff, "{b}");
-    return d;
+    return testing::ReadableDriver(logic).month_layout(3).double_width().italic_on_laser().bold();
 }
 
 std::string page(std::initializer_list<std::string> lines) {
@@ -206,7 +193,9 @@ TEST_F(BrowsedMonth, EveryLineReachesTheRightEdgeAndBordersAreWhole) {
                     ASSERT_EQ(row.size(), 78u) << where;
                     EXPECT_NE(std::string("|RBJ").find(row.back()), std::string::npos) << where;
                     const bool border = row.find_first_not_of("-ATBERU+JL|\x1a") == std::string::npos;
-                    if (border) EXPECT_EQ(row.find('\x1a'), std::string::npos) << where;
+                    if (border) {
+                        EXPECT_EQ(row.find('\x1a'), std::string::npos) << where;
+                    }
                 }
             }
         }
@@ -218,8 +207,8 @@ TEST_F(BrowsedMonth, EveryLineReachesTheRightEdgeAndBordersAreWhole) {
 TEST_F(BrowsedMonth, DotMatrixLastRowWithTheSmallCalendars) {
     const auto rows = shown(month_driver(TabLogic::DotMatrix), 3, 2026, 4);
     ASSERT_EQ(rows.size(), 10u);
-    const std::string days = "|29|       |30|       |31|       |";
-    EXPECT_EQ(rows[4], days + "    February 2026          April 2026      |");
+    const std::string last_week = "|29|       |30|       |31|       |";
+    EXPECT_EQ(rows[4], last_week + "    February 2026          April 2026      |");
     EXPECT_EQ(rows[5], "E--J       E--J       E--J       | S  M  T  W  T  F  S   S  M  T  W  T  F  S |");
     EXPECT_EQ(rows[9], "L----------U----------U----------U" + std::string(43, '-') + "J");
 }

@@ -43,10 +43,10 @@ TEST(FormatEventTime, EveryFormatWithAndWithoutTheBoxFlag) {
         {12, 30, 4, true, "1230p "}, {11, 59, 3, false, "11:59am "}, {23, 0, 2, false, "23:00 "},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatEventTime(c.hour, c.minute, c.format, c.box), c.text)
+        EXPECT_EQ(format_event_time(c.hour, c.minute, c.format, c.box), c.text)
             << c.hour << ":" << c.minute << " format " << c.format;
     }
-    EXPECT_EQ(FormatEventTime(line("Untimed"), 1, true), "");
+    EXPECT_EQ(format_event_time(line("Untimed"), 1, true), "");
 }
 
 // Format 4 prints up to six characters (" 230p "), so it keeps six as the others.
@@ -142,17 +142,17 @@ TEST(FitDayEvents, AsksOnlyWhenTheDayNeedsMoreLinesThanTheBoxAllows) {
     CountingPrompt prompt;
     DayLines events{line("A"), line("B"), line("C")};
     DayFit roomy(events, 10, 3, 1);
-    EXPECT_EQ(FitDayEvents({5, 1, 2026}, roomy, prompt), 3);
+    EXPECT_EQ(fit_day_events({5, 1, 2026}, roomy, prompt), 3);
     EXPECT_EQ(prompt.shown, 0);
 
     DayFit tight(events, 10, 2, 1);
-    EXPECT_EQ(FitDayEvents({5, 1, 2026}, tight, prompt), 2);
+    EXPECT_EQ(fit_day_events({5, 1, 2026}, tight, prompt), 2);
     EXPECT_EQ(prompt.shown, 1);
     EXPECT_EQ(prompt.shown_day, (Date{5, 1, 2026}));
 
     DayLines none;
     DayFit empty(none, 10, 0, 1);
-    EXPECT_EQ(FitDayEvents({5, 2, 2026}, empty, prompt), 0);
+    EXPECT_EQ(fit_day_events({5, 2, 2026}, empty, prompt), 0);
     EXPECT_EQ(prompt.shown, 1);
 }
 

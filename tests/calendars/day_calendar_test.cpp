@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/readable_driver.h"
+
 #include "printout/printout.h"
 
 namespace qv {
@@ -27,15 +29,7 @@ UpcomingEntry upcoming(std::string_view days, std::string_view description) {
 }
 
 PrintDriver readable_driver(TabLogic logic) {
-    PrintDriver d;
-    d.set_tab_logic(logic);
-    d.set_box_chars({'A', '-', 'B', '|', 'E', 'T', 'R', 'U', '+', 'J', 'L'});
-    d.set_string(DriverString::InitString1, "{I1}");
-    d.set_string(DriverString::CompressedPrint, "{C}");
-    d.set_string(DriverString::UnCompressed, "{c}");
-    d.set_string(DriverString::FormFeed, "{FF}");
-    d.set_string(DriverString::TabAdvance, logic == TabLogic::Laser ? "<T:000>" : "{D}");
-    return d;
+    return testing::ReadableDriver(logic).init_strings(1).form_feed();
 }
 
 std::vector<std::string> lines_of(const std::string& page, std::string_view end) {

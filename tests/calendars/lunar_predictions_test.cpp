@@ -23,7 +23,7 @@ TEST(LunarPredictionsScreen, PagesForwardAndBack) {
     terminal.push_key(0, platform::scan::kPgUp);
     terminal.push_key(27);
     const platform::CellScreen before = ui.cells;
-    LunarPredictions(ui, 3, 2026);
+    lunar_predictions(ui, 3, 2026);
     EXPECT_EQ(help_topic, 59);
     const auto& at = terminal.screens_at_waits();
     ASSERT_EQ(at.size(), 5u);
@@ -36,7 +36,7 @@ TEST(LunarPredictionsScreen, PagesForwardAndBack) {
     EXPECT_EQ(at[2], at[1]);                       // F1 does not redraw
     EXPECT_EQ(chars(at[3], 4, 35, 7), "03 2026");
     EXPECT_EQ(chars(at[4], 4, 35, 7), "07 2025");
-    const std::string row = lunar_row_text({3, 2026}, MoonPhasesOfMonth(3, 2026));
+    const std::string row = lunar_row_text({3, 2026}, moon_phases_of_month(3, 2026));
     EXPECT_EQ(chars(at[0], 4, 35, static_cast<int>(row.size())), row);
     EXPECT_EQ(ui.cells.cells(), before.cells());
 }

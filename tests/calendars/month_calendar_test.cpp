@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 
+#include "support/readable_driver.h"
+
 namespace qv {
 namespace {
 
@@ -14,28 +16,15 @@ constexpr std::string_view kLineEnd = "\r\n\r";
 
 // Box characters by role: ┌ A, ─ -, ┐ B, │ |, ├ E, ┬ T, ┤ R, ┴ U, ┼ +, ┘ J, └ L.
 PrintDriver readable_driver(TabLogic logic, int lines_per_box) {
-    PrintDriver d;
-    d.set_box_height(static_cast<std::int16_t>(lines_per_box));
-    d.set_normal_width(78);
-    d.set_compressed_width(127);
-    for (int i = 0; i < 8; ++i) d.set_tab_position(i, static_cast<std::int16_t>(11 * i));
-    d.set_tab_logic(logic);
-    d.set_box_chars({'A', '-', 'B', '|', 'E', 'T', 'R', 'U', '+', 'J', 'L'});
-    d.set_string(DriverString::InitString1, "{I1}");
-    d.set_string(DriverString::InitString2, "{I2}");
-    d.set_string(DriverString::CompressedPrint, "{C}");
-    d.set_string(DriverString::UnCompressed, "{c}");
-    d.set_string(DriverString::DoubleWidth, "{W}");
-    d.set_string(DriverString::UndoDoubleWidth, "{w}");
-    d.set_string(DriverString::FormFeed, "{FF}");
-    d.set_string(DriverString::TabAdvance, logic == TabLogic::Laser ? "<T:000>" : "{D}");
-    d.set_string(DriverString::ItalicOn, "{I}");
-    d.set_string(DriverString::ItalicOff, "{i}");
-    d.set_string(DriverString::BoldOn, "{B}");
-    d.set_string(DriverString::BoldOff, "{b}");
-    d.set_string(DriverString::UnderlineOn, "{U}");
-    d.set_string(DriverString::UnderlineOff, "{u}");
-    return d;
+    return testing::ReadableDriver(logic)
+        .month_layout(lines_per_box)
+        .compressed_width(127)
+        .init_strings(2)
+        .form_feed()
+        .double_width()
+        .italic()
+        .bold()
+        .underline();
 }
 
 DayLine event_line(std::string_view description, int hour, int minute,

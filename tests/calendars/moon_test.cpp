@@ -20,9 +20,9 @@ struct MonthCase {
 PhaseDays phase_days(std::array<int, 2> days) { return {days, (days[0] != 0) + (days[1] != 0)}; }
 
 void expect_month(const MonthCase& c) {
-    const MonthMoons moons = MoonPhasesOfMonth(c.month, c.year);
-    EXPECT_EQ(moons.newMoonDays, phase_days(c.new_moons)) << c.month << "/" << c.year << " new";
-    EXPECT_EQ(moons.fullMoonDays, phase_days(c.full_moons)) << c.month << "/" << c.year << " full";
+    const MonthMoons moons = moon_phases_of_month(c.month, c.year);
+    EXPECT_EQ(moons.new_moon_days, phase_days(c.new_moons)) << c.month << "/" << c.year << " new";
+    EXPECT_EQ(moons.full_moon_days, phase_days(c.full_moons)) << c.month << "/" << c.year << " full";
 }
 
 // Every month of 1800-2100 and of a few years from 1 to 3000, as computed by
@@ -35,9 +35,9 @@ TEST(MoonPhases, MatchEveryMonthOfTheReferenceTable) {
     ASSERT_GT(std::size(kReference), 3600u);
     int mismatches = 0;
     for (const MonthCase& c : kReference) {
-        const MonthMoons moons = MoonPhasesOfMonth(c.month, c.year);
-        if (moons.newMoonDays == phase_days(c.new_moons) &&
-            moons.fullMoonDays == phase_days(c.full_moons))
+        const MonthMoons moons = moon_phases_of_month(c.month, c.year);
+        if (moons.new_moon_days == phase_days(c.new_moons) &&
+            moons.full_moon_days == phase_days(c.full_moons))
             continue;
         if (++mismatches <= 10) expect_month(c);
     }
@@ -122,11 +122,11 @@ TEST(MoonPhases, EclipsesFallOnNewAndFullMoons) {
     };
     // clang-format on
     for (const Eclipse& e : solar) {
-        EXPECT_TRUE(MoonPhasesOfMonth(e.month, e.year).newMoonDays.contains(e.day))
+        EXPECT_TRUE(moon_phases_of_month(e.month, e.year).new_moon_days.contains(e.day))
             << "new moon " << e.month << "/" << e.day << "/" << e.year;
     }
     for (const Eclipse& e : lunar) {
-        EXPECT_TRUE(MoonPhasesOfMonth(e.month, e.year).fullMoonDays.contains(e.day))
+        EXPECT_TRUE(moon_phases_of_month(e.month, e.year).full_moon_days.contains(e.day))
             << "full moon " << e.month << "/" << e.day << "/" << e.year;
     }
 }
@@ -142,7 +142,7 @@ TEST(MoonPhases, JanuaryStartsFromTheLunationAtOrBeforeTheYear) {
 TEST(MoonPhases, JulianDatesBeforeTheCalendarSwitch) {
     // The lunar eclipse of 1 March 1504 (Julian), seen in Jamaica on the
     // evening before.
-    EXPECT_TRUE(MoonPhasesOfMonth(3, 1504).fullMoonDays.contains(1));
+    EXPECT_TRUE(moon_phases_of_month(3, 1504).full_moon_days.contains(1));
 }
 
 // The phases from September 1582 to February 1583 alternate and lie 13 to 16
@@ -155,9 +155,9 @@ TEST(MoonPhases, FollowTheCalendarAcrossTheSwitch) {
     std::vector<Phase> phases;
     for (Date month : {Date{9, 1, 1582}, Date{10, 1, 1582}, Date{11, 1, 1582}, Date{12, 1, 1582},
                        Date{1, 1, 1583}, Date{2, 1, 1583}}) {
-        const MonthMoons moons = MoonPhasesOfMonth(month.month, month.year);
+        const MonthMoons moons = moon_phases_of_month(month.month, month.year);
         for (const auto& [kind, full] :
-             {std::pair{moons.newMoonDays, false}, std::pair{moons.fullMoonDays, true}}) {
+             {std::pair{moons.new_moon_days, false}, std::pair{moons.full_moon_days, true}}) {
             for (int i = 0; i < kind.count; ++i) {
                 const Date date{month.month, kind.days[i], month.year};
                 ASSERT_EQ(from_day_number(to_day_number(date)), date) << "no such day";
@@ -178,11 +178,11 @@ TEST(MoonPhases, FollowTheCalendarAcrossTheSwitch) {
 }
 
 TEST(PhaseDays, ContainsOnlyTheDaysHeld) {
-    const MonthMoons february = MoonPhasesOfMonth(2, 1999);
-    EXPECT_TRUE(february.newMoonDays.contains(16));
-    EXPECT_FALSE(february.newMoonDays.contains(0));
-    EXPECT_FALSE(february.fullMoonDays.contains(0));
-    EXPECT_FALSE(february.fullMoonDays.contains(16));
+    const MonthMoons february = moon_phases_of_month(2, 1999);
+    EXPECT_TRUE(february.new_moon_days.contains(16));
+    EXPECT_FALSE(february.new_moon_days.contains(0));
+    EXPECT_FALSE(february.full_moon_days.contains(0));
+    EXPECT_FALSE(february.full_moon_days.contains(16));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(ParsePrintRange, ReadsEveryFormOfTheDialog) {
         {"Mar-Jun", {3, 1995, 6, 1995}},
     };
     for (const auto& c : cases) {
-        const RangeResult result = ParsePrintRange(c.text, context_1995());
+        const RangeResult result = parse_print_range(c.text, context_1995());
         EXPECT_TRUE(result.valid()) << c.text;
         EXPECT_EQ(result.range, c.range) << c.text;
         EXPECT_FALSE(result.bell) << c.text;
@@ -69,7 +69,7 @@ TEST(ParsePrintRange, RefusesRangesThatEndBeforeTheyStartAndBadMonths) {
         {"Foo95", false},
     };
     for (const auto& c : cases) {
-        const RangeResult result = ParsePrintRange(c.text, context_1995());
+        const RangeResult result = parse_print_range(c.text, context_1995());
         EXPECT_EQ(result.code, kRangeInvalid) << c.text;
         EXPECT_EQ(result.bell, c.bell) << c.text;
     }
@@ -90,7 +90,7 @@ TEST(ParsePrintRange, TakesTheMonthNamesTheDialogShows) {
         {Language::French, "Jui95", 0},  // Juin or Juillet: neither
     };
     for (const auto& c : cases) {
-        const RangeResult result = ParsePrintRange(c.text, context_1995(c.language));
+        const RangeResult result = parse_print_range(c.text, context_1995(c.language));
         if (c.month == 0) {
             EXPECT_FALSE(result.valid()) << c.text;
             continue;
@@ -102,13 +102,13 @@ TEST(ParsePrintRange, TakesTheMonthNamesTheDialogShows) {
 
 TEST(ParsePrintRange, TwoDigitYearsTakeTheCentury) {
     const RangeContext context{2000, 2026, date_names(Language::English)};
-    EXPECT_EQ(ParsePrintRange("Dec26-Jan27", context).range, (PrintRange{12, 2026, 1, 2027}));
-    EXPECT_EQ(ParsePrintRange("*", context).range, (PrintRange{1, 2026, 12, 2026}));
-    EXPECT_EQ(ParsePrintRange("2/1992", context).range, (PrintRange{2, 1992, 2, 1992}));
+    EXPECT_EQ(parse_print_range("Dec26-Jan27", context).range, (PrintRange{12, 2026, 1, 2027}));
+    EXPECT_EQ(parse_print_range("*", context).range, (PrintRange{1, 2026, 12, 2026}));
+    EXPECT_EQ(parse_print_range("2/1992", context).range, (PrintRange{2, 1992, 2, 1992}));
     // A 1900 file in 2026: the current year is still 2026, not 126.
     const RangeContext old_file{1900, 2026, date_names(Language::English)};
-    EXPECT_EQ(ParsePrintRange("5", old_file).range, (PrintRange{5, 2026, 5, 2026}));
-    EXPECT_EQ(ParsePrintRange("Jan2026", old_file).range, (PrintRange{1, 2026, 1, 2026}));
+    EXPECT_EQ(parse_print_range("5", old_file).range, (PrintRange{5, 2026, 5, 2026}));
+    EXPECT_EQ(parse_print_range("Jan2026", old_file).range, (PrintRange{1, 2026, 1, 2026}));
 }
 
 // Every year of a range lies in the Current Century or in the century of
@@ -131,7 +131,7 @@ TEST(ParsePrintRange, YearsOutsideTheCurrentCenturyAreRefused) {
         {context_1995(), "3/2031", false}, {context_1995(), "*0", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParsePrintRange(c.text, c.context).valid(), c.valid)
+        EXPECT_EQ(parse_print_range(c.text, c.context).valid(), c.valid)
             << c.text << " in " << c.context.century;
     }
 }
@@ -163,7 +163,7 @@ TEST(DefaultRangeText, NamesTheStepperMonthAsTheReaderTakesIt) {
         const DateNames names = date_names(c.language);
         const std::string text = default_range_text(c.month, c.year, c.century, names);
         EXPECT_EQ(text, c.text);
-        const RangeResult read = ParsePrintRange(text, RangeContext{c.century, c.year, names});
+        const RangeResult read = parse_print_range(text, RangeContext{c.century, c.year, names});
         EXPECT_EQ(read.range, (PrintRange{c.month, c.year, c.month, c.year})) << text;
     }
 }

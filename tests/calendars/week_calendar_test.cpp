@@ -6,24 +6,13 @@
 #include <cstring>
 #include <map>
 
+#include "support/readable_driver.h"
+
 namespace qv {
 namespace {
 
 PrintDriver readable_driver(TabLogic logic) {
-    PrintDriver d;
-    d.set_tab_logic(logic);
-    d.set_box_chars({'A', '-', 'B', '|', 'E', 'T', 'R', 'U', '+', 'J', 'L'});
-    d.set_string(DriverString::InitString1, "{I1}");
-    d.set_string(DriverString::InitString2, "{I2}");
-    d.set_string(DriverString::CompressedPrint, "{C}");
-    d.set_string(DriverString::UnCompressed, "{c}");
-    d.set_string(DriverString::FormFeed, "{FF}");
-    d.set_string(DriverString::TabAdvance, logic == TabLogic::Laser ? "<T:000>" : "{D}");
-    d.set_string(DriverString::ItalicOn, "{I}");
-    d.set_string(DriverString::ItalicOff, "{i}");
-    d.set_string(DriverString::BoldOn, "{B}");
-    d.set_string(DriverString::BoldOff, "{b}");
-    return d;
+    return testing::ReadableDriver(logic).init_strings(2).form_feed().italic().bold();
 }
 
 DayLine event_line(std::string_view description, int hour = 0, int minute = 0) {

@@ -9,8 +9,6 @@ namespace {
 
 constexpr DateOrder kOrders[] = {DateOrder::MonthDayYear, DateOrder::DayMonthYear,
                                  DateOrder::YearMonthDay};
-constexpr Language kLanguages[] = {Language::English, Language::French, Language::Spanish,
-                                   Language::German};
 
 TEST(DateDisplay, StoredDateInEachOrder) {
     EXPECT_EQ(date_display_text("12/05/95", DateOrder::MonthDayYear), "12/05/95");

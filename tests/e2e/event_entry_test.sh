@@ -58,7 +58,7 @@ wait_for "1) Events for today"
 keys 9
 [ "$(wait_exit)" = 0 ] || exit 1
 
-# The header (2 events, no deletions, currurec 3 after the clone's two
+# The header (2 events, no deletions, next_event_number 3 after the clone's two
 # numbers), the two records and the two reschedule entries of the first.
 if [ -n "${QV_UPDATE_EXPECTED:-}" ]; then xxd "$E2E_DIR/data/CALEVENT.QV5" > "$QV_EXPECTED/event_entry.hex"; fi
 if ! diff -u "$QV_EXPECTED/event_entry.hex" <(xxd "$E2E_DIR/data/CALEVENT.QV5"); then

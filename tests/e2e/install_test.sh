@@ -11,7 +11,7 @@ cmake --install "$QV_BIN" --prefix "$prefix" >/dev/null
 DESTDIR="$E2E_DIR/staged" cmake --install "$QV_BIN" --prefix /opt/quorvel >/dev/null
 [ -x "$E2E_DIR/staged/opt/quorvel/bin/quorvel" ] || fail "DESTDIR was not honoured"
 
-# Programs whose folder is not in the source tree are not built yet.
+# Each of the other programs is installed when its folder is in the source tree.
 programs="quorvel qv5setup"
 [ -e "$QV_SOURCE/printout/CMakeLists.txt" ] && programs="$programs qv5pdf"
 [ -e "$QV_SOURCE/ical/CMakeLists.txt" ] && programs="$programs qv5ics"

@@ -23,7 +23,7 @@ std::string encode(const DecodedEventsFile& file) {
 }
 
 const std::string kTwoEventsOneEntry =
-    header_bytes({.events = 2, .special = 1, .reschedules = 1, .currurec = 1002, .text = "Home "}) +
+    header_bytes({.events = 2, .special = 1, .reschedules = 1, .next_event_number = 1002, .text = "Home "}) +
     event_bytes({.type = 1, .date = "03/01/26", .number = 1000}) +
     event_bytes({.type = 2, .date = "04/01/26", .number = 1001}) + reschedule_bytes(5, 1001);
 
@@ -39,7 +39,7 @@ TEST(EventsFile, ReadsAndWritesTheSameBytes) {
 
 TEST(EventsFile, EmptyFileIsItsHeaderAlone) {
     const auto bytes = encode_events_file(EventsFileHeader::empty(), {}, {});
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), header_bytes({.currurec = 1}));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), header_bytes({.next_event_number = 1}));
     EXPECT_EQ(bytes.size(), 71u);
     EXPECT_EQ(decode(header_bytes({})).status, DecodeStatus::Ok);
 }

@@ -64,7 +64,7 @@ TEST_F(EventsTableTest, MissingFileIsReportedAndCreatedEmpty) {
     EXPECT_EQ(table_.load(path(), options()).status, LoadStatus::NotFound);
     EXPECT_FALSE(table_.loaded());
     ASSERT_EQ(create_empty_events_file(path()).status, SaveStatus::Written);
-    EXPECT_EQ(on_disk(), test::header_bytes({.currurec = 1}));  // the first event is number 1
+    EXPECT_EQ(on_disk(), test::header_bytes({.next_event_number = 1}));  // the first event is number 1
     ASSERT_EQ(table_.load(path(), options()).status, LoadStatus::Loaded);
     EXPECT_EQ(table_.event_count(), 0);
     EXPECT_EQ(table_.free_slots(), 250);
@@ -92,7 +92,7 @@ TEST_F(EventsTableTest, CapacitiesFollowTheFile) {
 }
 
 TEST_F(EventsTableTest, SavingTwiceWithoutChangesWritesOnce) {
-    const std::string file = file_of(numbered_events(3), {}, {.currurec = 1003, .text = "Home "});
+    const std::string file = file_of(numbered_events(3), {}, {.next_event_number = 1003, .text = "Home "});
     load(file);
     EXPECT_EQ(save(), SaveStatus::Written);
     EXPECT_EQ(on_disk(), file);
@@ -349,7 +349,7 @@ TEST_F(EventsTableTest, FullRescheduleBlockGrows) {
 }
 
 TEST_F(EventsTableTest, AppendTakesTheNextNumberAndTheLastSlotCallsForMaintenance) {
-    load(file_of(numbered_events(249), {}, {.currurec = 2000}));
+    load(file_of(numbered_events(249), {}, {.next_event_number = 2000}));
     EXPECT_EQ(table_.take_event_number(), 2000);  // a clone takes its number at once
     EventRecord record = table_.events()[0];
     record.set_type(EventType::SpecialRepeater);
@@ -596,7 +596,7 @@ TEST_F(EventsTableTest, LoadedGarbageSavesWithoutCrashing) {
     std::mt19937 random(3);
     for (int round = 0; round < 200; ++round) {
         std::string bytes = file_of(numbered_events(3), {test::reschedule_bytes(5, 1)},
-                                    {.special = 2, .currurec = INT32_MAX});
+                                    {.special = 2, .next_event_number = INT32_MAX});
         for (std::size_t at = 71; at < bytes.size(); at += 1 + random() % 5)
             bytes[at] = static_cast<char>(random());
         load(bytes, options(true, true, round % 2 == 0));

@@ -20,7 +20,7 @@ Record record_of(const std::string& bytes) {
 
 // Event numbers start at 1: a link of 0 means "no link".
 TEST(EventsFileHeader, EmptyHeaderStoresBiasedZeroCountsVersion500AndNumbersFrom1) {
-    EXPECT_EQ(as_string(EventsFileHeader::empty().bytes()), test::header_bytes({.currurec = 1}));
+    EXPECT_EQ(as_string(EventsFileHeader::empty().bytes()), test::header_bytes({.next_event_number = 1}));
 }
 
 TEST(EventsFileHeader, FieldsSitAtTheirOffsets) {
@@ -29,7 +29,7 @@ TEST(EventsFileHeader, FieldsSitAtTheirOffsets) {
                                                                         .special = 2,
                                                                         .reschedules = 4,
                                                                         .size_hint = 250,
-                                                                        .currurec = 1234567,
+                                                                        .next_event_number = 1234567,
                                                                         .text = "Family"}));
     EXPECT_EQ(header.event_count(), 3);
     EXPECT_EQ(header.deleted_count(), 1);
@@ -37,7 +37,7 @@ TEST(EventsFileHeader, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(header.reschedule_count(), 4);
     EXPECT_EQ(header.version(), 500);
     EXPECT_EQ(header.reschedule_size_hint(), 250);
-    EXPECT_EQ(header.currurec(), 1234567);
+    EXPECT_EQ(header.next_event_number(), 1234567);
     EXPECT_EQ(header.file_text(), "Family");
 }
 

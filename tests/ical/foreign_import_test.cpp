@@ -190,7 +190,7 @@ TEST(ForeignImport, ExceptionsAlarmsAndLongSummariesAreKept) {
     DecodedEventsFile file;
     file.status = DecodeStatus::Ok;
     file.header = EventsFileHeader::empty();
-    file.header.set_currurec(40);
+    file.header.set_next_event_number(40);
     EventRecord existing;
     existing.set_event_number(39);
     existing.set_type(EventType::NonRepeating);
@@ -199,7 +199,7 @@ TEST(ForeignImport, ExceptionsAlarmsAndLongSummariesAreKept) {
     ASSERT_EQ(report.added.size(), 1u);
     EXPECT_EQ(file.events[0], existing);
     EXPECT_EQ(file.events[1].event_number(), 40);
-    EXPECT_EQ(file.header.currurec(), 41);
+    EXPECT_EQ(file.header.next_event_number(), 41);
     ASSERT_EQ(file.reschedules.size(), 2u);
     EXPECT_EQ(file.reschedules[1].event_number(), 40);
 }

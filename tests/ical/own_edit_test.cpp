@@ -59,7 +59,7 @@ TEST(OwnEdits, ChangesMadeElsewhereAreTakenOverTheRecord) {
     file.events = {event(1, "03/02/26", "0000", "every 7 days", "Weekly thing"),
                    event(2, "03/10/26", "0900", "", "Dentist"),
                    event(3, "03/03/26", "0000", "every 3 days", "Watering")};
-    file.header.set_currurec(4);
+    file.header.set_next_event_number(4);
     const ExportSettings settings{kCentury, Horizon{Date{1, 1, 2026}, Date{12, 31, 2027}}, "here"};
     std::string text = Exporter(file, settings).calendar();
     replace(text, "SUMMARY:Weekly thing", "SUMMARY:Renamed on the phone");

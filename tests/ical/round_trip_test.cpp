@@ -58,7 +58,7 @@ TEST(IcsRoundTrip, ImportIntoTheSameFileChangesNothing) {
 TEST(IcsRoundTrip, EventsOfAnotherFileAreAddedWithNewNumbersAndTheirLinks) {
     DecodedEventsFile source = test::random_events_file(7, 30);
     DecodedEventsFile target = test::random_events_file(8, 5);
-    const std::int32_t first_new = target.header.currurec();
+    const std::int32_t first_new = target.header.next_event_number();
     Exporter exporter(source, settings());
     const ImportedCalendar calendar = read_ics(exporter.calendar(), ImportSettings{test::kCentury});
     const MergeReport report = merge_calendar(target, calendar, "elsewhere");
@@ -90,7 +90,7 @@ TEST(IcsRoundTrip, EventsOfAnotherFileAreAddedWithNewNumbersAndTheirLinks) {
     }
     EXPECT_EQ(report.added.size(), added);
     EXPECT_EQ(report.refusals.size(), refused);
-    EXPECT_EQ(target.header.currurec(), first_new + static_cast<std::int32_t>(live.size()));
+    EXPECT_EQ(target.header.next_event_number(), first_new + static_cast<std::int32_t>(live.size()));
 }
 
 }  // namespace

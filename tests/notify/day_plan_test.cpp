@@ -7,6 +7,7 @@
 
 #include "support/loaded_table.h"
 #include "views/today_report.h"
+#include "support/repeat_codes.h"
 
 namespace qv::notify {
 namespace {
@@ -14,12 +15,15 @@ namespace {
 using qv::testing::date;
 using qv::testing::EventFields;
 using qv::testing::make_event;
+using qv::testing::every_days;
 using qv::testing::make_reschedule;
+using qv::testing::no_repeat;
+using qv::testing::yearly;
 
 EventFields event(std::int32_t number, std::string description, std::string start, std::string time,
-                  std::string codes = "d 001000", std::string warning = "00") {
+                  std::string codes = every_days(1), std::string warning = "00") {
     EventFields fields;
-    fields.type = codes == "  000000" ? EventType::NonRepeating : EventType::Repeating;
+    fields.type = codes == no_repeat() ? EventType::NonRepeating : EventType::Repeating;
     fields.number = number;
     fields.description = std::move(description);
     fields.start = std::move(start);
@@ -74,7 +78,7 @@ TEST_F(DayPlanTest, TimedOccurrencesOfTheDayAroundItWithMovesAndDeletionsApplied
 TEST_F(DayPlanTest, TheMorningSummaryHoldsTheReportsUntimedAndUpcomingLines) {
     const std::vector<EventRecord> events{
         make_event(event(1, "Standup", "01/01/27", "0900")),
-        make_event(event(2, "Mother's birthday", "01/04/20", "0000", "y 000000")),
+        make_event(event(2, "Mother's birthday", "01/04/20", "0000", yearly())),
         make_event(event(3, "Tax return", "01/20/27", "0000", kOnce, "30")),
         make_event(event(4, "Dentist", "01/06/27", "1030", kOnce, "05")),
         make_event(event(5, "Caf\x82 opening", "01/04/27", "0000", kOnce))};

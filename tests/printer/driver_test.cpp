@@ -60,7 +60,7 @@ TEST(PrintDriverRecord, FieldsLieAtTheirOffsetsLittleEndian) {
     d.set_box_height(13);
     d.set_normal_width(0x0102);
     d.set_compressed_width(-2);
-    d.set_mpm_status(MpmStatus::Lq);
+    d.set_printer_filter_mode(PrinterFilterMode::Lq);
     d.set_tab_position(7, 77);
     d.set_string(DriverString::InitString1, "\x1b@");
     d.set_string(DriverString::SixLinesPerInch, "\x1b" "2");
@@ -98,12 +98,12 @@ TEST(PrintDriverRecord, StringsHoldThirtyBytesAndTheirNul) {
     EXPECT_EQ(bytes_text(d.bytes()).substr(294, 31), std::string("ab") + std::string(29, '\0'));
 }
 
-TEST(PrintDriverRecord, FilterTableFollowsTheMpmStatus) {
+TEST(PrintDriverRecord, FilterTableFollowsTheFilterMode) {
     const std::pair<std::int16_t, std::optional<int>> cases[] = {
         {0, std::nullopt}, {1, 0}, {2, 1}, {3, std::nullopt}, {-1, std::nullopt}};
     for (const auto& [status, table] : cases) {
         PrintDriver d;
-        d.set_mpm_status(static_cast<MpmStatus>(status));
+        d.set_printer_filter_mode(static_cast<PrinterFilterMode>(status));
         EXPECT_EQ(d.filter_table(), table) << "MPM Status " << status;
     }
 }
@@ -271,7 +271,7 @@ TEST_F(DriverFiles, RecordHoldingCtrlZIsNotSavedAndTheFileStays) {
     EXPECT_FALSE(fs::exists(dir_ + "FRESH.PD5"));
 }
 
-// An older driver: numbers 10, 20, MPM 1, 40, 50; description; eight strings;
+// An older driver: numbers 10, 20, filter mode 1, 40, 50; description; eight strings;
 // eleven box characters as 16-bit numbers.
 std::string older_driver_bytes() {
     OlderPrintDriver::Bytes b{};
@@ -315,7 +315,7 @@ TEST_F(DriverFiles, OlderDriverIsConvertedWithGeometryThatFitsItsTabs) {
     // Seven boxes of (78 - 8) / 7 = 10 characters put the rules on the tab positions.
     EXPECT_EQ(converted.normal_width(), 78);
     EXPECT_EQ(converted.compressed_width(), 127);
-    EXPECT_EQ(converted.mpm_status(), MpmStatus::Disabled);
+    EXPECT_EQ(converted.printer_filter_mode(), PrinterFilterMode::Disabled);
     EXPECT_EQ(converted.first_number(), 0);
     EXPECT_EQ(converted.orientation(), 'p');
     EXPECT_EQ(converted.bytes()[PrintDriver::kReservedNumbersAt], 0);
@@ -333,7 +333,7 @@ TEST_F(DriverFiles, OlderDriverReadsItsNumbersAndStopsAtCtrlZ) {
     const auto older = read_older_driver(dir_ + "OLD.PD5");
     ASSERT_TRUE(older);
     EXPECT_EQ(older->number(0), 10);
-    EXPECT_EQ(older->mpm_status(), 1);
+    EXPECT_EQ(older->printer_filter_mode(), 1);
     EXPECT_EQ(older->string(6), "\x1b\n");
     EXPECT_EQ(older->box_char(0), 0) << "the data ended before the box characters";
 }
@@ -343,10 +343,10 @@ TEST_F(DriverFiles, EitherLayoutIsReadByItsOwnLength) {
     const auto older = read_driver_of_either_layout(dir_ + "OLD.PD5");
     ASSERT_TRUE(older);
     EXPECT_EQ(older->string(DriverString::InitString2), "\x1b\n");
-    EXPECT_EQ(older->mpm_status(), MpmStatus::NonLq) << "the older file's filter table stays";
+    EXPECT_EQ(older->printer_filter_mode(), PrinterFilterMode::NonLq) << "the older file's filter table stays";
 
     PrintDriver current = filled_with(0);
-    current.set_mpm_status(MpmStatus::Lq);
+    current.set_printer_filter_mode(PrinterFilterMode::Lq);
     current.set_tab_position(1, 10);
     ASSERT_TRUE(save_driver(dir_, "NEW.PD5", current).ok());
     EXPECT_EQ(read_driver_of_either_layout(dir_ + "NEW.PD5"), current);
@@ -373,21 +373,21 @@ TEST(ShippedDrivers, LoadAndHoldPlausibleValues) {
     struct Expected {
         const char* name;
         TabLogic logic;
-        MpmStatus mpm;
+        PrinterFilterMode filter_mode;
         const char* line_spacing;  // the command in Init String 2
         int page_lines;            // lines of the page at that spacing
         const BoxCharSet* box;
     };
     const Expected drivers[] = {
-        {"EPSON.PD5", TabLogic::DotMatrix, MpmStatus::NonLq, "\x1b" "0", 87, &kNormalBoxChars},
-        {"EPSON6.PD5", TabLogic::DotMatrix, MpmStatus::NonLq, "\x1b" "2", 65, &kNormalBoxChars},
-        {"EPSONLQ.PD5", TabLogic::DotMatrix, MpmStatus::Lq, "\x1b" "0", 87, &kNormalBoxChars},
-        {"EPSONLQ6.PD5", TabLogic::DotMatrix, MpmStatus::Lq, "\x1b" "2", 65, &kNormalBoxChars},
-        {"HPLJIIPP.PD5", TabLogic::Laser, MpmStatus::Disabled, "\x1b&l8D", 80, &kNormalBoxChars},
-        {"HPLJIIPL.PD5", TabLogic::Laser, MpmStatus::Disabled, "\x1b&l8D", 60, &kNormalBoxChars},
-        {"HPLJP6.PD5", TabLogic::Laser, MpmStatus::Disabled, "\x1b&l6D", 60, &kNormalBoxChars},
-        {"ROLAND.PD5", TabLogic::DotMatrix, MpmStatus::Disabled, "\x1b" "0", 87, &kPlainBoxChars},
-        {"ROLAND6.PD5", TabLogic::DotMatrix, MpmStatus::Disabled, "\x1b" "2", 65, &kPlainBoxChars},
+        {"EPSON.PD5", TabLogic::DotMatrix, PrinterFilterMode::NonLq, "\x1b" "0", 87, &kNormalBoxChars},
+        {"EPSON6.PD5", TabLogic::DotMatrix, PrinterFilterMode::NonLq, "\x1b" "2", 65, &kNormalBoxChars},
+        {"EPSONLQ.PD5", TabLogic::DotMatrix, PrinterFilterMode::Lq, "\x1b" "0", 87, &kNormalBoxChars},
+        {"EPSONLQ6.PD5", TabLogic::DotMatrix, PrinterFilterMode::Lq, "\x1b" "2", 65, &kNormalBoxChars},
+        {"HPLJIIPP.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l8D", 80, &kNormalBoxChars},
+        {"HPLJIIPL.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l8D", 60, &kNormalBoxChars},
+        {"HPLJP6.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l6D", 60, &kNormalBoxChars},
+        {"ROLAND.PD5", TabLogic::DotMatrix, PrinterFilterMode::Disabled, "\x1b" "0", 87, &kPlainBoxChars},
+        {"ROLAND6.PD5", TabLogic::DotMatrix, PrinterFilterMode::Disabled, "\x1b" "2", 65, &kPlainBoxChars},
     };
     const std::string share = std::string(QV_BINARY_DIR) + "/share/";
     for (const auto& e : drivers) {
@@ -396,7 +396,7 @@ TEST(ShippedDrivers, LoadAndHoldPlausibleValues) {
         ASSERT_TRUE(load_driver(share, e.name, d).ok());
         EXPECT_FALSE(d.description().empty());
         EXPECT_EQ(d.tab_logic(), e.logic);
-        EXPECT_EQ(d.mpm_status(), e.mpm);
+        EXPECT_EQ(d.printer_filter_mode(), e.filter_mode);
         EXPECT_EQ(d.box_chars(), *e.box);
         EXPECT_FALSE(d.field_with_ctrl_z());
 

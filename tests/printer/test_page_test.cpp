@@ -12,7 +12,7 @@
 namespace qv {
 namespace {
 
-PrintDriver driver_with(MpmStatus mpm) {
+PrintDriver driver_with(PrinterFilterMode filter_mode) {
     PrintDriver d;
     d.set_string(DriverString::InitString1, "\x1b@");
     d.set_string(DriverString::InitString2, "I2");
@@ -21,7 +21,7 @@ PrintDriver driver_with(MpmStatus mpm) {
     d.set_string(DriverString::CompressedPrint, "C");
     d.set_string(DriverString::UnCompressed, "c");
     d.set_string(DriverString::FormFeed, "\x0c");
-    d.set_mpm_status(mpm);
+    d.set_printer_filter_mode(filter_mode);
     return d;
 }
 
@@ -42,7 +42,7 @@ class TestPagePrint : public ::testing::Test {
 };
 
 TEST(TestPage, ModesTextsAndBoxesInOrder) {
-    const TestPage page = driver_test_page(driver_with(MpmStatus::Disabled));
+    const TestPage page = driver_test_page(driver_with(PrinterFilterMode::Disabled));
     EXPECT_EQ(page.start, "\x1b@I2");
     EXPECT_EQ(page.end, "\x0c");
     const std::string modes =
@@ -61,7 +61,7 @@ TEST(TestPage, ModesTextsAndBoxesInOrder) {
 }
 
 TEST_F(TestPagePrint, GoesToThePortAsATextStream) {
-    const std::string out = printed(driver_with(MpmStatus::Disabled));
+    const std::string out = printed(driver_with(PrinterFilterMode::Disabled));
     EXPECT_EQ(out.substr(0, 22), "\x1b@I2DThis is Double\r\n\r");
     EXPECT_NE(out.find("\xB3   nine     \xB3  little    \xB3   boxes    \xB3\r\n\r"),
               std::string::npos);
@@ -69,7 +69,7 @@ TEST_F(TestPagePrint, GoesToThePortAsATextStream) {
 }
 
 TEST_F(TestPagePrint, TheFilterDrawsTheBoxesAndLeavesAfterThePage) {
-    const std::string out = printed(driver_with(MpmStatus::NonLq));
+    const std::string out = printed(driver_with(PrinterFilterMode::NonLq));
     EXPECT_EQ(out.find('\xC4'), std::string::npos) << "no line character reaches the printer";
     bool bit_image = false;  // ESC K, L, Y, Z or *
     for (std::size_t at = out.find('\x1b'); at != std::string::npos;
@@ -84,7 +84,7 @@ TEST_F(TestPagePrint, TheFilterDrawsTheBoxesAndLeavesAfterThePage) {
 
 TEST_F(TestPagePrint, APortThatCannotOpenFails) {
     platform::PrinterPort port({platform::PrinterTarget::Kind::Path, dir_ + "/no/such/lpt1"});
-    EXPECT_FALSE(print_test_page(driver_with(MpmStatus::Disabled), port));
+    EXPECT_FALSE(print_test_page(driver_with(PrinterFilterMode::Disabled), port));
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST(ShippedDrivers, FilteredLinesAdvanceTheLineSpacing) {
     for (const std::string& driver : shipped_driver_names()) {
         if (!filtered(driver)) continue;
         PrintDriver plain = shipped_driver(driver);
-        plain.set_mpm_status(MpmStatus::Disabled);
+        plain.set_printer_filter_mode(PrinterFilterMode::Disabled);
         const double expected =
             last_baseline(printout::read_printout(driver_test_page(plain)).pages[0]);
         EXPECT_NEAR(last_baseline(printed(driver).pages[0]), expected, 0.02) << driver;

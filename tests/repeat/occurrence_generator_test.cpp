@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/repeat_codes.h"
+
 #include "occurrence_records.h"
 #include "repeat/occurrence_rule.h"
 
 namespace qv {
+
+using testing::every_days;
+using testing::every_weeks;
+using testing::every_workdays;
+using testing::monthly;
+using testing::yearly;
 namespace {
 
 using testing::date;
@@ -39,23 +47,23 @@ struct PageCase {
 // Today is Sunday 15 March 2026 throughout.
 // clang-format off
 const PageCase kPages[] = {
-    {"EveryTwoWeeksAfterToday", rule("03/01/26", "d 014000"), 0,
+    {"EveryTwoWeeksAfterToday", rule("03/01/26", every_weeks(2)), 0,
      {"2026-03-29", "2026-04-12", "2026-04-26", "2026-05-10", "2026-05-24", "2026-06-07",
       "2026-06-21", "2026-07-05", "2026-07-19", "2026-08-02"}},
-    {"SecondPageGoesOn", rule("03/01/26", "d 014000"), 1,
+    {"SecondPageGoesOn", rule("03/01/26", every_weeks(2)), 1,
      {"2026-08-16", "2026-08-30", "2026-09-13", "2026-09-27", "2026-10-11", "2026-10-25",
       "2026-11-08", "2026-11-22", "2026-12-06", "2026-12-20"}},
-    {"PageBackStopsAtTheStart", rule("03/01/26", "d 014000"), -1, {"2026-03-01", "2026-03-15"}},
-    {"MonthlyBeginsWithTheMonthBefore", rule("01/31/26", "h 000000"), 0,
+    {"PageBackStopsAtTheStart", rule("03/01/26", every_weeks(2)), -1, {"2026-03-01", "2026-03-15"}},
+    {"MonthlyBeginsWithTheMonthBefore", rule("01/31/26", monthly()), 0,
      {"2026-03-31", "2026-05-31", "2026-07-31", "2026-08-31", "2026-10-31", "2026-12-31",
       "2027-01-31", "2027-03-31", "2027-05-31", "2027-07-31"}},
     {"DayOfTheMonthWithNoCount", rule("01/01/26", "dh000015"), 0,
      {"2026-02-15", "2026-03-15", "2026-04-15", "2026-05-15", "2026-06-15", "2026-07-15",
       "2026-08-15", "2026-09-15", "2026-10-15", "2026-11-15"}},
-    {"YearlyBeginsWithThisYear", rule("06/20/20", "y 000000"), 0,
+    {"YearlyBeginsWithThisYear", rule("06/20/20", yearly()), 0,
      {"2026-06-20", "2027-06-20", "2028-06-20", "2029-06-20", "2030-06-20", "2031-06-20",
       "2032-06-20", "2033-06-20", "2034-06-20", "2035-06-20"}},
-    {"LeapDayEveryFourthYear", rule("02/29/24", "y 000000"), 0,
+    {"LeapDayEveryFourthYear", rule("02/29/24", yearly()), 0,
      {"2028-02-29", "2032-02-29", "2036-02-29", "2040-02-29", "2044-02-29", "2048-02-29",
       "2052-02-29", "2056-02-29", "2060-02-29", "2064-02-29"}},
     {"WeekdaySetFromTomorrow", rule("01/01/26", "\xAA 000000"), 0,
@@ -64,10 +72,10 @@ const PageCase kPages[] = {
     {"LastWorkdayByMonth", rule("01/01/26", "kh00000l"), 0,
      {"2026-02-27", "2026-03-31", "2026-04-30", "2026-05-29", "2026-06-30", "2026-07-31",
       "2026-08-31", "2026-09-30", "2026-10-30", "2026-11-30"}},
-    {"ExpiryEndsTheList", rule("03/01/26", "d 014000", "05/10/26"), 0,
+    {"ExpiryEndsTheList", rule("03/01/26", every_weeks(2), "05/10/26"), 0,
      {"2026-03-29", "2026-04-12", "2026-04-26"}},
     {"WeekdayWithoutOfTheMonthListsNothing", rule("01/01/26", "1 002000"), 0, {}},
-    {"DayUnitWithNoCountListsNothing", rule("01/01/26", "d 000000"), 0, {}},
+    {"DayUnitWithNoCountListsNothing", rule("01/01/26", every_days(0)), 0, {}},
     {"SpecialRepeaterListsTheMovedDates", rule("01/15/26", "h n00000", "07/01/26",
                                                EventType::SpecialRepeater),
      0, {"2026-02-16", "2026-03-16", "2026-04-15", "2026-05-15", "2026-06-15"}},
@@ -86,11 +94,11 @@ TEST_P(Page, ListsTheseDates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, Page, ::testing::ValuesIn(kPages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(CatchUp, AWorkdayGridFromFarBackIsAnnouncedOnce) {
     RecordingObserver observer;
-    const auto dates = occurrence_page(make_event(rule("01/02/20", "k 003000")), 0,
+    const auto dates = occurrence_page(make_event(rule("01/02/20", every_workdays(3))), 0,
                                        date("2026-03-15"), kCentury, observer);
     EXPECT_EQ(observer.catch_ups_started, 1);
     EXPECT_EQ(observer.catch_ups_finished, 1);
@@ -99,7 +107,7 @@ TEST(CatchUp, AWorkdayGridFromFarBackIsAnnouncedOnce) {
 
 TEST(CatchUp, ARecentStartIsNotAnnounced) {
     RecordingObserver observer;
-    occurrence_page(make_event(rule("01/02/26", "k 003000")), 0, date("2026-03-15"), kCentury,
+    occurrence_page(make_event(rule("01/02/26", every_workdays(3))), 0, date("2026-03-15"), kCentury,
                     observer);
     EXPECT_EQ(observer.catch_ups_started, 0);
 }

@@ -2,11 +2,19 @@
 // reschedules applied, and the first-occurrence mode of the generator.
 #include <gtest/gtest.h>
 
+#include "support/repeat_codes.h"
+
 #include "dates/stored_date.h"
 #include "occurrence_records.h"
 #include "repeat/occurrence.h"
 
 namespace qv {
+
+using testing::every_days;
+using testing::every_weeks;
+using testing::monthly;
+using testing::no_repeat;
+using testing::yearly;
 namespace {
 
 using testing::date;
@@ -22,7 +30,7 @@ EventFields one_time(std::string start, std::string warning = "00") {
     EventFields fields;
     fields.type = EventType::NonRepeating;
     fields.start = std::move(start);
-    fields.codes = "  000000";
+    fields.codes = no_repeat();
     fields.warning = std::move(warning);
     return fields;
 }
@@ -52,7 +60,7 @@ struct LookAheadCase {
     int days_ahead;
 };
 
-const EventFields kWeekly = repeating("03/03/26", "d 007000");
+const EventFields kWeekly = repeating("03/03/26", every_weeks(1));
 
 // clang-format off
 const LookAheadCase kCases[] = {
@@ -73,16 +81,16 @@ const LookAheadCase kCases[] = {
      "2026-03-10", 10, nullptr, 0},
     {"AnotherEventsEntryDoesNotCount", kWeekly, {make_reschedule(6, "03/17/26", "00/00/00")},
      "2026-03-10", 10, "2026-03-17", 7},
-    {"ExpiryEndsTheScan", repeating("03/03/26", "d 007000", "03/17/26"), {}, "2026-03-10", 10,
+    {"ExpiryEndsTheScan", repeating("03/03/26", every_weeks(1), "03/17/26"), {}, "2026-03-10", 10,
      nullptr, 0},
     {"SpecialRepeaterOnItsMovedDay", with(repeating("01/15/26", "h n00000"),
                                           EventType::SpecialRepeater),
      {}, "2026-03-10", 10, "2026-03-16", 6},
-    {"ThreeDaysAfterEaster", with(repeating("01/01/26", "d 003000"), EventType::Repeating, 7777777),
+    {"ThreeDaysAfterEaster", with(repeating("01/01/26", every_days(3)), EventType::Repeating, 7777777),
      {}, "2026-04-01", 10, "2026-04-08", 7},
-    {"YearlyAcrossTheYearEnd", repeating("01/01/20", "y 000000"), {}, "2026-12-20", 15,
+    {"YearlyAcrossTheYearEnd", repeating("01/01/20", yearly()), {}, "2026-12-20", 15,
      "2027-01-01", 12},
-    {"YearlyOnTheLeapDay", repeating("02/29/24", "y 000000"), {}, "2028-02-20", 10, "2028-02-29",
+    {"YearlyOnTheLeapDay", repeating("02/29/24", yearly()), {}, "2028-02-20", 10, "2028-02-29",
      9},
 };
 // clang-format on
@@ -104,11 +112,11 @@ TEST_P(LookAhead, FindsTheFirstDayOnWhichTheEventCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, LookAhead, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(LookAheadDanglingLink, TheDayThatFoundItDoesNotCount) {
     std::vector<EventRecord> events{
-        make_event(with(repeating("01/01/26", "d 001000"), EventType::Repeating, 999))};
+        make_event(with(repeating("01/01/26", every_days(1)), EventType::Repeating, 999))};
     RecordingObserver observer;
     OccurrenceSources sources(events, {}, kCentury, observer);
     EXPECT_EQ(look_ahead(events[0], date("2026-03-15"), 5, sources),
@@ -119,7 +127,7 @@ TEST(LookAheadDanglingLink, TheDayThatFoundItDoesNotCount) {
 
 TEST(LookAheadDanglingLink, AnOccurrenceMovedOntoThatDayStillCounts) {
     std::vector<EventRecord> events{
-        make_event(with(repeating("01/01/26", "d 001000"), EventType::Repeating, 999))};
+        make_event(with(repeating("01/01/26", every_days(1)), EventType::Repeating, 999))};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/01/26", "03/16/26")};
     RecordingObserver observer;
     OccurrenceSources sources(events, entries, kCentury, observer);
@@ -183,15 +191,15 @@ struct FirstCase {
 
 // clang-format off
 const FirstCase kFirsts[] = {
-    {"GridSkipsTodayEvenOnTheGrid", repeating("03/01/26", "d 014000"), "2026-03-15", "2026-03-29"},
-    {"BeforeTheStartIsTheStart", repeating("03/01/26", "d 014000"), "2026-02-01", "2026-03-01"},
-    {"YearlyPastThisYearIsNextYear", repeating("06/20/20", "y 000000"), "2026-07-01",
+    {"GridSkipsTodayEvenOnTheGrid", repeating("03/01/26", every_weeks(2)), "2026-03-15", "2026-03-29"},
+    {"BeforeTheStartIsTheStart", repeating("03/01/26", every_weeks(2)), "2026-02-01", "2026-03-01"},
+    {"YearlyPastThisYearIsNextYear", repeating("06/20/20", yearly()), "2026-07-01",
      "2027-06-20"},
-    {"MonthlyIsTheNextMonthsDay", repeating("01/10/26", "h 000000"), "2026-03-15", "2026-04-10"},
+    {"MonthlyIsTheNextMonthsDay", repeating("01/10/26", monthly()), "2026-03-15", "2026-04-10"},
     {"EasterOfNextYearAfterThisOne", repeating("01/01/26", "~ 000000"), "2026-04-05",
      "2027-03-28"},
     {"OneTimeEventAheadIsItsStart", one_time("05/01/26"), "2026-03-15", "2026-05-01"},
-    {"ExpiredRuleHasNone", repeating("01/01/26", "d 001000", "03/01/26"), "2026-03-15", nullptr},
+    {"ExpiredRuleHasNone", repeating("01/01/26", every_days(1), "03/01/26"), "2026-03-15", nullptr},
 };
 // clang-format on
 
@@ -209,7 +217,7 @@ TEST_P(FirstOccurrence, IsTheFirstDateAfterTheGivenOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FirstOccurrence, ::testing::ValuesIn(kFirsts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "dates/day_number.h"
 #include "events/records.h"
 #include "repeat/occurrence_sources.h"
+#include "support/repeat_codes.h"
 
 namespace qv::testing {
 
@@ -20,7 +21,7 @@ struct EventFields {
     EventType type = EventType::Repeating;
     std::string start = "01/01/26";  // mm/dd/yy
     // Unit, second code, count (3) and ordinal (3): the first eight bytes of the block.
-    std::string codes = "d 001000";
+    std::string codes = every_days(1);
     std::int32_t link = 0;
     std::string expiry = "Eternity";
     std::string warning = "00";

@@ -5,9 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/repeat_codes.h"
+
 #include "occurrence_records.h"
 
 namespace qv {
+
+using testing::every_days;
+using testing::every_weeks;
+using testing::every_workdays;
+using testing::monthly;
+using testing::yearly;
+using testing::every_years;
+using testing::every_months;
 namespace {
 
 using testing::date;
@@ -61,13 +71,13 @@ EventFields special(std::string start, std::string codes) {
 
 // clang-format off
 const SelectionCase kSelections[] = {
-    {"DailyStopsBeforeItsExpiry", rule("12/01/26", "d 001000", "12/10/26"), "2026-11-28",
+    {"DailyStopsBeforeItsExpiry", rule("12/01/26", every_days(1), "12/10/26"), "2026-11-28",
      "2026-12-12",
      {"2026-12-01", "2026-12-02", "2026-12-03", "2026-12-04", "2026-12-05", "2026-12-06",
       "2026-12-07", "2026-12-08", "2026-12-09"}},
-    {"BlankExpiryNeverEndsAcrossTheYear", rule("12/30/26", "d 001000", "        "),
+    {"BlankExpiryNeverEndsAcrossTheYear", rule("12/30/26", every_days(1), "        "),
      "2026-12-29", "2027-01-02", {"2026-12-30", "2026-12-31", "2027-01-01", "2027-01-02"}},
-    {"EveryTwoWeeksFromTheStart", rule("03/01/26", "d 014000"), "2026-02-01", "2026-04-15",
+    {"EveryTwoWeeksFromTheStart", rule("03/01/26", every_weeks(2)), "2026-02-01", "2026-04-15",
      {"2026-03-01", "2026-03-15", "2026-03-29", "2026-04-12"}},
     {"LastWorkdayIsFridayWhenTheMonthEndsOnSunday", rule("01/01/26", "kh00000l"), "2026-05-01",
      "2026-06-30", {"2026-05-29", "2026-06-30"}},
@@ -81,13 +91,13 @@ const SelectionCase kSelections[] = {
      "2026-06-30", {"2026-04-29"}},
     {"WeekdayWithoutOfTheMonthNeverOccurs", rule("01/01/26", "1 002000"), "2026-01-01",
      "2026-03-31", {}},
-    {"MonthlyOnThe31stSkipsShortMonths", rule("01/31/26", "h 000000"), "2026-01-01",
+    {"MonthlyOnThe31stSkipsShortMonths", rule("01/31/26", monthly()), "2026-01-01",
      "2026-06-30", {"2026-01-31", "2026-03-31", "2026-05-31"}},
-    {"EveryThirdMonth", rule("01/15/26", "h 003000"), "2026-01-01", "2026-12-31",
+    {"EveryThirdMonth", rule("01/15/26", every_months(3)), "2026-01-01", "2026-12-31",
      {"2026-01-15", "2026-04-15", "2026-07-15", "2026-10-15"}},
-    {"EveryOtherYear", rule("02/10/26", "y 002000"), "2026-01-01", "2031-12-31",
+    {"EveryOtherYear", rule("02/10/26", every_years(2)), "2026-01-01", "2031-12-31",
      {"2026-02-10", "2028-02-10", "2030-02-10"}},
-    {"LeapDayYearlyOnlyInLeapYears", rule("02/29/24", "y 000000"), "2024-01-01", "2029-12-31",
+    {"LeapDayYearlyOnlyInLeapYears", rule("02/29/24", yearly()), "2024-01-01", "2029-12-31",
      {"2024-02-29", "2028-02-29"}},
     {"FifteenthDayOfMarch", rule("01/01/26", "d#000015"), "2026-01-01", "2027-12-31",
      {"2026-03-15", "2027-03-15"}},
@@ -97,17 +107,17 @@ const SelectionCase kSelections[] = {
      {"2026-03-02", "2026-03-04", "2026-03-06"}},
     {"EveryWorkday", rule("01/01/26", "kh000000"), "2026-03-06", "2026-03-10",
      {"2026-03-06", "2026-03-09", "2026-03-10"}},
-    {"EveryOtherWorkdayCountsWorkdaysFromTheStart", rule("01/02/26", "k 002000"), "2026-01-01",
+    {"EveryOtherWorkdayCountsWorkdaysFromTheStart", rule("01/02/26", every_workdays(2)), "2026-01-01",
      "2026-01-12", {"2026-01-02", "2026-01-06", "2026-01-08", "2026-01-12"}},
     {"ThirdWorkdayOfTheMonth", rule("01/01/26", "kh000003"), "2026-02-01", "2026-03-31",
      {"2026-02-04", "2026-03-04"}},
-    {"NothingBeforeTheStart", rule("03/10/26", "d 001000"), "2026-03-08", "2026-03-11",
+    {"NothingBeforeTheStart", rule("03/10/26", every_days(1)), "2026-03-08", "2026-03-11",
      {"2026-03-10", "2026-03-11"}},
     {"Easter", rule("01/01/26", "~ 000000"), "2026-01-01", "2028-12-31",
      {"2026-04-05", "2027-03-28", "2028-04-16"}},
-    {"ThreeDaysAfterEasterIsWednesday", linked("d 003000", kEaster), "2026-03-01", "2026-05-31",
+    {"ThreeDaysAfterEasterIsWednesday", linked(every_days(3), kEaster), "2026-03-01", "2026-05-31",
      {"2026-04-08"}},
-    {"TwoDaysBeforeEasterIsGoodFriday", linked("d 002000", -kEaster), "2026-03-01",
+    {"TwoDaysBeforeEasterIsGoodFriday", linked(every_days(2), -kEaster), "2026-03-01",
      "2026-05-31", {"2026-04-03"}},
     {"SecondSundayAfterEaster", linked("0h000002", kEaster), "2026-03-01", "2026-05-31",
      {"2026-04-19"}},
@@ -137,7 +147,7 @@ TEST_P(Selection, SelectsExactlyTheseDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Selection, ::testing::ValuesIn(kSelections),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Links to other events: the referenced event's next occurrence is the base date.
 struct LinkCase {
@@ -158,14 +168,14 @@ EventFields target(std::string start, std::string codes, EventType type = EventT
 
 // clang-format off
 const LinkCase kLinks[] = {
-    {"TwoDaysBeforeAYearlyEvent", target("06/20/26", "y 000000"), linked("d 002000", -7),
+    {"TwoDaysBeforeAYearlyEvent", target("06/20/26", yearly()), linked(every_days(2), -7),
      "2026-01-01", "2027-12-31", {"2026-06-18", "2027-06-18"}},
-    {"ThreeDaysAfterAMonthlyEvent", target("01/10/26", "h 000000"), linked("d 003000", 7),
+    {"ThreeDaysAfterAMonthlyEvent", target("01/10/26", monthly()), linked(every_days(3), 7),
      "2026-01-01", "2026-03-31", {"2026-01-13", "2026-02-13", "2026-03-13"}},
-    {"OneDayAfterAWeeklyEvent", target("03/02/26", "d 007000"), linked("d 001000", 7),
+    {"OneDayAfterAWeeklyEvent", target("03/02/26", every_weeks(1)), linked(every_days(1), 7),
      "2026-03-01", "2026-03-20", {"2026-03-03", "2026-03-10", "2026-03-17"}},
     {"TwoDaysBeforeAOneTimeEvent", target("03/20/26", "        ", EventType::NonRepeating),
-     linked("d 002000", -7), "2026-03-01", "2026-03-31", {"2026-03-18"}},
+     linked(every_days(2), -7), "2026-03-01", "2026-03-31", {"2026-03-18"}},
     {"FirstMondayAfterAOneTimeEvent", target("03/04/26", "        ", EventType::NonRepeating),
      linked("1h000001", 7), "2026-03-01", "2026-04-30", {"2026-03-09"}},
     {"FirstFridayBeforeAOneTimeEvent", target("03/04/26", "        ", EventType::NonRepeating),
@@ -187,10 +197,10 @@ TEST_P(LinkedSelection, CountsFromTheReferencedEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkedSelection, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(DanglingLink, IsReportedOnceRepairedAndThenTheRuleAppliesAlone) {
-    EventFields fields = linked("d 001000", 999);
+    EventFields fields = linked(every_days(1), 999);
     fields.description = "Follows a lost event";
     std::vector<EventRecord> events{make_event(fields)};
     RecordingObserver observer;
@@ -204,7 +214,7 @@ TEST(DanglingLink, IsReportedOnceRepairedAndThenTheRuleAppliesAlone) {
 }
 
 TEST(DanglingLink, EasterNeverDangles) {
-    std::vector<EventRecord> events{make_event(linked("d 000000", kEaster))};
+    std::vector<EventRecord> events{make_event(linked(every_days(0), kEaster))};
     RecordingObserver observer;
     OccurrenceSources sources(events, {}, kCentury, observer);
     EXPECT_EQ(occurs_on(events[0], date("2026-04-05"), sources), Occurrence::Occurs);
@@ -212,7 +222,7 @@ TEST(DanglingLink, EasterNeverDangles) {
 }
 
 TEST(StoredYears, TakeTheCenturyOfTheParameter) {
-    std::vector<EventRecord> events{make_event(rule("03/15/95", "y 000000"))};
+    std::vector<EventRecord> events{make_event(rule("03/15/95", yearly()))};
     RecordingObserver observer;
     OccurrenceSources in_1900(events, {}, 1900, observer);
     EXPECT_EQ(occurs_on(events[0], date("1996-03-15"), in_1900), Occurrence::Occurs);
@@ -262,7 +272,7 @@ const RescheduleCase kReschedules[] = {
 class Rescheduled : public ::testing::TestWithParam<RescheduleCase> {};
 
 TEST_P(Rescheduled, CountsOnTheseDays) {
-    EventFields fields = rule("03/03/26", "d 007000");
+    EventFields fields = rule("03/03/26", every_weeks(1));
     fields.number = 5;
     std::vector<EventRecord> events{make_event(fields)};
     RecordingObserver observer;
@@ -277,7 +287,7 @@ TEST_P(Rescheduled, CountsOnTheseDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Rescheduled, ::testing::ValuesIn(kReschedules),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 
 // Numbers are found in small and in large files, dense or far apart, and the

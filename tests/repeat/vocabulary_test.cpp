@@ -29,6 +29,9 @@ TEST(WordMatches, ComparesLeadingCharactersWithoutCase) {
         EXPECT_EQ(word_matches(c.typed, c.word, c.compared), c.matches) << c.typed << " / " << c.word;
 }
 
+constexpr auto En = Language::English, Fr = Language::French, Es = Language::Spanish,
+               De = Language::German;
+
 // Every word of each language's list, typed alone, in full and cut to the
 // characters that must match, gives the block of its entry: units completed
 // (days count 1, weeks 7 days, fortnights 14 days, workdays of the month),
@@ -40,8 +43,6 @@ TEST(RepeatVocabulary, EachWordGivesTheBlockOfItsEntry) {
         std::string_view full, shortest;
         std::string_view block;
     };
-    constexpr auto En = Language::English, Fr = Language::French, Es = Language::Spanish,
-                   De = Language::German;
     const Case cases[] = {
         {En, "days", "da", "d 001000"},          {En, "workdays", "work", "kh000000"},
         {En, "weekly", "wee", "d 007000"},       {En, "month", "mont", "h 000000"},

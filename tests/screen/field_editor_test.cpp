@@ -57,16 +57,14 @@ protected:
     FieldExit edit(std::string& text, int width, const std::vector<Input>& keys,
                    const FieldOptions& options = {}) {
         for (const Input& input : keys) terminal.push(input);
-        const FieldExit exit = calget(ui, text, width, kRow, kCol, options);
+        const FieldExit exit = edit_field(ui, text, width, kRow, kCol, options);
         EXPECT_EQ(terminal.pending(), 0u) << "the edit ended before its last key";
         return exit;
     }
 
     // The characters of the field as they stand on a screen.
     static std::string field(const platform::CellScreen& cells, int width) {
-        std::string out;
-        for (int i = 0; i < width; ++i) out += static_cast<char>(cells.at(kScreenRow, kTextCol + i).ch);
-        return out;
+        return testing::chars(cells, kScreenRow, kTextCol, width);
     }
 
     SystemParameters parameters;
@@ -143,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"InsertInTheMiddle", "abc", 5, {kRight, kIns, key('X'), key('Y'), kEnter}, "aXYbc", 13, 4},
         EditCase{"InsOffAgainOverwrites", "abc", 3, {kIns, kIns, key('X'), kEnter}, "Xbc", 13, 2},
         EditCase{"InsertIntoFullFieldIsRefused", "abcd", 4, {kIns, key('X'), kEnter}, "abcd", 13, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(FieldEditor, DrawsBracketsAndTextInTheWindowColour) {
     std::string text = "abc";

@@ -182,7 +182,7 @@ TEST_F(PrinterSetup, KeysThatActElsewhereDropTheTypedString) {
     EXPECT_EQ(string_field(epson(), 77), "xyz");
 }
 
-TEST_F(PrinterSetup, NumbersSizesMpmAndTabLogic) {
+TEST_F(PrinterSetup, NumbersSizesFilterModeAndTabLogic) {
     edit_epson();
     for (int i = 0; i < 16; ++i) key(scan::kDown);
     terminal.push_text("5");  // first tab: 5, then through the series
@@ -304,7 +304,7 @@ TEST_F(PrinterSetup, BoxCodeBelow32IsRefused) {
 
 TEST_F(PrinterSetup, OlderDriverPickedWithF2IsConvertedCheckedAndSaved) {
     std::array<std::uint8_t, OlderPrintDriver::kSize> older{};
-    older[4] = 1;  // MPM status
+    older[4] = 1;  // printer filter mode
     const std::string description = "Old one";
     std::copy(description.begin(), description.end(), older.begin() + 10);
     older[46] = 0x0E;  // Double Width

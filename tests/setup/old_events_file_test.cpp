@@ -123,7 +123,7 @@ TEST(OldEventsFile, NextNumberLiesAboveEveryConvertedNumber) {
             convert_old_events_file(old_file(300, std::vector<OldEvent>(count, kDentist), {}));
         ASSERT_EQ(file.status, OldFileStatus::Converted);
         EXPECT_EQ(file.events.back().event_number(), count);
-        EXPECT_EQ(file.header.currurec(), std::max(1000, count + 1)) << count;
+        EXPECT_EQ(file.header.next_event_number(), std::max(1000, count + 1)) << count;
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "support/app_fixture.h"
+#include "support/cells.h"
 #include "platform/files.h"
 #include "shell/date_moves.h"
 
@@ -26,15 +26,6 @@ protected:
     // The screen while the main loop waits for its n-th input.
     const platform::CellScreen& main_screen(std::size_t n = 0) {
         return terminal_.screens_at_waits().at(1 + n);  // the first wait is "Hit any key"
-    }
-    // A stored screen; QV_UPDATE_GOLDEN=1 stores the actual one instead.
-    std::string golden(const std::string& name, const std::string& actual) {
-        const std::string path = std::string(QV_SOURCE_DIR) + "/tests/shell/golden/" + name;
-        if (std::getenv("QV_UPDATE_GOLDEN")) std::ofstream(path) << actual;
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
     // The month title and the highlighted day of a screen.
     std::string panel_title(const platform::CellScreen& s) { return s.row_text(3).substr(0); }
@@ -58,9 +49,7 @@ TEST_F(MainScreen, FreshDataDirectoryGetsDefaultParametersAndTodaysScreen) {
     EXPECT_EQ(chars(startup, 24, 50, 26), "Hit any key to continue...");
 
     const platform::CellScreen& screen = terminal_.screens_at_waits().at(2);
-    const std::string expected = golden("main_2026_03_15.txt", dump(screen));
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(dump(screen), expected);
+    ASSERT_TRUE(testing::same_as_stored(screen, "shell/golden/main_2026_03_15.txt"));
     EXPECT_EQ(chars(screen, 1, 2, 23), "  Sunday  March 15,2026");
     EXPECT_EQ(chars(screen, 1, 55, 6), "26.074");
     EXPECT_FALSE(screen.cursor.visible());
@@ -92,8 +81,7 @@ TEST_F(MainScreen, StoredScreensOfFixedDates) {
         context.run_shell = [] { return 0; };
         QuorvelApp(terminal, std::move(context)).run();
         const platform::CellScreen& screen = terminal.screens_at_waits().at(1);
-        const std::string actual = dump(screen);
-        EXPECT_EQ(actual, golden(d.name, actual)) << d.name;
+        EXPECT_TRUE(testing::same_as_stored(screen, std::string("shell/golden/") + d.name));
 
         // Row 1: the background with the date at column 2, the name at 29,
         // the date stamp at 55 and the clock at 71.

@@ -5,9 +5,12 @@
 
 #include "support/cells.h"
 #include "support/loaded_table.h"
+#include "support/repeat_codes.h"
 
 namespace qv {
 namespace {
+using testing::every_days;
+using testing::no_repeat;
 
 namespace scan = platform::scan;
 namespace ch = platform::ch;
@@ -19,7 +22,7 @@ EventFields at(std::int32_t number, std::string time, std::string description,
                EventType type = EventType::NonRepeating) {
     EventFields fields;
     fields.type = type;
-    fields.codes = type == EventType::NonRepeating ? "  000000" : "d 001000";
+    fields.codes = type == EventType::NonRepeating ? no_repeat() : every_days(1);
     fields.start = "03/16/26";
     fields.start_time = std::move(time);
     fields.number = number;

@@ -9,9 +9,12 @@
 #include "views/computing_screen.h"
 #include "views/event_form.h"
 #include "views/event_list.h"
+#include "support/repeat_codes.h"
 
 namespace qv {
 namespace {
+using testing::every_weeks;
+using testing::no_repeat;
 
 namespace scan = platform::scan;
 namespace ch = platform::ch;
@@ -23,7 +26,7 @@ EventFields event(std::int32_t number, std::string description,
                   EventType type = EventType::NonRepeating) {
     EventFields fields;
     fields.type = type;
-    fields.codes = type == EventType::NonRepeating ? "  000000" : "d 007000";
+    fields.codes = type == EventType::NonRepeating ? no_repeat() : every_weeks(1);
     fields.start = "03/02/26";
     fields.number = number;
     fields.description = std::move(description);
@@ -99,7 +102,7 @@ TEST_F(EventScreensTest, EscapeLeavesTheTableAsItWas) {
     key(ch::kEsc);
     EXPECT_EQ(edit(FormMode::Clone, 0), FormResult::Cancelled);
     EXPECT_EQ(table.event_count(), 1);
-    EXPECT_EQ(table.next_event_number(), header.currurec() + 1);
+    EXPECT_EQ(table.next_event_number(), header.next_event_number() + 1);
 }
 
 TEST_F(EventScreensTest, SaveNeedsADescriptionAndAppendsTheEvent) {

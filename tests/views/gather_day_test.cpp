@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/repeat_codes.h"
+
 #include "support/loaded_table.h"
 
 namespace qv {
+
+using testing::every_days;
+using testing::every_weeks;
+using testing::no_repeat;
 namespace {
 
 using testing::date;
@@ -38,7 +44,7 @@ std::vector<std::string> upcoming_texts(const GatherDay& gather) {
     return out;
 }
 
-EventFields event(std::string description, std::string start, std::string codes = "  000000",
+EventFields event(std::string description, std::string start, std::string codes = no_repeat(),
                   EventType type = EventType::NonRepeating) {
     static std::int32_t next_number = 100;
     EventFields fields;
@@ -98,8 +104,8 @@ TEST_F(Gather, EachTypeGoesToTheDayOrAhead) {
     EventFields deleted = event("Deleted", "03/15/26");
     deleted.type = EventType::DeletedNonRepeating;
     run({event("Today once", "03/15/26"), event("Later once", "03/20/26"),
-         event("Daily", "03/01/26", "d 001000", EventType::Repeating),
-         event("Weekly", "03/03/26", "d 007000", EventType::Repeating),
+         event("Daily", "03/01/26", every_days(1), EventType::Repeating),
+         event("Weekly", "03/03/26", every_weeks(1), EventType::Repeating),
          event("Moved weekend", "01/14/26", "h n00000", EventType::SpecialRepeater), deleted},
         "2026-03-16", GatherMode::TextReport);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily", "0000 Moved weekend"}));
@@ -181,7 +187,7 @@ TEST_P(Slots, CoverTheEventsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Agenda, Slots, ::testing::ValuesIn(kSlots),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A long day in quarter hours holds more than 51 slots; every one is an
 // entry, and no "Out of Control?" is shown for a valid event.
@@ -224,7 +230,7 @@ TEST_F(Gather, DisplayChoicesSelectTheCalendars) {
 
 TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
     const std::vector<EventFields> events_fields{
-        numbered(event("Standup", "03/01/26", "d 001000", EventType::Repeating), 5)};
+        numbered(event("Standup", "03/01/26", every_days(1), EventType::Repeating), 5)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
     run(events_fields, "2026-03-15", GatherMode::DayAgenda, 1, entries);
     EXPECT_TRUE(gather.day_list().empty());
@@ -235,8 +241,8 @@ TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
 // With the day's occurrence deleted or moved away, the next one is upcoming.
 TEST_F(Gather, AnOccurrenceTakenFromTheDayLeavesTheNextOneUpcoming) {
     const std::vector<EventFields> events_fields{
-        numbered(event("Standup", "03/01/26", "d 001000", EventType::Repeating), 5),
-        numbered(timed(event("Review", "03/03/26", "d 007000", EventType::Repeating), "0900"), 6)};
+        numbered(event("Standup", "03/01/26", every_days(1), EventType::Repeating), 5),
+        numbered(timed(event("Review", "03/03/26", every_weeks(1), EventType::Repeating), "0900"), 6)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "00/00/00"),
                                                 make_reschedule(6, "03/10/26", "03/12/26")};
     run(events_fields, "2026-03-10", GatherMode::TextReport, 199, entries);
@@ -247,7 +253,7 @@ TEST_F(Gather, AnOccurrenceTakenFromTheDayLeavesTheNextOneUpcoming) {
 
 TEST_F(Gather, AMovedOccurrenceKeepsItsDurationOnItsNewDay) {
     const std::vector<EventFields> events_fields{numbered(
-        timed(event("Review", "03/03/26", "d 007000", EventType::Repeating), "0900", "1030"), 5)};
+        timed(event("Review", "03/03/26", every_weeks(1), EventType::Repeating), "0900", "1030"), 5)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "03/12/26", "1400")};
     run(events_fields, "2026-03-10", GatherMode::DayAgenda, 1, entries);
     EXPECT_TRUE(gather.day_list().empty());
@@ -280,7 +286,7 @@ class MovedTimes : public Gather, public ::testing::WithParamInterface<MovedTime
 TEST_P(MovedTimes, ComeFromTheEntry) {
     const MovedTimesCase& c = GetParam();
     run({numbered(
-            timed(event("Moved", "03/03/26", "d 007000", EventType::Repeating), c.start, c.end),
+            timed(event("Moved", "03/03/26", every_weeks(1), EventType::Repeating), c.start, c.end),
             5)},
         "2026-03-12", GatherMode::DayAgenda, 1,
         {make_reschedule(5, "03/10/26", "03/12/26", c.new_start, c.new_end)});
@@ -290,10 +296,10 @@ TEST_P(MovedTimes, ComeFromTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MovedTimes, ::testing::ValuesIn(kMovedTimes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(Gather, EntriesNamingNoLiveEventAddNothing) {
-    EventFields gone = numbered(event("Gone", "03/01/26", "d 001000", EventType::Repeating), 6);
+    EventFields gone = numbered(event("Gone", "03/01/26", every_days(1), EventType::Repeating), 6);
     gone.type = EventType::DeletedRepeating;
     run({gone}, "2026-03-12", GatherMode::DayAgenda, 1,
         {make_reschedule(99, "03/10/26", "03/12/26"), make_reschedule(6, "03/10/26", "03/12/26")});
@@ -317,7 +323,7 @@ TEST_F(Gather, EarlyWarningsAndTheLookAheadParameter) {
 }
 
 TEST_F(Gather, ADanglingLinkIsRepairedAndTheEventStillLooksAhead) {
-    EventFields linked = event("Orphan", "03/01/26", "d 002000", EventType::Repeating);
+    EventFields linked = event("Orphan", "03/01/26", every_days(2), EventType::Repeating);
     linked.link = -4242;
     run({linked}, "2026-03-15", GatherMode::TextReport);
     const int changes_after_load = 1;
@@ -395,7 +401,7 @@ TEST_F(Gather, DayLinesCarryTheEntriesAndTheEventsPrintLetters) {
 
 TEST_F(Gather, StoredDatesNeverMatchADayOfAnotherCentury) {
     const std::vector<EventFields> events_fields{
-        numbered(event("Every day", "03/01/26", "d 001000", EventType::Repeating), 5),
+        numbered(event("Every day", "03/01/26", every_days(1), EventType::Repeating), 5),
         event("Once", "03/15/26")};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
     run(events_fields, "2126-03-15", GatherMode::TextReport, 100, entries);
@@ -405,7 +411,7 @@ TEST_F(Gather, StoredDatesNeverMatchADayOfAnotherCentury) {
 // A record changed in place between two gatherings is read again: the rules
 // read on one day are not taken for those of the next.
 TEST_F(Gather, ARecordChangedInPlaceIsReadAgain) {
-    run({event("Daily", "03/01/26", "d 001000", EventType::Repeating)}, "2026-03-15",
+    run({event("Daily", "03/01/26", every_days(1), EventType::Repeating)}, "2026-03-15",
         GatherMode::MonthlyCalendar, 0);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily"}));
     table.events()[0].set_start_date_text("03/20/26");
@@ -439,13 +445,13 @@ TEST_F(Gather, ARunOfCalendarDaysListsWhatEachDayGatheredAloneLists) {
                                 std::to_string(10 + i % 19) + "/" + std::to_string(26 + i % 2);
         events.push_back(make_event(numbered(event("Once " + std::to_string(i), day), 1000 + i)));
     }
-    EventFields after_easter = event("After Easter", "01/01/24", "d 003000", EventType::Repeating);
+    EventFields after_easter = event("After Easter", "01/01/24", every_days(3), EventType::Repeating);
     after_easter.link = kEasterLink;
-    EventFields after_event = event("After Once 3", "01/01/24", "d 002000", EventType::Repeating);
+    EventFields after_event = event("After Once 3", "01/01/24", every_days(2), EventType::Repeating);
     after_event.link = 1003;
-    EventFields before_rule = event("Before Rule 7", "01/01/24", "d 001000", EventType::Repeating);
+    EventFields before_rule = event("Before Rule 7", "01/01/24", every_days(1), EventType::Repeating);
     before_rule.link = -8;
-    EventFields dangling = event("Dangling", "06/01/26", "d 007000", EventType::Repeating);
+    EventFields dangling = event("Dangling", "06/01/26", every_weeks(1), EventType::Repeating);
     dangling.link = 4242;
     for (const EventFields& fields : {after_easter, after_event, before_rule, dangling})
         events.push_back(make_event(fields));

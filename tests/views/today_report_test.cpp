@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "support/loaded_table.h"
+#include "support/repeat_codes.h"
 
 namespace qv {
 namespace {
+using testing::no_repeat;
+using testing::yearly;
 
 using testing::date;
 using testing::EventFields;
@@ -24,7 +27,7 @@ EventFields once(std::string description, std::string start, std::string time = 
     static std::int32_t number = 1;
     EventFields fields;
     fields.type = EventType::NonRepeating;
-    fields.codes = "  000000";
+    fields.codes = no_repeat();
     fields.description = std::move(description);
     fields.start = std::move(start);
     fields.start_time = std::move(time);
@@ -54,7 +57,7 @@ class TodayReport : public testing::LoadedTable {
 const std::vector<EventFields> kWeek{
     once("Dentist", "03/15/26", "0930"),
     once("Team meeting", "03/15/26", "1430"),
-    repeating(once("Mother's birthday", "03/15/20"), "y 000000"),
+    repeating(once("Mother's birthday", "03/15/20"), yearly()),
     once("Tax return", "03/17/26"),
     repeating(once("Easter Sunday", "01/01/26", "0000", "30"), "~ 000000"),
 };
@@ -126,7 +129,7 @@ TEST_F(TodayReport, ADescriptionEndsAtItsNul) {
 TEST_F(TodayReport, YearEndAndLeapDayDates) {
     const std::vector<EventFields> events_fields{
         once("New year", "01/01/27"),
-        repeating(once("Leap", "02/29/24", "0000", "99"), "y 000000")};
+        repeating(once("Leap", "02/29/24", "0000", "99"), yearly())};
     const std::string text = report(events_fields, "2026-12-31");
     EXPECT_NE(text.find("Events for December  31, 2026\n\n"), std::string::npos);
     EXPECT_NE(text.find("Jan 01 [01] " + padded("New year") + "\n"), std::string::npos);

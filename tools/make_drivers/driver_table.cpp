@@ -117,11 +117,11 @@ std::string set_description(PrintDriver& d, const Tokens& tokens) {
     return {};
 }
 
-std::string set_mpm_status(PrintDriver& d, const Tokens& tokens) {
+std::string set_printer_filter_mode(PrintDriver& d, const Tokens& tokens) {
     const std::string w = words(tokens);
-    if (w == "Disabled") d.set_mpm_status(MpmStatus::Disabled);
-    else if (w == "Non-LQ Mode") d.set_mpm_status(MpmStatus::NonLq);
-    else if (w == "LQ Mode") d.set_mpm_status(MpmStatus::Lq);
+    if (w == "Disabled") d.set_printer_filter_mode(PrinterFilterMode::Disabled);
+    else if (w == "Non-LQ Mode") d.set_printer_filter_mode(PrinterFilterMode::NonLq);
+    else if (w == "LQ Mode") d.set_printer_filter_mode(PrinterFilterMode::Lq);
     else return "expected Disabled, Non-LQ Mode or LQ Mode";
     return {};
 }
@@ -178,7 +178,7 @@ const std::map<std::string, Setter>& fields() {
             {"Box Height", number_field(&PrintDriver::set_box_height)},
             {"Normal Width", number_field(&PrintDriver::set_normal_width)},
             {"Compressed Width", number_field(&PrintDriver::set_compressed_width)},
-            {"MPM Status", set_mpm_status},
+            {"MPM Status", set_printer_filter_mode},
             {"Tab Logic", set_tab_logic},
             {"Tab Positions", set_tab_positions},
             {"Box Characters", set_box_characters},

@@ -54,7 +54,7 @@ std::string header_bytes(const HeaderLayout& fields) {
                         le16(fields.special) + le16(fields.reschedules) + le16(fields.version) +
                         le16(fields.size_hint);
     bytes += std::string(8, '\0');
-    bytes += le32(fields.currurec);
+    bytes += le32(fields.next_event_number);
     bytes += std::string(16, '\0');
     return bytes + padded(fields.text, 31, '\0');
 }

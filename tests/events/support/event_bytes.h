@@ -35,7 +35,7 @@ struct HeaderLayout {
     int reschedules = 0;
     int version = 500;
     int size_hint = 0;
-    std::int32_t currurec = 0;
+    std::int32_t next_event_number = 0;
     std::string text;  // NUL-padded to 31 bytes
 };
 

@@ -220,7 +220,7 @@ DecodedEventsFile random_events_file(std::uint32_t seed, int events) {
     file.reschedules.insert(
         file.reschedules.begin() + at,
         RescheduleRecord::in_force(900000, "01/05/26", "00/00/00", "0000", "0000"));
-    file.header.set_currurec(number);
+    file.header.set_next_event_number(number);
     ical::encode_with_counts(file);
     return file;
 }

@@ -1,6 +1,5 @@
 #include "support/app_fixture.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "events/events_table.h"
@@ -32,20 +31,6 @@ int AppFixture::run(std::vector<std::string> arguments) {
     };
     QuorvelApp app(terminal_, std::move(context));
     return app.run();
-}
-
-std::string AppFixture::dump(const platform::CellScreen& screen) {
-    std::string out;
-    for (int row = 0; row < platform::kRows; ++row) {
-        out += screen.row_text(row) + "\n";
-        for (int col = 0; col < platform::kCols; ++col) {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%02x", screen.at(row, col).attr);
-            out += hex;
-        }
-        out += "\n";
-    }
-    return out;
 }
 
 std::string AppFixture::chars(const platform::CellScreen& screen, int row, int col, int length) {

@@ -19,9 +19,6 @@ protected:
     // Runs to the end; the exit status.
     int run(std::vector<std::string> arguments = {});
 
-    // The characters and attributes of a screen, one line of text then one of
-    // attribute hex digits per row.
-    static std::string dump(const platform::CellScreen& screen);
     // The CP437 characters of part of a row.
     static std::string chars(const platform::CellScreen& screen, int row, int col, int length);
 
