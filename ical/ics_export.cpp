@@ -585,8 +585,9 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
     icalcomponent_add_property(master, icalproperty_new_lastmodified(utc_time(settings.stamp)));
 }
 
-std::string Exporter::patched_calendar(std::size_t index, const std::string& old_text) {
-    Component root(icalparser_parse_string(old_text.c_str()));
+std::string Exporter::patched_calendar(std::size_t index, const std::string& old_text,
+                                       std::vector<std::string>& messages) {
+    const Component root = parse_text(old_text, messages);
     icalcomponent* master = nullptr;
     if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
         for (icalcomponent* vevent : vevents_of(root.get()))

@@ -71,17 +71,6 @@ std::optional<std::string> unread_date_property(icalcomponent* vevent) {
     return std::nullopt;
 }
 
-// libical's own message ("icalparser.c:786: Encountered END before BEGIN")
-// without the place in its source.
-std::string libical_message(std::string_view line) {
-    const auto place = line.find(".c:");
-    if (place != std::string_view::npos) {
-        const auto colon = line.find(": ", place + 3);
-        if (colon != std::string_view::npos) line.remove_prefix(colon + 2);
-    }
-    return "libical: " + std::string(line);
-}
-
 std::string stored_time(const icaltimetype& value) {
     if (value.is_date) return std::string(kNoTime);
     return stored_time_text(TimeOfDay{value.hour, value.minute});
@@ -225,11 +214,8 @@ void Reader::read_part(const IcsPart& part) {
         libical_messages_.during([&] { vevent.reset(icalparser_parse_string(part.text.c_str())); });
     const bool readable = vevent && icalcomponent_isa(vevent.get()) == ICAL_VEVENT_COMPONENT;
     const std::string label = readable ? label_of(vevent.get()) : "(a VEVENT libical cannot read)";
-    for (std::size_t begin = 0, end; begin < said.size(); begin = end + 1) {
-        end = std::min(said.find('\n', begin), said.size());
-        if (end > begin)
-            result_.notices.push_back({label, libical_message(said.substr(begin, end - begin))});
-    }
+    for (std::string& message : libical_messages(said))
+        result_.notices.push_back({label, std::move(message)});
     for (const std::string& problem : part.problems) result_.notices.push_back({label, problem});
     if (!readable) {
         result_.refusals.push_back({label, "libical cannot read it"});
@@ -704,6 +690,11 @@ std::string notice_line(const std::string& file, const Refusal& notice) {
            notice.reason;
 }
 
+std::string lost_characters_line(const ImportedEvent& event) {
+    return event.summary_lost + " (stored as " +
+           platform::cp437_to_utf8(trimmed(event.fields.record.description())) + ")";
+}
+
 ImportedCalendar read_ics(std::string_view text, const ImportSettings& settings) {
     quiet_libical();
     ImportedCalendar result;
@@ -730,14 +721,9 @@ ImportedCalendar read_ics(std::string_view text, const ImportSettings& settings)
     for (const std::string& problem : zones.calendar_problems())
         result.notices.push_back({"", problem});
     calendar_text += zones.calendar_lines() + zone_text + "END:VCALENDAR\r\n";
-    Component calendar;
-    const std::string said = platform::ErrorCapture().during(
-        [&] { calendar.reset(icalparser_parse_string(calendar_text.c_str())); });
-    for (std::size_t begin = 0, end; begin < said.size(); begin = end + 1) {
-        end = std::min(said.find('\n', begin), said.size());
-        if (end > begin)
-            result.notices.push_back({"", libical_message(said.substr(begin, end - begin))});
-    }
+    std::vector<std::string> said;
+    Component calendar = parse_text(calendar_text, said);
+    for (std::string& message : said) result.notices.push_back({"", std::move(message)});
     if (calendar && icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT) calendar.reset();
     if (!calendar) calendar.reset(icalcomponent_new_vcalendar());
     Reader reader(settings, result, calendar.get());

@@ -79,4 +79,7 @@ std::optional<std::string> size_problem(std::uint64_t bytes);
 // A notice as this program's line about the file: "FILE: VEVENT "label": text".
 std::string notice_line(const std::string& file, const Refusal& notice);
 
+// An event whose SUMMARY lost characters: "SUMMARY (stored as DESCRIPTION)".
+std::string lost_characters_line(const ImportedEvent& event);
+
 }  // namespace qv::ical

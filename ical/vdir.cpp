@@ -160,12 +160,26 @@ void remove_save_leftovers_in(const std::string& directory) {
     for (const std::string& name : saved) platform::remove_save_leftovers(path_in(directory, name));
 }
 
-// The UID a file's text gives its first VEVENT.
-std::string uid_in(const std::string& text) {
-    Component root(icalparser_parse_string(text.c_str()));
+// The UID a file's text gives its first VEVENT; what libical says of the
+// text goes to `messages`.
+std::string uid_in(const std::string& text, std::vector<std::string>& messages) {
+    const Component root = parse_text(text, messages);
     for (icalcomponent* vevent : vevents_of(root.get()))
         if (const char* uid = icalcomponent_get_uid(vevent)) return uid;
     return {};
+}
+
+// The UID of a file whose events were all refused. What libical says of
+// the whole text goes to `notices` too, unless reading it said it already.
+std::string uid_of_refused(const std::string& path, const std::string& text,
+                           const ImportedCalendar& calendar, std::vector<std::string>& notices) {
+    std::vector<std::string> said;
+    const std::string uid = uid_in(text, said);
+    for (const std::string& message : said)
+        if (std::none_of(calendar.notices.begin(), calendar.notices.end(),
+                         [&](const Refusal& notice) { return notice.reason == message; }))
+            notices.push_back(notice_line(path, {"", message}));
+    return uid;
 }
 
 // A file name from a UID: characters other than letters, digits, '-', '_'
@@ -350,10 +364,13 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
             next[name] = entry;
             continue;
         }
-        std::string uid = entry.uid.empty() && old_text ? uid_in(*old_text) : entry.uid;
+        std::vector<std::string> said;
+        std::string uid = entry.uid.empty() && old_text ? uid_in(*old_text, said) : entry.uid;
         if (uid.empty()) uid = exporter.uid_of(index);
-        const std::string text = old_text ? exporter.patched_calendar(index, *old_text)
+        const std::string text = old_text ? exporter.patched_calendar(index, *old_text, said)
                                           : exporter.event_calendar(index, uid);
+        for (const std::string& message : said)
+            report.notices.push_back(notice_line(path_in(directory, name), {"", message}));
         if (old_text &&
             (*old_text == text || (entry.event_hash.empty() && gives(*old_text, number)))) {
             ++report.unchanged;
@@ -442,6 +459,11 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
             continue;
         }
         ImportedCalendar calendar = read_ics(*text, settings);
+        for (const Refusal& notice : calendar.notices)
+            report.notices.push_back(notice_line(path_in(directory, name), notice));
+        for (const ImportedEvent& event : calendar.events)
+            if (!event.summary_lost.empty())
+                report.characters_lost.push_back(lost_characters_line(event));
         refuse(name, std::move(calendar.refusals));
         if (!calendar.problem.empty()) report.refusals.push_back({name, calendar.problem});
         if (calendar.events.empty()) {
@@ -449,7 +471,9 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
             next[name] = known != state.end()
                              ? FileState{known->second.event_number, hash, known->second.event_hash,
                                          known->second.uid}
-                             : FileState{kRefused, hash, "", uid_in(*text)};
+                             : FileState{kRefused, hash, "",
+                                         uid_of_refused(path_in(directory, name), *text, calendar,
+                                                        report.notices)};
             continue;
         }
         for (std::size_t extra = 1; extra < calendar.events.size(); ++extra)

@@ -44,6 +44,11 @@ struct VdirReport {
     int not_imported = 0;
     std::vector<Refusal> refusals;
     std::vector<std::string> conflicts;  // one line each, the event's name first
+    // What was mended or left out of a file on the way, and libical's
+    // messages: "FILE: VEVENT "label": text" (notice_line).
+    std::vector<std::string> notices;
+    // Summaries with characters a description cannot hold (lost_characters_line).
+    std::vector<std::string> characters_lost;
     std::string problem;                 // the directory could not be read or written
     std::string state_text;              // import: the state to keep once the file is saved
     std::vector<std::pair<std::string, std::string>> written_files;  // export: name, text hash

@@ -480,5 +480,45 @@ TEST_F(VdirSync, ImportingTheSameFileTwiceChangesNothingAndTheUidGoesBackOut) {
     EXPECT_EQ(live_events(), 1);
 }
 
+// What the plain import says of a file, the vdir sync says of its files:
+// lines mended or left out and libical's messages on standard error as this
+// program's own lines naming the file, summaries that lost characters.
+TEST_F(VdirSync, WhatAFileMendedOrLostIsSaidNamingTheFile) {
+    std::string text = one_event("cafe@other", "Caf\xc3\xa9 \xe2\x98\x95 Anna", "20260312T150000");
+    text.insert(text.find("END:VCALENDAR"), "END:VEVENT\r\n");
+    put("cafe.ics", text);
+    // A file refused whole is read for its UID too.
+    std::string cancelled = one_event("gone@other", "Gone", "20260313T150000");
+    cancelled.insert(cancelled.find("END:VEVENT"), "STATUS:CANCELLED\r\n");
+    cancelled.insert(cancelled.find("END:VCALENDAR"), "END:VEVENT\r\n");
+    put("gone.ics", cancelled);
+    testing::internal::CaptureStderr();
+    import_vdir();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(out_.str().find("Refused: gone.ics: Gone: it is cancelled"), std::string::npos);
+    EXPECT_EQ(err_.str(),
+              "qv5ics: " + in_vdir("cafe.ics") + ": line 10: END:VEVENT without its BEGIN\n" +
+                  "qv5ics: " + in_vdir("gone.ics") + ": line 11: END:VEVENT without its BEGIN\n" +
+                  "qv5ics: " + in_vdir("gone.ics") + ": libical: Encountered END before BEGIN\n");
+    platform::remove_file(in_vdir("gone.ics"));
+    EXPECT_NE(
+        out_.str().find(
+            "Characters lost: Caf\xc3\xa9 \xe2\x98\x95 Anna (stored as Caf\xc3\xa9 ? Anna)\n"),
+        std::string::npos)
+        << out_.str();
+    export_vdir();
+
+    // The file changed in place is read whole: libical's words on it are ours too.
+    edit("Caf", [](EventRecord& record) { record.set_start_time_text("1700"); });
+    testing::internal::CaptureStderr();
+    export_vdir();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    EXPECT_EQ(err_.str(),
+              "qv5ics: " + in_vdir("cafe.ics") + ": libical: Encountered END before BEGIN\n")
+        << err_.str();
+    EXPECT_TRUE(has_line(file_text(in_vdir("cafe.ics")), "DTSTART:20260312T170000"));
+}
+
 }  // namespace
 }  // namespace qv::ical
