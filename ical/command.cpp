@@ -322,7 +322,8 @@ int import_locked(const Options& options, const Environment& environment, std::o
     for (std::size_t i = 0; i < calendar.events.size(); ++i) {
         const std::optional<std::int32_t> number = merged.numbers[i];
         const std::string& uid = calendar.events[i].uid;
-        if (number && !uid.empty() && uid != event_uid(*number, file_id)) uids[*number] = uid;
+        if (number && !uid.empty() && uid != event_uid(*number, file_id))
+            uids[*number] = identity_of(calendar.events[i]);
     }
     int cut = 0;
     for (const ImportedEvent& event : calendar.events) cut += event.summary_cut ? 1 : 0;

@@ -194,16 +194,6 @@ icalcomponent* warning_alarm(icalcomponent* vevent) {
     return nullptr;
 }
 
-// A date-time property as written: its value and its zone.
-std::string written_time(icalcomponent* vevent, icalproperty_kind kind) {
-    icalproperty* property = icalcomponent_get_first_property(vevent, kind);
-    if (property == nullptr) return {};
-    const char* value = icalproperty_get_value_as_string(property);
-    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    const char* zone = tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
-    return std::string(zone != nullptr ? zone : "") + ":" + (value != nullptr ? value : "");
-}
-
 // Whether two overriding VEVENTs move the same date to the same times.
 bool same_move(icalcomponent* a, icalcomponent* b) {
     for (const icalproperty_kind kind :
@@ -440,7 +430,8 @@ Exporter::~Exporter() = default;
 std::string Exporter::uid_of(std::size_t index) const {
     const std::int32_t number = state_->originals[index].event_number();
     const auto foreign = state_->settings.foreign_uids.find(number);
-    if (foreign != state_->settings.foreign_uids.end()) return foreign->second;
+    if (foreign != state_->settings.foreign_uids.end() && !is_override_identity(foreign->second))
+        return foreign->second;
     return event_uid(number, state_->settings.file_id);
 }
 

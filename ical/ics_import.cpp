@@ -662,6 +662,7 @@ void Reader::attach_override(icalcomponent* vevent) {
         times_moved_.clear();
         if (!single) return refuse(vevent, reason);
         if (summary.empty()) single->fields.record.set_description(master_record.description());
+        single->recurrence_id = written_time(vevent, ICAL_RECURRENCEID_PROPERTY);
         deleted(result_.events[master->second]);
         result_.events.push_back(std::move(*single));
         return;
@@ -688,6 +689,11 @@ std::optional<std::string> size_problem(std::uint64_t bytes) {
 std::string notice_line(const std::string& file, const Refusal& notice) {
     return file + ": " + (notice.event.empty() ? "" : "VEVENT \"" + notice.event + "\": ") +
            notice.reason;
+}
+
+std::string identity_of(const ImportedEvent& event) {
+    return event.recurrence_id.empty() ? event.uid
+                                       : override_identity(event.uid, event.recurrence_id);
 }
 
 std::string lost_characters_line(const ImportedEvent& event) {

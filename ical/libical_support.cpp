@@ -97,6 +97,15 @@ Component parse_text(const std::string& text, std::vector<std::string>& messages
     return root;
 }
 
+std::string written_time(icalcomponent* component, icalproperty_kind kind) {
+    icalproperty* property = icalcomponent_get_first_property(component, kind);
+    if (property == nullptr) return {};
+    const char* value = icalproperty_get_value_as_string(property);
+    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const char* zone = tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
+    return std::string(zone != nullptr ? zone : "") + ":" + (value != nullptr ? value : "");
+}
+
 std::vector<icalcomponent*> vevents_of(icalcomponent* root) {
     std::vector<icalcomponent*> events;
     if (root == nullptr) return events;

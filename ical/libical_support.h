@@ -49,6 +49,10 @@ std::vector<std::string> libical_messages(std::string_view said);
 // of standard error.
 Component parse_text(const std::string& text, std::vector<std::string>& messages);
 
+// The first date-time property of that kind as written, "<TZID>:<value>";
+// empty without one.
+std::string written_time(icalcomponent* component, icalproperty_kind kind);
+
 // The VEVENT components of a parsed text, whatever wraps them.
 std::vector<icalcomponent*> vevents_of(icalcomponent* root);
 

@@ -70,7 +70,7 @@ MergeReport merge_calendar(DecodedEventsFile& file, const ImportedCalendar& cale
         if (find(number)) number_of_uid.emplace(uid, number);
     const auto known_number = [&](const ImportedEvent& event) -> std::optional<std::int32_t> {
         if (event.uid.empty()) return std::nullopt;
-        const auto found = number_of_uid.find(event.uid);
+        const auto found = number_of_uid.find(identity_of(event));
         if (found == number_of_uid.end()) return std::nullopt;
         return found->second;
     };

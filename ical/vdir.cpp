@@ -523,7 +523,7 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
         bool our_export = false;
         if (!taken_back) {
             const std::int32_t own = event.fields.record.event_number();
-            const auto by_uid = number_of_uid.find(uid);
+            const auto by_uid = number_of_uid.find(identity_of(event));
             our_export =
                 event.own && calendar.file_id == file_id && events.find(own) && !claimed.count(own);
             if (our_export)
@@ -568,7 +568,7 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
         events.rebuild();
         ++report.added;
         claimed.insert(*added);
-        if (!uid.empty() && uid != event_uid(*added, file_id)) uids[*added] = uid;
+        if (!uid.empty() && uid != event_uid(*added, file_id)) uids[*added] = identity_of(event);
         next[name] = FileState{*added, hash, kAsSaved, uid, taken_hash(event)};
         if (taken_back)
             report.conflicts.push_back(

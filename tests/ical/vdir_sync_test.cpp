@@ -480,6 +480,36 @@ TEST_F(VdirSync, ImportingTheSameFileTwiceChangesNothingAndTheUidGoesBackOut) {
     EXPECT_EQ(live_events(), 1);
 }
 
+// A phone's weekly event with one date given a SUMMARY of its own, and one
+// moved to a whole day: each such date is an event of its own here.
+std::string yoga_with_overrides() {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
+           "BEGIN:VEVENT\r\nUID:yoga@phone\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Yoga\r\n"
+           "LOCATION:Studio\r\nDTSTART:20260302T180000\r\nDTEND:20260302T190000\r\n"
+           "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:yoga@phone\r\nDTSTAMP:20260101T000000Z\r\n"
+           "RECURRENCE-ID:20260309T180000\r\nSUMMARY:Yoga in the park\r\nLOCATION:Park\r\n"
+           "DTSTART:20260309T170000\r\nDTEND:20260309T180000\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:yoga@phone\r\nDTSTAMP:20260101T000000Z\r\n"
+           "RECURRENCE-ID:20260316T180000\r\nSUMMARY:Yoga\r\n"
+           "DTSTART;VALUE=DATE:20260317\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+TEST_F(VdirSync, DatesOfTheirOwnImportedTwiceLeaveTheSeriesAndGoOutUnderUidsOfTheirOwn) {
+    const std::string yoga = dir_ + "yoga.ics";
+    std::ofstream(yoga, std::ios::binary) << yoga_with_overrides();
+    ASSERT_EQ(qv5ics({"import", yoga, events()}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("3 taken"), std::string::npos) << out_.str();
+    const platform::Bytes once = *platform::read_file(events());
+    ASSERT_EQ(qv5ics({"import", yoga, events()}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "0 taken (0 of them updated), 3 unchanged, 0 refused\n");
+    EXPECT_EQ(*platform::read_file(events()), once);
+    ASSERT_EQ(qv5ics({"export", events()}), 0);
+    const auto lines = lines_of(out_.str());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "UID:yoga@phone"), 1) << out_.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "BEGIN:VEVENT"), 3) << out_.str();
+}
+
 // What the plain import says of a file, the vdir sync says of its files:
 // lines mended or left out and libical's messages on standard error as this
 // program's own lines naming the file, summaries that lost characters.
