@@ -629,12 +629,14 @@ void Reader::attach_override(icalcomponent* vevent) {
                                      : date_of(local_of(occurrence)),
                reason);
     if (!occurrence_date) return refuse(vevent, reason);
-    const auto known = [&](const std::vector<PlacedReschedule>& entries) {
-        return std::any_of(entries.begin(), entries.end(), [&](const PlacedReschedule& e) {
-            return !e.record.is_removed() && e.record.occurrence_date_text() == *occurrence_date;
-        });
-    };
-    if (known(result_.events[master->second].fields.reschedules)) return;  // came with the event
+    // An entry of the event for that date: a move came with the event (its
+    // own export); a deleted date may be one the override gives a SUMMARY or
+    // a day of its own.
+    const RescheduleRecord* known = nullptr;
+    for (const PlacedReschedule& entry : result_.events[master->second].fields.reschedules)
+        if (!entry.record.is_removed() && entry.record.occurrence_date_text() == *occurrence_date)
+            known = &entry.record;
+    if (known != nullptr && !known->deletes_occurrence()) return;
     const auto deleted = [&](ImportedEvent& event) {
         event.fields.reschedules.push_back(
             {INT32_MAX,
@@ -644,7 +646,7 @@ void Reader::attach_override(icalcomponent* vevent) {
     };
     icalproperty* status = icalcomponent_get_first_property(vevent, ICAL_STATUS_PROPERTY);
     if (status != nullptr && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED)
-        return deleted(result_.events[master->second]);
+        return known != nullptr ? void() : deleted(result_.events[master->second]);
 
     const EventRecord& master_record = result_.events[master->second].fields.record;
     ImportedEvent scratch;  // only the description is wanted here
@@ -663,10 +665,11 @@ void Reader::attach_override(icalcomponent* vevent) {
         if (!single) return refuse(vevent, reason);
         if (summary.empty()) single->fields.record.set_description(master_record.description());
         single->recurrence_id = written_time(vevent, ICAL_RECURRENCEID_PROPERTY);
-        deleted(result_.events[master->second]);
+        if (known == nullptr) deleted(result_.events[master->second]);
         result_.events.push_back(std::move(*single));
         return;
     }
+    if (known != nullptr) return;  // a deleted date stays deleted
     EventRecord moved;
     if (!read_times(vevent, moved, reason)) return refuse(vevent, reason);
     ImportedEvent& event = result_.events[master->second];

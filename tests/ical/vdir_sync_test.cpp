@@ -510,6 +510,65 @@ TEST_F(VdirSync, DatesOfTheirOwnImportedTwiceLeaveTheSeriesAndGoOutUnderUidsOfTh
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "BEGIN:VEVENT"), 3) << out_.str();
 }
 
+TEST_F(VdirSync, DatesOfTheirOwnInAFileAreEventsHereAndGoBackInTheirOverrides) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    EXPECT_NE(out_.str().find("3 added, 0 updated, 0 deleted, 0 refused"), std::string::npos)
+        << out_.str();
+    EXPECT_EQ(live_events(), 3);
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(file_text(in_vdir("yoga.ics")), yoga_with_overrides());
+
+    // The series changed here: its dates of their own stay as the phone wrote them.
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) record.set_start_time_text("1830");
+    });
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    std::string text = file_text(in_vdir("yoga.ics"));
+    for (const char* kept :
+         {"DTSTART:20260302T183000", "LOCATION:Studio", "RECURRENCE-ID:20260309T180000",
+          "SUMMARY:Yoga in the park", "LOCATION:Park", "DTSTART:20260309T170000",
+          "RECURRENCE-ID:20260316T180000", "DTSTART;VALUE=DATE:20260317"})
+        EXPECT_TRUE(has_line(text, kept)) << kept << "\n" << text;
+    EXPECT_EQ(text.find("EXDATE"), std::string::npos) << text;
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 3);
+
+    // A date of its own renamed here goes back in its override; one deleted
+    // here takes its override with it, the date excluded.
+    edit("Yoga in the park",
+         [](EventRecord& record) { record.set_description("Yoga by the lake"); });
+    DecodedEventsFile file = loaded();
+    for (EventRecord& record : file.events)
+        if (record.start_date_text() == "03/17/26") record.set_type(EventType::DeletedNonRepeating);
+    ASSERT_TRUE(platform::write_file_atomic(events(), encode_with_counts(file)));
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    text = file_text(in_vdir("yoga.ics"));
+    for (const char* kept : {"SUMMARY:Yoga by the lake", "LOCATION:Park",
+                             "RECURRENCE-ID:20260309T180000", "EXDATE:20260316T183000"})
+        EXPECT_TRUE(has_line(text, kept)) << kept << "\n" << text;
+    EXPECT_FALSE(has_line(text, "RECURRENCE-ID:20260316T180000")) << text;
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+
+    // The phone drops its date of its own: that event goes here too.
+    const auto park = text.find("BEGIN:VEVENT", text.find("END:VEVENT"));
+    put("yoga.ics", text.substr(0, park) + text.substr(text.find("END:VEVENT", park) + 12));
+    import_vdir();
+    EXPECT_NE(out_.str().find("1 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 1);
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+}
+
 // What the plain import says of a file, the vdir sync says of its files:
 // lines mended or left out and libical's messages on standard error as this
 // program's own lines naming the file, summaries that lost characters.
