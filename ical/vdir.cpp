@@ -706,27 +706,35 @@ class VdirImport {
         next_[name] = std::move(next);
     }
 
-    // Files removed on the other side take their events with them, unless
-    // one of them changed here since.
+    // Files removed on the other side take their events with them, but for
+    // those changed here since: they stay and are sent again.
     void take_removed(const std::set<std::string>& present) {
         for (const auto& [name, entry] : state_) {
             if (present.count(name) != 0) continue;
-            const auto live =
-                std::find_if(entry.numbers.begin(), entry.numbers.end(),
-                             [&](std::int32_t number) { return events_.find(number) != nullptr; });
-            if (live == entry.numbers.end()) continue;
             if (entry.hash == kToBeWritten) {
                 next_[name] = entry;
-            } else if (changed_here(entry, events_)) {
-                report_.conflicts.push_back(
-                    name_of(*events_.find(*live)) +
-                    ": changed here and deleted on the other side; kept here and sent again");
-                next_[name] = FileState{entry.numbers, std::string(kToBeWritten),
-                                        entry.event_hashes, entry.uid, entry.taken};
-            } else {
-                for (const std::int32_t number : entry.numbers)
-                    if (events_.find(number) != nullptr) remove(number);
+                continue;
             }
+            FileState kept{{}, std::string(kToBeWritten), {}, entry.uid, entry.taken};
+            for (std::size_t i = 0; i < entry.numbers.size(); ++i) {
+                const std::int32_t number = entry.numbers[i];
+                const EventRecord* record = events_.find(number);
+                if (record == nullptr) continue;
+                const std::string& agreed = entry.event_hashes[i];
+                if (agreed.empty() || agreed == events_.event_hash(number)) {
+                    remove(number);
+                    continue;
+                }
+                report_.conflicts.push_back(
+                    name_of(*record) +
+                    ": changed here and deleted on the other side; kept here and sent again");
+                // The first event keeps the file; the others get files of their own.
+                if (i == 0) {
+                    kept.numbers.push_back(number);
+                    kept.event_hashes.push_back(agreed);
+                }
+            }
+            if (!kept.numbers.empty()) next_[name] = std::move(kept);
         }
     }
 

@@ -569,6 +569,65 @@ TEST_F(VdirSync, DatesOfTheirOwnInAFileAreEventsHereAndGoBackInTheirOverrides) {
     EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
 }
 
+TEST_F(VdirSync, ASeriesDeletedHereLeavesItsDatesOfTheirOwnInFilesOfTheirOwn) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    export_vdir();
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) record.set_type(EventType::DeletedRepeating);
+    });
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 30), "2 written, 0 unchanged, 1 remo") << out_.str();
+    EXPECT_FALSE(platform::file_exists(in_vdir("yoga.ics")));
+    const auto files = platform::find_files(vdir_, "*.ics");
+    ASSERT_EQ(files.size(), 2u);
+    std::string texts;
+    for (const std::string& name : files) texts += file_text(in_vdir(name));
+    EXPECT_TRUE(has_line(texts, "SUMMARY:Yoga in the park")) << texts;
+    EXPECT_TRUE(has_line(texts, "DTSTART;VALUE=DATE:20260317")) << texts;
+    EXPECT_FALSE(has_line(texts, "UID:yoga@phone")) << texts;
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 2);
+}
+
+TEST_F(VdirSync, ASeriesDeletedThereKeepsHereOnlyWhatChangedHere) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    export_vdir();
+    edit("Yoga in the park", [](EventRecord& record) { record.set_start_time_text("1600"); });
+    platform::remove_file(in_vdir("yoga.ics"));
+    import_vdir();
+    EXPECT_NE(out_.str().find("Conflict: Yoga in the park: changed here and deleted on the other "
+                              "side; kept here and sent again"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 2 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 1);
+    export_vdir();
+    const auto files = platform::find_files(vdir_, "*.ics");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = file_text(in_vdir(files[0]));
+    EXPECT_TRUE(has_line(text, "DTSTART:20260309T160000")) << text;
+    EXPECT_TRUE(has_line(text, "SUMMARY:Yoga in the park")) << text;
+}
+
+TEST_F(VdirSync, TheStateOfTheReleaseBeforeIsReadAsItWas) {
+    put("phone.ics", kPhoneEvent);
+    import_vdir();
+    export_vdir();
+    std::string state = file_text(in_vdir(kVdirStateFile));
+    ASSERT_TRUE(state.starts_with("quorvel-sync 3\n")) << state;
+    state.replace(0, 14, "quorvel-sync 2");
+    std::ofstream(in_vdir(kVdirStateFile), std::ios::binary) << state;
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+    EXPECT_EQ(file_text(in_vdir("phone.ics")), kPhoneEvent);
+    EXPECT_EQ(live_events(), 1);
+}
+
 // What the plain import says of a file, the vdir sync says of its files:
 // lines mended or left out and libical's messages on standard error as this
 // program's own lines naming the file, summaries that lost characters.
