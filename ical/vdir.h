@@ -1,8 +1,10 @@
 // A vdir (one .ics file per event, the layout vdirsyncer syncs with CalDAV
 // servers) kept in step with an events file. A hidden state file in the
-// directory, ".quorvel-sync", remembers for each .ics file the event it
-// stands for, its UID, a hash of its text and a hash of the event as both
-// sides last agreed on it, so that each side tells what changed:
+// directory, ".quorvel-sync", remembers for each .ics file the events it
+// gives (its event, and the dates of their own that another program's
+// overriding VEVENTs give it: events here of their own), its UID, a hash
+// of its text and a hash of each event as both sides last agreed on it, so
+// that each side tells what changed:
 //
 //   import  takes added files as new events (or as the event they already
 //           are here), changed files over their events, and deletes the
