@@ -606,8 +606,9 @@ class VdirImport {
             events_.find(known->second.numbers[0]) != nullptr)
             take_changed(name, hash, known->second, calendar, *text);
         else
-            take_new(name, hash, calendar, *text,
-                     known != state_.end() && !known->second.numbers.empty());
+            take_new(
+                name, hash, calendar, *text,
+                known != state_.end() && !known->second.numbers.empty() ? &known->second : nullptr);
     }
 
     // A file of events here that the other side changed: taken over them,
@@ -664,20 +665,36 @@ class VdirImport {
     // a file whose first event was deleted here and that the other side
     // changed: taken back.
     void take_new(const std::string& name, const std::string& hash,
-                  const ImportedCalendar& calendar, const std::string& text, bool taken_back) {
+                  const ImportedCalendar& calendar, const std::string& text,
+                  const FileState* taken_back) {
         FileState next{{}, hash, {}, calendar.events[0].uid, taken_hash(calendar.events)};
+        // Of a file taken back, its other events that live here are those it names.
+        std::vector<std::optional<std::int32_t>> named(calendar.events.size());
+        if (taken_back != nullptr) {
+            named = numbers_of(calendar.events, taken_back->numbers, uids_);
+            named[0].reset();
+            for (auto& number : named)
+                if (number && events_.find(*number) == nullptr) number.reset();
+        }
         for (std::size_t i = 0; i < calendar.events.size(); ++i) {
             const ImportedEvent& event = calendar.events[i];
+            if (named[i]) {
+                next.numbers.push_back(*named[i]);
+                next.event_hashes.push_back(
+                    take_named(name, calendar, i, *named[i], *taken_back, text));
+                continue;
+            }
             bool our_export = false;
-            const auto number =
-                taken_back && i == 0 ? std::nullopt : found_here(event, calendar, our_export);
+            const auto number = taken_back != nullptr && i == 0
+                                    ? std::nullopt
+                                    : found_here(event, calendar, our_export);
             if (!number) {
                 const auto added = add(name, calendar, i);
                 if (!added && i == 0) break;  // the first refused: so is the file
                 if (!added) continue;
                 next.numbers.push_back(*added);
                 next.event_hashes.emplace_back(kAsSaved);
-                if (taken_back && i == 0)
+                if (taken_back != nullptr && i == 0)
                     report_.conflicts.push_back(label_of(event) +
                                                 ": deleted here and changed on the other side; "
                                                 "taken back as the other side has it");
@@ -703,7 +720,36 @@ class VdirImport {
             }
         }
         if (next.numbers.empty()) next.taken.clear();
+        // Dates of their own the other side no longer has go, unless changed here.
+        for (std::size_t n = 1; taken_back != nullptr && n < taken_back->numbers.size(); ++n) {
+            const std::int32_t number = taken_back->numbers[n];
+            if (std::find(next.numbers.begin(), next.numbers.end(), number) == next.numbers.end() &&
+                events_.find(number) != nullptr && !changed_since(*taken_back, n))
+                remove(number);
+        }
         next_[name] = std::move(next);
+    }
+
+    bool changed_since(const FileState& entry, std::size_t n) const {
+        const std::string& agreed = entry.event_hashes[n];
+        return !agreed.empty() && agreed != events_.event_hash(entry.numbers[n]);
+    }
+
+    // An event of a file taken back that lives here: the other side's
+    // version, unless it changed here too; the event hash to keep.
+    std::string take_named(const std::string& name, const ImportedCalendar& calendar, std::size_t i,
+                           std::int32_t number, const FileState& entry, const std::string& text) {
+        const ImportedEvent& event = calendar.events[i];
+        if (events_.gives(event, number)) return std::string(kAsSaved);
+        const auto at = std::find(entry.numbers.begin(), entry.numbers.end(), number);
+        if (!changed_since(entry, static_cast<std::size_t>(at - entry.numbers.begin()))) {
+            update(calendar, i, number);
+            return std::string(kAsSaved);
+        }
+        std::string problem;
+        const auto kept = keep_conflict(directory_, name, text, problem);
+        report_.conflicts.push_back(conflict_line(*events_.find(number), kept, problem));
+        return hash_as(event, number);
     }
 
     // Files removed on the other side take their events with them, but for

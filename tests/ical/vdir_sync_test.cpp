@@ -591,6 +591,28 @@ TEST_F(VdirSync, ASeriesDeletedHereLeavesItsDatesOfTheirOwnInFilesOfTheirOwn) {
     EXPECT_EQ(live_events(), 2);
 }
 
+TEST_F(VdirSync, ASeriesDeletedHereAndChangedThereComesBackWithoutDoublingItsDates) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    export_vdir();
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) record.set_type(EventType::DeletedRepeating);
+    });
+    std::string changed = yoga_with_overrides();
+    changed.replace(changed.find("DTSTART:20260302T180000"), 23, "DTSTART:20260302T181500");
+    put("yoga.ics", changed);
+    import_vdir();
+    EXPECT_NE(out_.str().find("Conflict: Yoga: deleted here and changed on the other side; taken "
+                              "back as the other side has it"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("1 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 3);
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+    EXPECT_EQ(file_text(in_vdir("yoga.ics")), changed);
+}
+
 TEST_F(VdirSync, ASeriesDeletedThereKeepsHereOnlyWhatChangedHere) {
     put("yoga.ics", yoga_with_overrides());
     import_vdir();
