@@ -40,12 +40,14 @@ struct FileState {
     std::string taken;  // hash of the events the file gives; "" none or unknown
 };
 
+using SyncState = std::map<std::string, FileState>;  // by file name
+
+// A list of the state, with commas.
 std::string joined(const std::vector<std::string>& items) {
     std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i > 0 ? "," : "") + items[i];
     return text;
 }
-using SyncState = std::map<std::string, FileState>;  // by file name
 
 std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
     for (const char c : bytes) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
@@ -86,10 +88,9 @@ std::string taken_hash(const ImportedEvent& event) { return hash_as(event, 0); }
 
 // Of every event a file gives, in its order.
 std::string taken_hash(const std::vector<ImportedEvent>& events) {
-    std::string hashes;
-    for (const ImportedEvent& event : events)
-        hashes += (hashes.empty() ? "" : ",") + taken_hash(event);
-    return hashes;
+    std::vector<std::string> hashes;
+    for (const ImportedEvent& event : events) hashes.push_back(taken_hash(event));
+    return joined(hashes);
 }
 
 std::string taken_hash(const std::string& text, int century) {
@@ -154,10 +155,9 @@ SyncState read_state(const std::string& directory) {
 std::string state_text(const SyncState& state) {
     std::string text = std::string(kStateHeading) + "\n";
     for (const auto& [name, file] : state) {
-        std::string numbers;
-        for (const std::int32_t number : file.numbers)
-            numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
-        text += name + "\t" + (numbers.empty() ? std::string(kRefused) : numbers) + "\t" +
+        std::vector<std::string> numbers;
+        for (const std::int32_t number : file.numbers) numbers.push_back(std::to_string(number));
+        text += name + "\t" + (numbers.empty() ? std::string(kRefused) : joined(numbers)) + "\t" +
                 file.hash + "\t" + joined(file.event_hashes) + "\t" + file.uid + "\t" + file.taken +
                 "\n";
     }
@@ -361,13 +361,17 @@ std::vector<std::string> event_hashes(const EventsIndex& events,
     return hashes;
 }
 
-// Whether an event of the file changed here (or was deleted) since both
+// Whether the file's event at `n` changed here (or was deleted) since both
 // sides last agreed on it.
+bool changed_since(const FileState& file, std::size_t n, const EventsIndex& events) {
+    const std::string& agreed = file.event_hashes[n];
+    return !agreed.empty() && agreed != events.event_hash(file.numbers[n]);
+}
+
+// Whether one of the file's events did.
 bool changed_here(const FileState& file, const EventsIndex& events) {
-    for (std::size_t i = 0; i < file.numbers.size(); ++i)
-        if (!file.event_hashes[i].empty() &&
-            file.event_hashes[i] != events.event_hash(file.numbers[i]))
-            return true;
+    for (std::size_t n = 0; n < file.numbers.size(); ++n)
+        if (changed_since(file, n, events)) return true;
     return false;
 }
 
@@ -724,15 +728,10 @@ class VdirImport {
         for (std::size_t n = 1; taken_back != nullptr && n < taken_back->numbers.size(); ++n) {
             const std::int32_t number = taken_back->numbers[n];
             if (std::find(next.numbers.begin(), next.numbers.end(), number) == next.numbers.end() &&
-                events_.find(number) != nullptr && !changed_since(*taken_back, n))
+                events_.find(number) != nullptr && !changed_since(*taken_back, n, events_))
                 remove(number);
         }
         next_[name] = std::move(next);
-    }
-
-    bool changed_since(const FileState& entry, std::size_t n) const {
-        const std::string& agreed = entry.event_hashes[n];
-        return !agreed.empty() && agreed != events_.event_hash(entry.numbers[n]);
     }
 
     // An event of a file taken back that lives here: the other side's
@@ -742,7 +741,7 @@ class VdirImport {
         const ImportedEvent& event = calendar.events[i];
         if (events_.gives(event, number)) return std::string(kAsSaved);
         const auto at = std::find(entry.numbers.begin(), entry.numbers.end(), number);
-        if (!changed_since(entry, static_cast<std::size_t>(at - entry.numbers.begin()))) {
+        if (!changed_since(entry, static_cast<std::size_t>(at - entry.numbers.begin()), events_)) {
             update(calendar, i, number);
             return std::string(kAsSaved);
         }
@@ -766,8 +765,7 @@ class VdirImport {
                 const std::int32_t number = entry.numbers[i];
                 const EventRecord* record = events_.find(number);
                 if (record == nullptr) continue;
-                const std::string& agreed = entry.event_hashes[i];
-                if (agreed.empty() || agreed == events_.event_hash(number)) {
+                if (!changed_since(entry, i, events_)) {
                     remove(number);
                     continue;
                 }
@@ -777,7 +775,7 @@ class VdirImport {
                 // The first event keeps the file; the others get files of their own.
                 if (i == 0) {
                     kept.numbers.push_back(number);
-                    kept.event_hashes.push_back(agreed);
+                    kept.event_hashes.push_back(entry.event_hashes[i]);
                 }
             }
             if (!kept.numbers.empty()) next_[name] = std::move(kept);
