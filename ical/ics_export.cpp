@@ -640,12 +640,29 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
             moved.push_back(copy);
         }
         // An override of the file that moves a date as one of ours does stays
-        // as it was (with what else it holds); the others go.
+        // as it was (with what else it holds), and so does one whose date the
+        // event never held (its import refused it); the others go.
+        const auto never_held = [&](icalcomponent* vevent) {
+            if (old == nullptr) return false;
+            icalproperty* id = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY);
+            const auto date = stored_date_text(
+                date_of(local_of(icalproperty_get_datetime_with_component(id, vevent))),
+                settings.century);
+            return date &&
+                   std::none_of(old->fields.reschedules.begin(), old->fields.reschedules.end(),
+                                [&](const PlacedReschedule& entry) {
+                                    return !entry.record.is_removed() &&
+                                           entry.record.occurrence_date_text() == *date;
+                                });
+        };
         std::vector<icalcomponent*> old_overrides;
-        for (icalcomponent* vevent : vevents_of(calendar))
-            if (vevent != master && is_override(vevent) &&
-                std::find(held.begin(), held.end(), vevent) == held.end())
+        for (icalcomponent* vevent : vevents_of(calendar)) {
+            const char* vevent_uid = icalcomponent_get_uid(vevent);
+            if (vevent != master && is_override(vevent) && vevent_uid != nullptr &&
+                uid == vevent_uid && std::find(held.begin(), held.end(), vevent) == held.end() &&
+                !never_held(vevent))
                 old_overrides.push_back(vevent);
+        }
         for (icalcomponent* vevent : old_overrides) {
             const auto same = std::find_if(moved.begin(), moved.end(), [&](icalcomponent* ours) {
                 return same_move(vevent, ours);

@@ -606,6 +606,15 @@ class VdirImport {
                           {}, hash, {}, uid_of_refused(path, *text, calendar, report_.notices), ""};
             return;
         }
+        // A file stands for one event, with the dates of their own its overrides give.
+        const std::string uid = calendar.events[0].uid;
+        for (const ImportedEvent& event : calendar.events)
+            if (event.uid != uid)
+                report_.refusals.push_back(
+                    {name + ": " + event.uid,
+                     "a file of the directory holds one event; the first one is taken"});
+        std::erase_if(calendar.events,
+                      [&](const ImportedEvent& event) { return event.uid != uid; });
         if (known != state_.end() && !known->second.numbers.empty() &&
             events_.find(known->second.numbers[0]) != nullptr)
             take_changed(name, hash, known->second, calendar, *text);

@@ -569,6 +569,31 @@ TEST_F(VdirSync, DatesOfTheirOwnInAFileAreEventsHereAndGoBackInTheirOverrides) {
     EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
 }
 
+TEST_F(VdirSync, AnOverrideRefusedHereStaysInItsFileWhenTheSeriesChanges) {
+    std::string text = yoga_with_overrides();
+    const std::string park = "DTSTART:20260309T170000\r\nDTEND:20260309T180000";
+    text.replace(text.find(park), park.size(), "DTSTART:20260309T230000\r\nDTEND:20260310T010000");
+    put("yoga.ics", text);
+    import_vdir();
+    EXPECT_NE(out_.str().find("Refused: yoga.ics: Yoga in the park: it runs past midnight"),
+              std::string::npos)
+        << out_.str();
+    export_vdir();
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) {
+            RepeatBlock block = record.repeat_block();
+            block.set_expiry_text("06/01/26");
+            record.set_repeat_block(block);
+        }
+    });
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    const std::string written = file_text(in_vdir("yoga.ics"));
+    for (const char* kept : {"RECURRENCE-ID:20260309T180000", "SUMMARY:Yoga in the park",
+                             "LOCATION:Park", "DTSTART:20260309T230000"})
+        EXPECT_TRUE(has_line(written, kept)) << kept << "\n" << written;
+}
+
 TEST_F(VdirSync, ASeriesDeletedHereLeavesItsDatesOfTheirOwnInFilesOfTheirOwn) {
     put("yoga.ics", yoga_with_overrides());
     import_vdir();
