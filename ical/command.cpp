@@ -181,11 +181,9 @@ void print_refusals(const std::vector<Refusal>& refusals, std::ostream& out) {
 
 // Each summary with characters a description cannot hold, and what was stored.
 void print_lost_characters(const ImportedCalendar& calendar, std::ostream& out) {
-    for (const ImportedEvent& event : calendar.events) {
-        if (event.summary_lost.empty()) continue;
-        out << "Characters lost: " << event.summary_lost << " (stored as "
-            << shown(event.fields.record.description()) << ")\n";
-    }
+    for (const ImportedEvent& event : calendar.events)
+        if (!event.summary_lost.empty())
+            out << "Characters lost: " << lost_characters_line(event) << "\n";
 }
 
 // Each event taken, with its phrase as the renderer gives it.
@@ -217,6 +215,7 @@ int run_export(const Options& options, const Environment& environment, std::ostr
         VdirReport kept;
         VdirReport& report = vdir_report != nullptr ? *vdir_report : kept;
         report = export_vdir(*file, settings, options.vdir);
+        for (const std::string& notice : report.notices) err << "qv5ics: " << notice << "\n";
         if (!report.problem.empty()) {
             err << "qv5ics: " << report.problem << "\n";
             return 1;
@@ -283,7 +282,10 @@ int import_locked(const Options& options, const Environment& environment, std::o
     };
     if (!options.vdir.empty()) {
         VdirReport report = import_vdir(*file, settings, file_id, uids, options.vdir);
+        for (const std::string& notice : report.notices) err << "qv5ics: " << notice << "\n";
         print_refusals(report.refusals, out);
+        for (const std::string& lost : report.characters_lost)
+            out << "Characters lost: " << lost << "\n";
         if (!report.refusals.empty())
             out << "Refused files stay in " << options.vdir
                 << " as they are and are not read again until they change: change them in the "
@@ -326,7 +328,8 @@ int import_locked(const Options& options, const Environment& environment, std::o
     for (std::size_t i = 0; i < calendar.events.size(); ++i) {
         const std::optional<std::int32_t> number = merged.numbers[i];
         const std::string& uid = calendar.events[i].uid;
-        if (number && !uid.empty() && uid != event_uid(*number, file_id)) uids[*number] = uid;
+        if (number && !uid.empty() && uid != event_uid(*number, file_id))
+            uids[*number] = identity_of(calendar.events[i]);
     }
     int cut = 0;
     for (const ImportedEvent& event : calendar.events) cut += event.summary_cut ? 1 : 0;

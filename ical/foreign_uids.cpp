@@ -17,6 +17,16 @@ std::string text_of(const ForeignUids& uids) {
 
 }  // namespace
 
+constexpr std::string_view kOverrideMark = "\tRECURRENCE-ID ";
+
+std::string override_identity(std::string_view uid, std::string_view recurrence_id) {
+    return std::string(uid) + std::string(kOverrideMark) + std::string(recurrence_id);
+}
+
+bool is_override_identity(std::string_view identity) {
+    return identity.find(kOverrideMark) != std::string_view::npos;
+}
+
 std::string foreign_uids_path(const std::string& events_path) { return events_path + ".uids"; }
 
 ForeignUids read_foreign_uids(const std::string& events_path) {

@@ -9,10 +9,18 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace qv::ical {
 
 using ForeignUids = std::map<std::int32_t, std::string>;  // by event number
+
+// An event made of another program's overriding VEVENT (one date of its
+// event given a SUMMARY or a day of its own) is known by the VEVENT's UID
+// and RECURRENCE-ID, "<UID> TAB RECURRENCE-ID <TZID>:<value>"; it goes out under a
+// UID of its own, its event's being that of the whole series.
+std::string override_identity(std::string_view uid, std::string_view recurrence_id);
+bool is_override_identity(std::string_view identity);
 
 std::string foreign_uids_path(const std::string& events_path);
 

@@ -8,6 +8,7 @@
 #include "ical/field_text.h"
 #include "ical/ics_import.h"
 #include "ical/libical_support.h"
+#include "ical/local_rule.h"
 #include "ical/record_properties.h"
 #include "ical/rule_mapping.h"
 #include "platform/clock.h"
@@ -194,16 +195,6 @@ icalcomponent* warning_alarm(icalcomponent* vevent) {
     return nullptr;
 }
 
-// A date-time property as written: its value and its zone.
-std::string written_time(icalcomponent* vevent, icalproperty_kind kind) {
-    icalproperty* property = icalcomponent_get_first_property(vevent, kind);
-    if (property == nullptr) return {};
-    const char* value = icalproperty_get_value_as_string(property);
-    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    const char* zone = tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
-    return std::string(zone != nullptr ? zone : "") + ":" + (value != nullptr ? value : "");
-}
-
 // Whether two overriding VEVENTs move the same date to the same times.
 bool same_move(icalcomponent* a, icalcomponent* b) {
     for (const icalproperty_kind kind :
@@ -281,7 +272,12 @@ struct Exporter::State {
     icalproperty* dtstamp() const { return icalproperty_new_dtstamp(utc_time(settings.stamp)); }
     void add_event(icalcomponent* calendar, std::size_t index, const std::string& uid);
     void patch_event(icalcomponent* calendar, icalcomponent* master, std::size_t index,
-                     const ImportedEvent* old);
+                     const ImportedCalendar& old);
+    bool patch_date_of_its_own(icalcomponent* calendar, icalcomponent* vevent, std::size_t index,
+                               const ImportedEvent* old);
+    void stamp(icalcomponent* vevent) const;
+    std::optional<std::size_t> live_index(std::int32_t number) const;
+    std::optional<std::int32_t> number_of_identity(const std::string& identity) const;
     void add_dates(icalcomponent* vevent, std::size_t index, const EventTimes& times);
     std::vector<JulianDay> occurrence_days(EventRecord& record, JulianDay from);
     Component new_calendar() const;
@@ -440,7 +436,8 @@ Exporter::~Exporter() = default;
 std::string Exporter::uid_of(std::size_t index) const {
     const std::int32_t number = state_->originals[index].event_number();
     const auto foreign = state_->settings.foreign_uids.find(number);
-    if (foreign != state_->settings.foreign_uids.end()) return foreign->second;
+    if (foreign != state_->settings.foreign_uids.end() && !is_override_identity(foreign->second))
+        return foreign->second;
     return event_uid(number, state_->settings.file_id);
 }
 
@@ -499,8 +496,61 @@ std::string Exporter::event_calendar(std::size_t index, const std::string& uid) 
     return ical_text(calendar.get());
 }
 
+std::optional<std::size_t> Exporter::State::live_index(std::int32_t number) const {
+    for (std::size_t i = 0; i < originals.size(); ++i)
+        if (originals[i].is_live() && originals[i].event_number() == number) return i;
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> Exporter::State::number_of_identity(const std::string& identity) const {
+    for (const auto& [number, known] : settings.foreign_uids)
+        if (known == identity) return number;
+    return std::nullopt;
+}
+
+// SEQUENCE up, DTSTAMP and LAST-MODIFIED the time of the export.
+void Exporter::State::stamp(icalcomponent* vevent) const {
+    const int sequence = icalcomponent_get_sequence(vevent);
+    icalcomponent_set_sequence(vevent, sequence > 0 ? sequence + 1 : 1);
+    remove_properties(vevent, ICAL_DTSTAMP_PROPERTY);
+    icalcomponent_add_property(vevent, dtstamp());
+    remove_properties(vevent, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(vevent, icalproperty_new_lastmodified(utc_time(settings.stamp)));
+}
+
+// The overriding VEVENT of another program that is the event at `index`
+// here (a date of the series with a SUMMARY or a day of its own): its
+// SUMMARY, start and end as the event has them, the rest as it was. False
+// when an override cannot hold the event (it repeats here).
+bool Exporter::State::patch_date_of_its_own(icalcomponent* calendar, icalcomponent* vevent,
+                                            std::size_t index, const ImportedEvent* old) {
+    const EventRecord& record = originals[index];
+    if (record.is_repeating()) return false;
+    if (old != nullptr) {
+        EventRecord as_written = old->fields.record;
+        as_written.set_event_number(record.event_number());
+        if (as_written == record) return true;
+    }
+    const Component fresh_calendar(icalcomponent_new_vcalendar());
+    add_event(fresh_calendar.get(), index, "");
+    icalcomponent* fresh = vevents_of(fresh_calendar.get()).front();
+    if (old == nullptr || old->fields.record.description() != record.description())
+        replace_properties(vevent, fresh, ICAL_SUMMARY_PROPERTY, TimeStyle());
+    if (old == nullptr || !same_dates(old->fields.record, record)) {
+        const TimeStyle style = TimeStyle::of(calendar, vevent);
+        for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY})
+            replace_properties(vevent, fresh, kind, style);
+        remove_properties(vevent, ICAL_DURATION_PROPERTY);
+    }
+    stamp(vevent);
+    return true;
+}
+
 void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master, std::size_t index,
-                                  const ImportedEvent* old) {
+                                  const ImportedCalendar& old_calendar) {
+    const ImportedEvent* old = nullptr;
+    for (const ImportedEvent& event : old_calendar.events)
+        if (event.recurrence_id.empty() && old == nullptr) old = &event;
     const EventRecord& record = originals[index];
     const std::int32_t number = record.event_number();
     const char* uid_text = icalcomponent_get_uid(master);
@@ -521,6 +571,40 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
     for (const RescheduleRecord& entry : reschedules)
         if (entry.event_number() == number) entries.push_back(&entry);
 
+    // The other program's dates of their own that are events here stay as
+    // they are, changed as their events are; those deleted here go, their
+    // dates excluded again.
+    std::vector<icalcomponent*> held;
+    bool dropped = false;
+    for (icalcomponent* vevent : vevents_of(calendar)) {
+        if (vevent == master || !is_override(vevent)) continue;
+        const char* vevent_uid = icalcomponent_get_uid(vevent);
+        if (vevent_uid == nullptr || uid != vevent_uid) continue;
+        const std::string recurrence_id = written_time(vevent, ICAL_RECURRENCEID_PROPERTY);
+        const auto number = number_of_identity(override_identity(uid, recurrence_id));
+        if (!number) continue;
+        const ImportedEvent* as_written = nullptr;
+        for (const ImportedEvent& event : old_calendar.events)
+            if (event.recurrence_id == recurrence_id) as_written = &event;
+        const auto its_index = live_index(*number);
+        if (its_index && patch_date_of_its_own(calendar, vevent, *its_index, as_written)) {
+            held.push_back(vevent);
+        } else {
+            icalcomponent_remove_component(calendar, vevent);
+            icalcomponent_free(vevent);
+            dropped = true;
+        }
+    }
+    const auto held_date = [&](icalproperty* exdate) {
+        const Date excluded =
+            date_of(local_of(icalproperty_get_datetime_with_component(exdate, master)));
+        return std::any_of(held.begin(), held.end(), [&](icalcomponent* vevent) {
+            icalproperty* id = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY);
+            return date_of(local_of(icalproperty_get_datetime_with_component(id, vevent))) ==
+                   excluded;
+        });
+    };
+
     const EventRecord* before = old != nullptr ? &old->fields.record : nullptr;
     const TimeStyle style = TimeStyle::of(calendar, master);
     const TimeStyle local;
@@ -534,8 +618,17 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
         remove_properties(master, ICAL_DURATION_PROPERTY);
         remove_properties(master, ICAL_EXRULE_PROPERTY);
     }
-    if (dates_changed || !same_entries(old->fields.reschedules, entries, number)) {
+    if (dates_changed || dropped || !same_entries(old->fields.reschedules, entries, number)) {
         replace_properties(master, fresh, ICAL_EXDATE_PROPERTY, style);
+        std::vector<icalproperty*> excluded_held;
+        for (icalproperty* exdate = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY);
+             exdate != nullptr;
+             exdate = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
+            if (held_date(exdate)) excluded_held.push_back(exdate);
+        for (icalproperty* exdate : excluded_held) {
+            icalcomponent_remove_property(master, exdate);
+            icalproperty_free(exdate);
+        }
         std::vector<icalcomponent*> moved;  // ours, in the file's style
         for (icalcomponent* vevent : fresh_overrides) {
             icalcomponent* copy = icalcomponent_new_clone(vevent);
@@ -547,10 +640,29 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
             moved.push_back(copy);
         }
         // An override of the file that moves a date as one of ours does stays
-        // as it was (with what else it holds); the others go.
+        // as it was (with what else it holds), and so does one whose date the
+        // event never held (its import refused it); the others go.
+        const auto never_held = [&](icalcomponent* vevent) {
+            if (old == nullptr) return false;
+            icalproperty* id = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY);
+            const auto date = stored_date_text(
+                date_of(local_of(icalproperty_get_datetime_with_component(id, vevent))),
+                settings.century);
+            return date &&
+                   std::none_of(old->fields.reschedules.begin(), old->fields.reschedules.end(),
+                                [&](const PlacedReschedule& entry) {
+                                    return !entry.record.is_removed() &&
+                                           entry.record.occurrence_date_text() == *date;
+                                });
+        };
         std::vector<icalcomponent*> old_overrides;
-        for (icalcomponent* vevent : vevents_of(calendar))
-            if (vevent != master && is_override(vevent)) old_overrides.push_back(vevent);
+        for (icalcomponent* vevent : vevents_of(calendar)) {
+            const char* vevent_uid = icalcomponent_get_uid(vevent);
+            if (vevent != master && is_override(vevent) && vevent_uid != nullptr &&
+                uid == vevent_uid && std::find(held.begin(), held.end(), vevent) == held.end() &&
+                !never_held(vevent))
+                old_overrides.push_back(vevent);
+        }
         for (icalcomponent* vevent : old_overrides) {
             const auto same = std::find_if(moved.begin(), moved.end(), [&](icalcomponent* ours) {
                 return same_move(vevent, ours);
@@ -577,16 +689,12 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
             icalcomponent_add_component(master, icalcomponent_new_clone(ours));
     }
     replace_own_x_properties(master, fresh);
-    const int sequence = icalcomponent_get_sequence(master);
-    icalcomponent_set_sequence(master, sequence > 0 ? sequence + 1 : 1);
-    remove_properties(master, ICAL_DTSTAMP_PROPERTY);
-    icalcomponent_add_property(master, dtstamp());
-    remove_properties(master, ICAL_LASTMODIFIED_PROPERTY);
-    icalcomponent_add_property(master, icalproperty_new_lastmodified(utc_time(settings.stamp)));
+    stamp(master);
 }
 
-std::string Exporter::patched_calendar(std::size_t index, const std::string& old_text) {
-    Component root(icalparser_parse_string(old_text.c_str()));
+std::string Exporter::patched_calendar(std::size_t index, const std::string& old_text,
+                                       std::vector<std::string>& messages) {
+    const Component root = parse_text(old_text, messages);
     icalcomponent* master = nullptr;
     if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
         for (icalcomponent* vevent : vevents_of(root.get()))
@@ -594,8 +702,7 @@ std::string Exporter::patched_calendar(std::size_t index, const std::string& old
     if (master == nullptr || icalcomponent_get_uid(master) == nullptr)
         return event_calendar(index, uid_of(index));
     const ImportedCalendar old = read_ics(old_text, ImportSettings{state_->settings.century});
-    state_->patch_event(root.get(), master, index,
-                        old.events.size() == 1 ? &old.events[0] : nullptr);
+    state_->patch_event(root.get(), master, index, old);
     return ical_text(root.get());
 }
 

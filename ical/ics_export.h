@@ -74,8 +74,9 @@ class Exporter {
     // in), its RRULE, RDATE, EXDATE and moved dates, the alarm of its early
     // warning and its X-QUORVEL- fields. Every other property and component
     // stays as it was; SEQUENCE goes up, DTSTAMP and LAST-MODIFIED are the
-    // stamp.
-    std::string patched_calendar(std::size_t index, const std::string& old_text);
+    // stamp. What libical says of the old text goes to `messages`.
+    std::string patched_calendar(std::size_t index, const std::string& old_text,
+                                 std::vector<std::string>& messages);
 
   private:
     struct State;

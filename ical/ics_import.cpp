@@ -71,17 +71,6 @@ std::optional<std::string> unread_date_property(icalcomponent* vevent) {
     return std::nullopt;
 }
 
-// libical's own message ("icalparser.c:786: Encountered END before BEGIN")
-// without the place in its source.
-std::string libical_message(std::string_view line) {
-    const auto place = line.find(".c:");
-    if (place != std::string_view::npos) {
-        const auto colon = line.find(": ", place + 3);
-        if (colon != std::string_view::npos) line.remove_prefix(colon + 2);
-    }
-    return "libical: " + std::string(line);
-}
-
 std::string stored_time(const icaltimetype& value) {
     if (value.is_date) return std::string(kNoTime);
     return stored_time_text(TimeOfDay{value.hour, value.minute});
@@ -225,11 +214,8 @@ void Reader::read_part(const IcsPart& part) {
         libical_messages_.during([&] { vevent.reset(icalparser_parse_string(part.text.c_str())); });
     const bool readable = vevent && icalcomponent_isa(vevent.get()) == ICAL_VEVENT_COMPONENT;
     const std::string label = readable ? label_of(vevent.get()) : "(a VEVENT libical cannot read)";
-    for (std::size_t begin = 0, end; begin < said.size(); begin = end + 1) {
-        end = std::min(said.find('\n', begin), said.size());
-        if (end > begin)
-            result_.notices.push_back({label, libical_message(said.substr(begin, end - begin))});
-    }
+    for (std::string& message : libical_messages(said))
+        result_.notices.push_back({label, std::move(message)});
     for (const std::string& problem : part.problems) result_.notices.push_back({label, problem});
     if (!readable) {
         result_.refusals.push_back({label, "libical cannot read it"});
@@ -643,12 +629,14 @@ void Reader::attach_override(icalcomponent* vevent) {
                                      : date_of(local_of(occurrence)),
                reason);
     if (!occurrence_date) return refuse(vevent, reason);
-    const auto known = [&](const std::vector<PlacedReschedule>& entries) {
-        return std::any_of(entries.begin(), entries.end(), [&](const PlacedReschedule& e) {
-            return !e.record.is_removed() && e.record.occurrence_date_text() == *occurrence_date;
-        });
-    };
-    if (known(result_.events[master->second].fields.reschedules)) return;  // came with the event
+    // An entry of the event for that date: a move came with the event (its
+    // own export); a deleted date may be one the override gives a SUMMARY or
+    // a day of its own.
+    const RescheduleRecord* known = nullptr;
+    for (const PlacedReschedule& entry : result_.events[master->second].fields.reschedules)
+        if (!entry.record.is_removed() && entry.record.occurrence_date_text() == *occurrence_date)
+            known = &entry.record;
+    if (known != nullptr && !known->deletes_occurrence()) return;
     const auto deleted = [&](ImportedEvent& event) {
         event.fields.reschedules.push_back(
             {INT32_MAX,
@@ -658,7 +646,7 @@ void Reader::attach_override(icalcomponent* vevent) {
     };
     icalproperty* status = icalcomponent_get_first_property(vevent, ICAL_STATUS_PROPERTY);
     if (status != nullptr && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED)
-        return deleted(result_.events[master->second]);
+        return known != nullptr ? void() : deleted(result_.events[master->second]);
 
     const EventRecord& master_record = result_.events[master->second].fields.record;
     ImportedEvent scratch;  // only the description is wanted here
@@ -676,10 +664,12 @@ void Reader::attach_override(icalcomponent* vevent) {
         times_moved_.clear();
         if (!single) return refuse(vevent, reason);
         if (summary.empty()) single->fields.record.set_description(master_record.description());
-        deleted(result_.events[master->second]);
+        single->recurrence_id = written_time(vevent, ICAL_RECURRENCEID_PROPERTY);
+        if (known == nullptr) deleted(result_.events[master->second]);
         result_.events.push_back(std::move(*single));
         return;
     }
+    if (known != nullptr) return;  // a deleted date stays deleted
     EventRecord moved;
     if (!read_times(vevent, moved, reason)) return refuse(vevent, reason);
     ImportedEvent& event = result_.events[master->second];
@@ -702,6 +692,16 @@ std::optional<std::string> size_problem(std::uint64_t bytes) {
 std::string notice_line(const std::string& file, const Refusal& notice) {
     return file + ": " + (notice.event.empty() ? "" : "VEVENT \"" + notice.event + "\": ") +
            notice.reason;
+}
+
+std::string identity_of(const ImportedEvent& event) {
+    return event.recurrence_id.empty() ? event.uid
+                                       : override_identity(event.uid, event.recurrence_id);
+}
+
+std::string lost_characters_line(const ImportedEvent& event) {
+    return event.summary_lost + " (stored as " +
+           platform::cp437_to_utf8(trimmed(event.fields.record.description())) + ")";
 }
 
 ImportedCalendar read_ics(std::string_view text, const ImportSettings& settings) {
@@ -730,14 +730,9 @@ ImportedCalendar read_ics(std::string_view text, const ImportSettings& settings)
     for (const std::string& problem : zones.calendar_problems())
         result.notices.push_back({"", problem});
     calendar_text += zones.calendar_lines() + zone_text + "END:VCALENDAR\r\n";
-    Component calendar;
-    const std::string said = platform::ErrorCapture().during(
-        [&] { calendar.reset(icalparser_parse_string(calendar_text.c_str())); });
-    for (std::size_t begin = 0, end; begin < said.size(); begin = end + 1) {
-        end = std::min(said.find('\n', begin), said.size());
-        if (end > begin)
-            result.notices.push_back({"", libical_message(said.substr(begin, end - begin))});
-    }
+    std::vector<std::string> said;
+    Component calendar = parse_text(calendar_text, said);
+    for (std::string& message : said) result.notices.push_back({"", std::move(message)});
     if (calendar && icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT) calendar.reset();
     if (!calendar) calendar.reset(icalcomponent_new_vcalendar());
     Reader reader(settings, result, calendar.get());

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "events/records.h"
+#include "ical/foreign_uids.h"
 #include "ical/record_properties.h"
 
 namespace qv::ical {
@@ -54,7 +55,13 @@ struct ImportedEvent {
     // The SUMMARY, when some of its characters have no place in code page
     // 437 (they are stored as '?'); empty otherwise.
     std::string summary_lost;
+    // Of an event made of an overriding VEVENT: its RECURRENCE-ID as written.
+    std::string recurrence_id;
 };
+
+// What tells the event from every other: its UID, or for one made of an
+// overriding VEVENT, the override's identity (foreign_uids.h).
+std::string identity_of(const ImportedEvent& event);
 
 struct ImportedCalendar {
     std::string problem;  // the text is no iCalendar at all
@@ -78,5 +85,8 @@ std::optional<std::string> size_problem(std::uint64_t bytes);
 
 // A notice as this program's line about the file: "FILE: VEVENT "label": text".
 std::string notice_line(const std::string& file, const Refusal& notice);
+
+// An event whose SUMMARY lost characters: "SUMMARY (stored as DESCRIPTION)".
+std::string lost_characters_line(const ImportedEvent& event);
 
 }  // namespace qv::ical

@@ -1,8 +1,11 @@
 #include "ical/libical_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/error_capture.h"
 
 namespace qv::ical {
 
@@ -68,6 +71,39 @@ std::optional<std::string> x_property_value(icalcomponent* component, std::strin
     auto values = x_property_values(component, name);
     if (values.empty()) return std::nullopt;
     return std::move(values.front());
+}
+
+std::vector<std::string> libical_messages(std::string_view said) {
+    std::vector<std::string> messages;
+    for (std::size_t begin = 0, end; begin < said.size(); begin = end + 1) {
+        end = std::min(said.find('\n', begin), said.size());
+        std::string_view line = said.substr(begin, end - begin);
+        if (line.empty()) continue;
+        const auto place = line.find(".c:");
+        if (place != std::string_view::npos) {
+            const auto colon = line.find(": ", place + 3);
+            if (colon != std::string_view::npos) line.remove_prefix(colon + 2);
+        }
+        messages.push_back("libical: " + std::string(line));
+    }
+    return messages;
+}
+
+Component parse_text(const std::string& text, std::vector<std::string>& messages) {
+    Component root;
+    const std::string said =
+        platform::ErrorCapture().during([&] { root.reset(icalparser_parse_string(text.c_str())); });
+    for (std::string& message : libical_messages(said)) messages.push_back(std::move(message));
+    return root;
+}
+
+std::string written_time(icalcomponent* component, icalproperty_kind kind) {
+    icalproperty* property = icalcomponent_get_first_property(component, kind);
+    if (property == nullptr) return {};
+    const char* value = icalproperty_get_value_as_string(property);
+    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const char* zone = tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
+    return std::string(zone != nullptr ? zone : "") + ":" + (value != nullptr ? value : "");
 }
 
 std::vector<icalcomponent*> vevents_of(icalcomponent* root) {

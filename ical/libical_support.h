@@ -40,6 +40,19 @@ void add_x_property(icalcomponent* component, const char* name, std::string_view
 std::vector<std::string> x_property_values(icalcomponent* component, std::string_view name);
 std::optional<std::string> x_property_value(icalcomponent* component, std::string_view name);
 
+// What libical wrote to standard error, one line each, as this program
+// says it: "libical: Encountered END before BEGIN", without the place in
+// libical's source ("icalparser.c:786: ").
+std::vector<std::string> libical_messages(std::string_view said);
+
+// A whole text parsed by libical, whose messages go to `messages` instead
+// of standard error.
+Component parse_text(const std::string& text, std::vector<std::string>& messages);
+
+// The first date-time property of that kind as written, "<TZID>:<value>";
+// empty without one.
+std::string written_time(icalcomponent* component, icalproperty_kind kind);
+
 // The VEVENT components of a parsed text, whatever wraps them.
 std::vector<icalcomponent*> vevents_of(icalcomponent* root);
 

@@ -14,26 +14,40 @@
 namespace qv::ical {
 namespace {
 
-// The first line of the state file; a state without it is of an earlier
-// release: "<event number> <hash> <file name>" lines, no UIDs, no event hashes.
-constexpr std::string_view kStateHeading = "quorvel-sync 2";
+// The first line of the state file. A state without one is of an earlier
+// release: "<event number> <hash> <file name>" lines, no UIDs, no event
+// hashes; one of the release before ("quorvel-sync 2") names one event per file.
+constexpr std::string_view kStateHeading = "quorvel-sync 3";
+constexpr std::string_view kOneEventHeading = "quorvel-sync 2";
 // The file hash of a file this side still has to write (it was deleted on
 // the other side while its event changed here).
 constexpr std::string_view kToBeWritten = "-";
 // The event hash of an event whose last change here never reached the server.
 constexpr std::string_view kNotSent = "!";
-
-// The event number of a file refused at its hash.
-constexpr std::int32_t kRefused = -1;
+// The event hash of an event this run takes: the saved file's.
+constexpr std::string_view kAsSaved = "=";
+// The event numbers of a file that gives no event (refused at its hash).
+constexpr std::string_view kRefused = "-1";
 
 struct FileState {
-    std::int32_t event_number = kRefused;
-    std::string hash;        // of the file's text
-    std::string event_hash;  // of the event as the events file held it; "" unknown
+    // The events the file gives here: its first VEVENT's first, then those
+    // made of the other program's dates of their own. None: refused.
+    std::vector<std::int32_t> numbers;
+    std::string hash;  // of the file's text
+    // Of each event as the events file held it; "" unknown.
+    std::vector<std::string> event_hashes;
     std::string uid;
-    std::string taken;  // hash of the event the file gives; "" none or unknown
+    std::string taken;  // hash of the events the file gives; "" none or unknown
 };
+
 using SyncState = std::map<std::string, FileState>;  // by file name
+
+// A list of the state, with commas.
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i > 0 ? "," : "") + items[i];
+    return text;
+}
 
 std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
     for (const char c : bytes) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
@@ -72,9 +86,15 @@ std::string hash_as(const ImportedEvent& event, std::int32_t number) {
 // whichever events file numbered it.
 std::string taken_hash(const ImportedEvent& event) { return hash_as(event, 0); }
 
+// Of every event a file gives, in its order.
+std::string taken_hash(const std::vector<ImportedEvent>& events) {
+    std::vector<std::string> hashes;
+    for (const ImportedEvent& event : events) hashes.push_back(taken_hash(event));
+    return joined(hashes);
+}
+
 std::string taken_hash(const std::string& text, int century) {
-    const ImportedCalendar calendar = read_ics(text, ImportSettings{century});
-    return calendar.events.empty() ? std::string() : taken_hash(calendar.events[0]);
+    return taken_hash(read_ics(text, ImportSettings{century}).events);
 }
 
 std::string path_in(const std::string& directory, const std::string& name) {
@@ -97,25 +117,36 @@ std::vector<std::string> fields_of(std::string_view line, char separator) {
     }
 }
 
-// Lines "<file name> TAB <event number> TAB <hash> TAB <event hash> TAB <UID>
-// TAB <hash of what the file gives>".
+FileState file_state(const std::string& numbers, std::string hash, const std::string& event_hashes,
+                     std::string uid, std::string taken) {
+    FileState file{{}, std::move(hash), {}, std::move(uid), std::move(taken)};
+    if (numbers != kRefused)
+        for (const std::string& number : fields_of(numbers, ','))
+            file.numbers.push_back(std::atoi(number.c_str()));
+    file.event_hashes = fields_of(event_hashes, ',');
+    file.event_hashes.resize(file.numbers.size());
+    return file;
+}
+
+// Lines "<file name> TAB <event numbers> TAB <hash> TAB <event hashes> TAB
+// <UID> TAB <hash of what the file gives>", lists with commas.
 SyncState read_state(const std::string& directory) {
     SyncState state;
     const auto text = text_of(path_in(directory, kVdirStateFile));
     if (!text) return state;
     const std::vector<std::string> lines = fields_of(*text, '\n');
-    const bool current = !lines.empty() && lines[0] == kStateHeading;
+    const bool current =
+        !lines.empty() && (lines[0] == kStateHeading || lines[0] == kOneEventHeading);
     for (std::size_t i = current ? 1 : 0; i < lines.size(); ++i) {
         if (current) {
             const auto fields = fields_of(lines[i], '\t');
             if (fields.size() != 6 || fields[0].empty()) continue;
-            state[fields[0]] =
-                FileState{std::atoi(fields[1].c_str()), fields[2], fields[3], fields[4], fields[5]};
+            state[fields[0]] = file_state(fields[1], fields[2], fields[3], fields[4], fields[5]);
         } else {
             const auto fields = fields_of(lines[i], ' ');
             if (fields.size() < 3) continue;
             const auto name = lines[i].substr(fields[0].size() + fields[1].size() + 2);
-            state[name] = FileState{std::atoi(fields[0].c_str()), fields[1], "", ""};
+            state[name] = file_state(fields[0], fields[1], "", "", "");
         }
     }
     return state;
@@ -123,9 +154,13 @@ SyncState read_state(const std::string& directory) {
 
 std::string state_text(const SyncState& state) {
     std::string text = std::string(kStateHeading) + "\n";
-    for (const auto& [name, file] : state)
-        text += name + "\t" + std::to_string(file.event_number) + "\t" + file.hash + "\t" +
-                file.event_hash + "\t" + file.uid + "\t" + file.taken + "\n";
+    for (const auto& [name, file] : state) {
+        std::vector<std::string> numbers;
+        for (const std::int32_t number : file.numbers) numbers.push_back(std::to_string(number));
+        text += name + "\t" + (numbers.empty() ? std::string(kRefused) : joined(numbers)) + "\t" +
+                file.hash + "\t" + joined(file.event_hashes) + "\t" + file.uid + "\t" + file.taken +
+                "\n";
+    }
     return text;
 }
 
@@ -160,12 +195,26 @@ void remove_save_leftovers_in(const std::string& directory) {
     for (const std::string& name : saved) platform::remove_save_leftovers(path_in(directory, name));
 }
 
-// The UID a file's text gives its first VEVENT.
-std::string uid_in(const std::string& text) {
-    Component root(icalparser_parse_string(text.c_str()));
+// The UID a file's text gives its first VEVENT; what libical says of the
+// text goes to `messages`.
+std::string uid_in(const std::string& text, std::vector<std::string>& messages) {
+    const Component root = parse_text(text, messages);
     for (icalcomponent* vevent : vevents_of(root.get()))
         if (const char* uid = icalcomponent_get_uid(vevent)) return uid;
     return {};
+}
+
+// The UID of a file whose events were all refused. What libical says of
+// the whole text goes to `notices` too, unless reading it said it already.
+std::string uid_of_refused(const std::string& path, const std::string& text,
+                           const ImportedCalendar& calendar, std::vector<std::string>& notices) {
+    std::vector<std::string> said;
+    const std::string uid = uid_in(text, said);
+    for (const std::string& message : said)
+        if (std::none_of(calendar.notices.begin(), calendar.notices.end(),
+                         [&](const Refusal& notice) { return notice.reason == message; }))
+            notices.push_back(notice_line(path, {"", message}));
+    return uid;
 }
 
 // A file name from a UID: characters other than letters, digits, '-', '_'
@@ -271,6 +320,593 @@ std::string conflict_line(const EventRecord& record, const std::optional<std::st
                  : "; the other side's version could not be kept (" + problem + ")");
 }
 
+// The number here of each event a file gives, among the events its state
+// names: the first the first, the others by their identity.
+std::vector<std::optional<std::int32_t>> numbers_of(const std::vector<ImportedEvent>& given,
+                                                    const std::vector<std::int32_t>& numbers,
+                                                    const ForeignUids& uids) {
+    std::vector<std::optional<std::int32_t>> found(given.size());
+    for (std::size_t i = 0; i < given.size() && !numbers.empty(); ++i) {
+        if (i == 0) {
+            found[i] = numbers[0];
+            continue;
+        }
+        const std::string identity = identity_of(given[i]);
+        for (std::size_t n = 1; n < numbers.size(); ++n) {
+            const auto known = uids.find(numbers[n]);
+            if (known != uids.end() && known->second == identity) found[i] = numbers[n];
+        }
+    }
+    return found;
+}
+
+// Whether the events of the file are the events of those numbers, all of
+// them, as they stand.
+bool gives_all(const EventsIndex& events, const std::vector<ImportedEvent>& given,
+               const std::vector<std::int32_t>& numbers, const ForeignUids& uids) {
+    if (given.size() != numbers.size() || numbers.empty()) return false;
+    const auto found = numbers_of(given, numbers, uids);
+    std::set<std::int32_t> distinct;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (!found[i] || !events.gives(given[i], *found[i])) return false;
+        distinct.insert(*found[i]);
+    }
+    return distinct.size() == numbers.size();
+}
+
+std::vector<std::string> event_hashes(const EventsIndex& events,
+                                      const std::vector<std::int32_t>& numbers) {
+    std::vector<std::string> hashes;
+    for (const std::int32_t number : numbers) hashes.push_back(events.event_hash(number));
+    return hashes;
+}
+
+// Whether the file's event at `n` changed here (or was deleted) since both
+// sides last agreed on it.
+bool changed_since(const FileState& file, std::size_t n, const EventsIndex& events) {
+    const std::string& agreed = file.event_hashes[n];
+    return !agreed.empty() && agreed != events.event_hash(file.numbers[n]);
+}
+
+// Whether one of the file's events did.
+bool changed_here(const FileState& file, const EventsIndex& events) {
+    for (std::size_t n = 0; n < file.numbers.size(); ++n)
+        if (changed_since(file, n, events)) return true;
+    return false;
+}
+
+// The export of the events to the directory, file by file of the state,
+// then the events no file holds.
+class VdirExport {
+  public:
+    VdirExport(const DecodedEventsFile& file, const ExportSettings& settings,
+               const std::string& directory, VdirReport& report)
+        : file_(file),
+          settings_(settings),
+          directory_(directory),
+          report_(report),
+          state_(read_state(directory)),
+          events_(file),
+          exporter_(file, settings) {
+        for (const std::size_t index : exporter_.exported())
+            index_of_.emplace(file.events[index].event_number(), index);
+    }
+
+    bool run() {
+        find_untaken();
+        for (const auto& [name, entry] : state_)
+            if (!export_known(name, entry)) return false;
+        for (const std::size_t index : exporter_.exported())
+            if (held_.count(file_.events[index].event_number()) == 0 && !export_new(index))
+                return false;
+        count_not_imported();
+        write_state_text(directory_, state_text(next_), report_.problem);
+        return true;
+    }
+
+  private:
+    ImportedCalendar read(const std::string& text) const {
+        return read_ics(text, ImportSettings{settings_.century});
+    }
+    bool gives(const std::string& text, const std::vector<std::int32_t>& numbers) const {
+        return gives_all(events_, read(text).events, numbers, settings_.foreign_uids);
+    }
+
+    void hold(const std::string& name, FileState file) {
+        for (const std::int32_t number : file.numbers) held_.insert(number);
+        next_[name] = std::move(file);
+    }
+
+    bool write(const std::string& name, const std::string& text) {
+        if (platform::write_file_atomic(path_in(directory_, name), text.data(), text.size(),
+                                        &report_.problem)) {
+            ++report_.written;
+            report_.written_files.emplace_back(name, hash_of(text));
+            return true;
+        }
+        report_.problem = path_in(directory_, name) + ": " + report_.problem;
+        return false;
+    }
+
+    // Of the numbers, those the text gives that live here, its first always.
+    std::vector<std::int32_t> held_by(const std::string& text,
+                                      const std::vector<std::int32_t>& numbers) const {
+        const auto found = numbers_of(read(text).events, numbers, settings_.foreign_uids);
+        std::vector<std::int32_t> held{numbers[0]};
+        for (std::size_t n = 1; n < numbers.size(); ++n)
+            if (index_of_.count(numbers[n]) != 0 &&
+                std::find(found.begin(), found.end(), numbers[n]) != found.end())
+                held.push_back(numbers[n]);
+        return held;
+    }
+
+    // A file the state knows: left for the import when the other side
+    // changed it, removed with its first event, written when one of its
+    // events changed here.
+    bool export_known(const std::string& name, const FileState& entry) {
+        const std::string path = path_in(directory_, name);
+        const auto old_text = text_of(path);
+        if (entry.numbers.empty()) {
+            if (old_text) next_[name] = entry;  // refused until it changes
+            return true;
+        }
+        if (old_text && hash_of(*old_text) != entry.hash) {
+            if (gives(*old_text, entry.numbers)) {
+                // Written by a run that ended before it could keep its state.
+                ++report_.unchanged;
+                hold(name, FileState{entry.numbers, hash_of(*old_text),
+                                     event_hashes(events_, entry.numbers), entry.uid,
+                                     taken_hash(*old_text, settings_.century)});
+            } else {
+                hold(name, entry);  // changed on the other side: import takes it first
+            }
+            return true;
+        }
+        const auto first = index_of_.find(entry.numbers[0]);
+        if (first == index_of_.end()) {
+            // Deleted here; its other events, if any, get files of their own.
+            if (old_text) {
+                platform::remove_file(path);
+                ++report_.removed;
+            }
+            return true;
+        }
+        const std::size_t index = first->second;
+        if (old_text &&
+            joined(entry.event_hashes) == joined(event_hashes(events_, entry.numbers))) {
+            ++report_.unchanged;
+            hold(name, entry);
+            return true;
+        }
+        std::vector<std::string> said;
+        std::string uid = entry.uid.empty() && old_text ? uid_in(*old_text, said) : entry.uid;
+        if (uid.empty()) uid = exporter_.uid_of(index);
+        const std::string text = old_text ? exporter_.patched_calendar(index, *old_text, said)
+                                          : exporter_.event_calendar(index, uid);
+        for (const std::string& message : said)
+            report_.notices.push_back(notice_line(path, {"", message}));
+        const std::vector<std::int32_t> numbers =
+            old_text ? held_by(text, entry.numbers) : std::vector<std::int32_t>{entry.numbers[0]};
+        const bool unknown = std::all_of(entry.event_hashes.begin(), entry.event_hashes.end(),
+                                         [](const std::string& hash) { return hash.empty(); });
+        if (old_text && (*old_text == text || (unknown && gives(*old_text, entry.numbers)))) {
+            ++report_.unchanged;
+            hold(name,
+                 FileState{numbers, entry.hash, event_hashes(events_, numbers), uid, entry.taken});
+            return true;
+        }
+        if (!write(name, text)) return false;
+        hold(name, FileState{numbers, hash_of(text), event_hashes(events_, numbers), uid,
+                             taken_hash(text, settings_.century)});
+        return true;
+    }
+
+    // An event no file holds: a file of its own, unless one of that name is
+    // waiting for import.
+    bool export_new(std::size_t index) {
+        const std::int32_t number = file_.events[index].event_number();
+        const std::string uid = exporter_.uid_of(index);
+        const std::string name = file_name_for(uid);
+        if (state_.count(name) != 0 || next_.count(name) != 0) return true;
+        const std::vector<std::int32_t> numbers{number};
+        if (const auto there = text_of(path_in(directory_, name))) {
+            if (gives(*there, numbers)) {
+                ++report_.unchanged;  // written by a run that ended before its state
+                hold(name, FileState{numbers, hash_of(*there), event_hashes(events_, numbers), uid,
+                                     taken_hash(*there, settings_.century)});
+            }
+            return true;  // else import takes it first
+        }
+        if (!untaken_.empty()) {
+            ++report_.held_back;
+            return true;
+        }
+        const std::string text = exporter_.event_calendar(index, uid);
+        if (!write(name, text)) return false;
+        hold(name, FileState{numbers, hash_of(text), event_hashes(events_, numbers), uid,
+                             taken_hash(text, settings_.century)});
+        return true;
+    }
+
+    // Files no import has taken may hold events new here (an import that
+    // ended before it kept its state): those events wait for the import, so
+    // that none gets a second file. A file of this side's own export that a
+    // run wrote before it could keep its state is no such file, nor one that
+    // cannot be read, which no import takes.
+    void find_untaken() {
+        std::set<std::int32_t> filed;
+        for (const auto& [name, entry] : state_) filed.insert(entry.numbers.begin(), entry.numbers.end());
+        for (const std::string& name : ics_files(directory_))
+            if (state_.count(name) == 0 && text_of(path_in(directory_, name))) untaken_.insert(name);
+        for (const std::size_t index : exporter_.exported()) {
+            const std::int32_t number = file_.events[index].event_number();
+            const std::string name = file_name_for(exporter_.uid_of(index));
+            if (filed.count(number) != 0 || untaken_.count(name) == 0) continue;
+            if (const auto there = text_of(path_in(directory_, name)); there && gives(*there, {number}))
+                untaken_.erase(name);
+        }
+    }
+
+    void count_not_imported() {
+        for (const std::string& name : ics_files(directory_)) {
+            const auto known = next_.find(name);
+            const auto text =
+                known == next_.end() ? std::nullopt : text_of(path_in(directory_, name));
+            if (known == next_.end() || (text && hash_of(*text) != known->second.hash))
+                ++report_.not_imported;
+        }
+    }
+
+    const DecodedEventsFile& file_;
+    const ExportSettings& settings_;
+    const std::string& directory_;
+    VdirReport& report_;
+    const SyncState state_;
+    const EventsIndex events_;
+    Exporter exporter_;
+    std::unordered_map<std::int32_t, std::size_t> index_of_;  // live event number -> index
+    SyncState next_;
+    std::set<std::int32_t> held_;  // events a file of next_ holds
+    std::set<std::string> untaken_;  // readable files no import has taken yet
+};
+
+// The import of the directory's files, file by file, then the files
+// removed on the other side.
+class VdirImport {
+  public:
+    VdirImport(DecodedEventsFile& file, const ImportSettings& settings, const std::string& file_id,
+               ForeignUids& uids, const std::string& directory, VdirReport& report)
+        : file_(file),
+          settings_(settings),
+          file_id_(file_id),
+          uids_(uids),
+          directory_(directory),
+          report_(report),
+          state_(read_state(directory)),
+          events_(file) {
+        for (const auto& [name, entry] : state_)
+            claimed_.insert(entry.numbers.begin(), entry.numbers.end());
+        for (const auto& [number, uid] : uids_) number_of_identity_.emplace(uid, number);
+    }
+
+    void run() {
+        const std::vector<std::string> names = ics_files(directory_);
+        for (const std::string& name : names) take_file(name);
+        take_removed(std::set<std::string>(names.begin(), names.end()));
+        keep_saved_hashes();
+        report_.state_text = state_text(next_);
+    }
+
+  private:
+    void take_file(const std::string& name) {
+        const std::string path = path_in(directory_, name);
+        const auto text = text_of(path);
+        const auto known = state_.find(name);
+        if (!text) {
+            report_.refusals.push_back({name, "the file cannot be read"});
+            if (known != state_.end()) next_[name] = known->second;
+            return;
+        }
+        const std::string hash = hash_of(*text);
+        if (known != state_.end() && known->second.hash == hash) {
+            next_[name] = known->second;
+            ++report_.unchanged;
+            return;
+        }
+        ImportedCalendar calendar = read_ics(*text, settings_);
+        for (const Refusal& notice : calendar.notices)
+            report_.notices.push_back(notice_line(path, notice));
+        for (const ImportedEvent& event : calendar.events)
+            if (!event.summary_lost.empty())
+                report_.characters_lost.push_back(lost_characters_line(event));
+        refuse(name, std::move(calendar.refusals));
+        if (!calendar.problem.empty()) report_.refusals.push_back({name, calendar.problem});
+        if (calendar.events.empty()) {
+            // Refused until it changes; the events it stood for stay as they are.
+            next_[name] =
+                known != state_.end()
+                    ? FileState{known->second.numbers, hash, known->second.event_hashes,
+                                known->second.uid, ""}
+                    : FileState{
+                          {}, hash, {}, uid_of_refused(path, *text, calendar, report_.notices), ""};
+            return;
+        }
+        // A file stands for one event, with the dates of their own its overrides give.
+        const std::string uid = calendar.events[0].uid;
+        for (const ImportedEvent& event : calendar.events)
+            if (event.uid != uid)
+                report_.refusals.push_back(
+                    {name + ": " + event.uid,
+                     "a file of the directory holds one event; the first one is taken"});
+        std::erase_if(calendar.events,
+                      [&](const ImportedEvent& event) { return event.uid != uid; });
+        if (known != state_.end() && !known->second.numbers.empty() &&
+            events_.find(known->second.numbers[0]) != nullptr)
+            take_changed(name, hash, known->second, calendar, *text);
+        else
+            take_new(
+                name, hash, calendar, *text,
+                known != state_.end() && !known->second.numbers.empty() ? &known->second : nullptr);
+    }
+
+    // A file of events here that the other side changed: taken over them,
+    // unless they changed here too.
+    void take_changed(const std::string& name, const std::string& hash, const FileState& entry,
+                      const ImportedCalendar& calendar, const std::string& text) {
+        const std::string uid = calendar.events[0].uid;
+        const std::string taken = taken_hash(calendar.events);
+        if (taken == entry.taken) {
+            // The same events in other bytes (a server writes items its own way).
+            next_[name] = FileState{entry.numbers, hash, entry.event_hashes, uid, taken};
+            ++report_.unchanged;
+            return;
+        }
+        std::vector<std::optional<std::int32_t>> found =
+            numbers_of(calendar.events, entry.numbers, uids_);
+        for (auto& number : found)
+            if (number && events_.find(*number) == nullptr) number.reset();
+        if (gives_all(events_, calendar.events, entry.numbers, uids_)) {
+            ++report_.unchanged;
+            next_[name] =
+                FileState{entry.numbers, hash, as_saved(entry.numbers.size()), uid, taken};
+            return;
+        }
+        if (changed_here(entry, events_)) {
+            // And here: this side's version stays and goes out; the other is kept.
+            std::string problem;
+            const auto kept = keep_conflict(directory_, name, text, problem);
+            report_.conflicts.push_back(
+                conflict_line(*events_.find(entry.numbers[0]), kept, problem));
+            next_[name] = FileState{entry.numbers, hash, entry.event_hashes, uid, taken};
+            return;
+        }
+        std::vector<std::int32_t> numbers;
+        for (std::size_t i = 0; i < calendar.events.size(); ++i) {
+            if (found[i]) {
+                if (!events_.gives(calendar.events[i], *found[i])) update(calendar, i, *found[i]);
+                numbers.push_back(*found[i]);
+            } else if (const auto added = add(name, calendar, i)) {
+                numbers.push_back(*added);
+            }
+        }
+        // Dates of their own the other side no longer has go with it.
+        for (std::size_t n = 1; n < entry.numbers.size(); ++n)
+            if (std::find(numbers.begin(), numbers.end(), entry.numbers[n]) == numbers.end() &&
+                events_.find(entry.numbers[n]) != nullptr)
+                remove(entry.numbers[n]);
+        next_[name] = FileState{numbers, hash, as_saved(numbers.size()), uid, taken};
+    }
+
+    // A file new here, which may stand for events this side already has:
+    // its own export, another program's events imported before, or events
+    // taken from it by a run that ended before it could keep its state. Or
+    // a file whose first event was deleted here and that the other side
+    // changed: taken back.
+    void take_new(const std::string& name, const std::string& hash,
+                  const ImportedCalendar& calendar, const std::string& text,
+                  const FileState* taken_back) {
+        FileState next{{}, hash, {}, calendar.events[0].uid, taken_hash(calendar.events)};
+        // Of a file taken back, its other events that live here are those it names.
+        std::vector<std::optional<std::int32_t>> named(calendar.events.size());
+        if (taken_back != nullptr) {
+            named = numbers_of(calendar.events, taken_back->numbers, uids_);
+            named[0].reset();
+            for (auto& number : named)
+                if (number && events_.find(*number) == nullptr) number.reset();
+        }
+        for (std::size_t i = 0; i < calendar.events.size(); ++i) {
+            const ImportedEvent& event = calendar.events[i];
+            if (named[i]) {
+                next.numbers.push_back(*named[i]);
+                next.event_hashes.push_back(
+                    take_named(name, calendar, i, *named[i], *taken_back, text));
+                continue;
+            }
+            bool our_export = false;
+            const auto number = taken_back != nullptr && i == 0
+                                    ? std::nullopt
+                                    : found_here(event, calendar, our_export);
+            if (!number) {
+                const auto added = add(name, calendar, i);
+                if (!added && i == 0) break;  // the first refused: so is the file
+                if (!added) continue;
+                next.numbers.push_back(*added);
+                next.event_hashes.emplace_back(kAsSaved);
+                if (taken_back != nullptr && i == 0)
+                    report_.conflicts.push_back(label_of(event) +
+                                                ": deleted here and changed on the other side; "
+                                                "taken back as the other side has it");
+                continue;
+            }
+            claimed_.insert(*number);
+            next.numbers.push_back(*number);
+            if (events_.gives(event, *number)) {
+                next.event_hashes.emplace_back(kAsSaved);
+            } else if (our_export && event.changed) {
+                update(calendar, i, *number);  // another program changed our file since
+                next.event_hashes.emplace_back(kAsSaved);
+            } else {
+                // The file is older than the event here (our own export), or
+                // the two were changed apart: this side's event stays and goes out.
+                if (!our_export) {
+                    std::string problem;
+                    const auto kept = keep_conflict(directory_, name, text, problem);
+                    report_.conflicts.push_back(
+                        conflict_line(*events_.find(*number), kept, problem));
+                }
+                next.event_hashes.push_back(hash_as(event, *number));
+            }
+        }
+        if (next.numbers.empty()) next.taken.clear();
+        // Dates of their own the other side no longer has go, unless changed here.
+        for (std::size_t n = 1; taken_back != nullptr && n < taken_back->numbers.size(); ++n) {
+            const std::int32_t number = taken_back->numbers[n];
+            if (std::find(next.numbers.begin(), next.numbers.end(), number) == next.numbers.end() &&
+                events_.find(number) != nullptr && !changed_since(*taken_back, n, events_))
+                remove(number);
+        }
+        next_[name] = std::move(next);
+    }
+
+    // An event of a file taken back that lives here: the other side's
+    // version, unless it changed here too; the event hash to keep.
+    std::string take_named(const std::string& name, const ImportedCalendar& calendar, std::size_t i,
+                           std::int32_t number, const FileState& entry, const std::string& text) {
+        const ImportedEvent& event = calendar.events[i];
+        if (events_.gives(event, number)) return std::string(kAsSaved);
+        const auto at = std::find(entry.numbers.begin(), entry.numbers.end(), number);
+        if (!changed_since(entry, static_cast<std::size_t>(at - entry.numbers.begin()), events_)) {
+            update(calendar, i, number);
+            return std::string(kAsSaved);
+        }
+        std::string problem;
+        const auto kept = keep_conflict(directory_, name, text, problem);
+        report_.conflicts.push_back(conflict_line(*events_.find(number), kept, problem));
+        return hash_as(event, number);
+    }
+
+    // Files removed on the other side take their events with them, but for
+    // those changed here since: they stay and are sent again.
+    void take_removed(const std::set<std::string>& present) {
+        for (const auto& [name, entry] : state_) {
+            if (present.count(name) != 0) continue;
+            if (entry.hash == kToBeWritten) {
+                next_[name] = entry;
+                continue;
+            }
+            FileState kept{{}, std::string(kToBeWritten), {}, entry.uid, entry.taken};
+            for (std::size_t i = 0; i < entry.numbers.size(); ++i) {
+                const std::int32_t number = entry.numbers[i];
+                const EventRecord* record = events_.find(number);
+                if (record == nullptr) continue;
+                if (!changed_since(entry, i, events_)) {
+                    remove(number);
+                    continue;
+                }
+                report_.conflicts.push_back(
+                    name_of(*record) +
+                    ": changed here and deleted on the other side; kept here and sent again");
+                // The first event keeps the file; the others get files of their own.
+                if (i == 0) {
+                    kept.numbers.push_back(number);
+                    kept.event_hashes.push_back(entry.event_hashes[i]);
+                }
+            }
+            if (!kept.numbers.empty()) next_[name] = std::move(kept);
+        }
+    }
+
+    void keep_saved_hashes() {
+        events_.rebuild();
+        for (auto& [name, entry] : next_)
+            for (std::size_t i = 0; i < entry.numbers.size(); ++i)
+                if (entry.event_hashes[i] == kAsSaved)
+                    entry.event_hashes[i] = events_.event_hash(entry.numbers[i]);
+    }
+
+    // The number of the event this side has that the file's event stands for.
+    std::optional<std::int32_t> found_here(const ImportedEvent& event,
+                                           const ImportedCalendar& calendar, bool& our_export) {
+        const std::int32_t own = event.fields.record.event_number();
+        our_export =
+            event.own && calendar.file_id == file_id_ && events_.find(own) && !claimed_.count(own);
+        if (our_export) return own;
+        const auto by_identity = number_of_identity_.find(identity_of(event));
+        if (by_identity != number_of_identity_.end() && events_.find(by_identity->second) &&
+            !claimed_.count(by_identity->second))
+            return by_identity->second;
+        return events_.unclaimed_match(event, claimed_);
+    }
+
+    // Takes the file's event over the event of that number.
+    void update(const ImportedCalendar& calendar, std::size_t i, std::int32_t number) {
+        ImportedCalendar one = calendar;
+        one.events = {calendar.events[i]};
+        one.events[0].own = true;
+        one.events[0].fields.record.set_event_number(number);
+        one.file_id = file_id_;
+        const MergeReport merged = merge_calendar(file_, one, file_id_);
+        report_.refusals.insert(report_.refusals.end(), merged.refusals.begin(),
+                                merged.refusals.end());
+        report_.updated += static_cast<int>(merged.updated.size());
+        events_.rebuild();
+    }
+
+    // Adds the file's event as a new one; its number, or none when refused.
+    std::optional<std::int32_t> add(const std::string& name, const ImportedCalendar& calendar,
+                                    std::size_t i) {
+        ImportedCalendar one = calendar;
+        one.events = {calendar.events[i]};
+        if (one.file_id == file_id_) one.file_id.clear();  // its event is gone here
+        const MergeReport merged = merge_calendar(file_, one, file_id_);
+        refuse(name, merged.refusals);
+        const std::optional<std::int32_t> added = merged.numbers[0];
+        if (!added) return std::nullopt;
+        events_.rebuild();
+        ++report_.added;
+        claimed_.insert(*added);
+        const ImportedEvent& event = calendar.events[i];
+        if (!event.uid.empty() && event.uid != event_uid(*added, file_id_))
+            uids_[*added] = identity_of(event);
+        return added;
+    }
+
+    void remove(std::int32_t number) {
+        remove_event(file_, number);
+        uids_.erase(number);
+        ++report_.deleted;
+        events_.rebuild();
+    }
+
+    void refuse(const std::string& name, std::vector<Refusal> refusals) {
+        for (Refusal& refusal : refusals) {
+            refusal.event = name + ": " + refusal.event;
+            report_.refusals.push_back(std::move(refusal));
+        }
+    }
+
+    static std::vector<std::string> as_saved(std::size_t count) {
+        return std::vector<std::string>(count, std::string(kAsSaved));
+    }
+
+    static std::string label_of(const ImportedEvent& event) {
+        const std::string name = name_of(event.fields.record);
+        return name.empty() ? "UID " + event.uid : name;
+    }
+
+    DecodedEventsFile& file_;
+    const ImportSettings& settings_;
+    const std::string& file_id_;
+    ForeignUids& uids_;
+    const std::string& directory_;
+    VdirReport& report_;
+    const SyncState state_;
+    SyncState next_;
+    EventsIndex events_;
+    std::set<std::int32_t> claimed_;  // events a file of the directory stands for
+    std::map<std::string, std::int32_t> number_of_identity_;
+};
+
 }  // namespace
 
 VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& settings,
@@ -282,126 +918,7 @@ VdirReport export_vdir(const DecodedEventsFile& file, const ExportSettings& sett
         return report;
     }
     remove_save_leftovers_in(directory);
-    const SyncState state = read_state(directory);
-    std::map<std::int32_t, std::string> file_of;  // event number -> file name
-    for (const auto& [name, entry] : state)
-        if (entry.event_number != kRefused) file_of[entry.event_number] = name;
-    const EventsIndex events(file);
-
-    Exporter exporter(file, settings);
-    // Whether a file already gives the event (a state of an earlier release
-    // has no event hashes to tell).
-    const auto gives = [&](const std::string& text, std::int32_t number) {
-        const ImportedCalendar calendar = read_ics(text, ImportSettings{settings.century});
-        return calendar.events.size() == 1 && events.gives(calendar.events[0], number);
-    };
-    // Files no import has taken may hold events new here (an import that
-    // ended before it kept its state): those events wait for the import, so
-    // that none gets a second file. A file of this side's own export that a
-    // run wrote before it could keep its state is no such file, nor one that
-    // cannot be read, which no import takes.
-    std::set<std::string> untaken;
-    for (const std::string& name : ics_files(directory))
-        if (state.count(name) == 0 && text_of(path_in(directory, name))) untaken.insert(name);
-    for (const std::size_t index : exporter.exported()) {
-        const std::int32_t number = file.events[index].event_number();
-        const std::string name = file_name_for(exporter.uid_of(index));
-        if (file_of.count(number) != 0 || untaken.count(name) == 0) continue;
-        if (const auto there = text_of(path_in(directory, name)); there && gives(*there, number))
-            untaken.erase(name);
-    }
-    SyncState next;
-    std::set<std::int32_t> exported;
-    const auto write = [&](const std::string& name, const std::string& text) {
-        if (platform::write_file_atomic(path_in(directory, name), text.data(), text.size(),
-                                        &report.problem)) {
-            ++report.written;
-            report.written_files.emplace_back(name, hash_of(text));
-            return true;
-        }
-        report.problem = path_in(directory, name) + ": " + report.problem;
-        return false;
-    };
-    for (const std::size_t index : exporter.exported()) {
-        const std::int32_t number = file.events[index].event_number();
-        exported.insert(number);
-        const std::string event_hash = events.event_hash(number);
-        const auto known = file_of.find(number);
-        if (known == file_of.end()) {
-            // New here: a file of its own, unless one of that name is waiting for import.
-            const std::string uid = exporter.uid_of(index);
-            const std::string name = file_name_for(uid);
-            if (state.count(name) != 0) continue;
-            if (const auto there = text_of(path_in(directory, name))) {
-                if (gives(*there, number)) {
-                    ++report.unchanged;  // written by a run that ended before its state
-                    next[name] = FileState{number, hash_of(*there), event_hash, uid,
-                                           taken_hash(*there, settings.century)};
-                }
-                continue;  // else import takes it first
-            }
-            if (!untaken.empty()) {
-                ++report.held_back;
-                continue;
-            }
-            const std::string text = exporter.event_calendar(index, uid);
-            if (!write(name, text)) return report;
-            next[name] = FileState{number, hash_of(text), event_hash, uid,
-                                   taken_hash(text, settings.century)};
-            continue;
-        }
-        const std::string& name = known->second;
-        const FileState& entry = state.at(name);
-        const auto old_text = text_of(path_in(directory, name));
-        if (old_text && hash_of(*old_text) != entry.hash) {
-            if (gives(*old_text, number)) {
-                // Written by a run that ended before it could keep its state.
-                ++report.unchanged;
-                next[name] = FileState{number, hash_of(*old_text), event_hash, entry.uid,
-                                       taken_hash(*old_text, settings.century)};
-            } else {
-                next[name] = entry;  // changed on the other side: import takes it first
-            }
-            continue;
-        }
-        if (old_text && entry.event_hash == event_hash) {
-            ++report.unchanged;
-            next[name] = entry;
-            continue;
-        }
-        std::string uid = entry.uid.empty() && old_text ? uid_in(*old_text) : entry.uid;
-        if (uid.empty()) uid = exporter.uid_of(index);
-        const std::string text = old_text ? exporter.patched_calendar(index, *old_text)
-                                          : exporter.event_calendar(index, uid);
-        if (old_text &&
-            (*old_text == text || (entry.event_hash.empty() && gives(*old_text, number)))) {
-            ++report.unchanged;
-            next[name] = FileState{number, entry.hash, event_hash, uid, entry.taken};
-            continue;
-        }
-        if (!write(name, text)) return report;
-        next[name] =
-            FileState{number, hash_of(text), event_hash, uid, taken_hash(text, settings.century)};
-    }
-    // Files of events deleted here go, unless they changed on the other side since.
-    for (const auto& [name, entry] : state) {
-        if (exported.count(entry.event_number) != 0) continue;
-        const auto text = text_of(path_in(directory, name));
-        if (!text) continue;
-        if (entry.event_number == kRefused || hash_of(*text) != entry.hash) {
-            next[name] = entry;  // refused, or import takes it first
-            continue;
-        }
-        platform::remove_file(path_in(directory, name));
-        ++report.removed;
-    }
-    for (const std::string& name : ics_files(directory)) {
-        const auto known = next.find(name);
-        const auto text = known == next.end() ? std::nullopt : text_of(path_in(directory, name));
-        if (known == next.end() || (text && hash_of(*text) != known->second.hash))
-            ++report.not_imported;
-    }
-    write_state_text(directory, state_text(next), report.problem);
+    VdirExport(file, settings, directory, report).run();
     return report;
 }
 
@@ -414,188 +931,7 @@ VdirReport import_vdir(DecodedEventsFile& file, const ImportSettings& settings,
         return report;
     }
     remove_save_leftovers_in(directory);
-    const SyncState state = read_state(directory);
-    SyncState next;
-    EventsIndex events(file);
-    std::set<std::int32_t> claimed;  // events a file of the directory stands for
-    for (const auto& [name, entry] : state)
-        if (entry.event_number != kRefused) claimed.insert(entry.event_number);
-    // The event hashes of events this run takes are those of the saved file.
-    constexpr const char* kAsSaved = "=";
-
-    const auto refuse = [&](const std::string& name, std::vector<Refusal> refusals) {
-        for (Refusal& refusal : refusals) {
-            refusal.event = name + ": " + refusal.event;
-            report.refusals.push_back(std::move(refusal));
-        }
-    };
-    // Takes the imported event over the event of that number.
-    const auto update = [&](ImportedCalendar& calendar, std::int32_t number) {
-        ImportedEvent& event = calendar.events[0];
-        event.own = true;
-        event.fields.record.set_event_number(number);
-        calendar.file_id = file_id;
-        const MergeReport merged = merge_calendar(file, calendar, file_id);
-        report.refusals.insert(report.refusals.end(), merged.refusals.begin(),
-                               merged.refusals.end());
-        report.updated += static_cast<int>(merged.updated.size());
-        events.rebuild();
-    };
-    std::map<std::string, std::int32_t> number_of_uid;
-    for (const auto& [number, uid] : uids) number_of_uid.emplace(uid, number);
-
-    const std::vector<std::string> names = ics_files(directory);
-    const std::set<std::string> present(names.begin(), names.end());
-    for (const std::string& name : names) {
-        const auto text = text_of(path_in(directory, name));
-        const auto known = state.find(name);
-        if (!text) {
-            report.refusals.push_back({name, "the file cannot be read"});
-            if (known != state.end()) next[name] = known->second;
-            continue;
-        }
-        const std::string hash = hash_of(*text);
-        if (known != state.end() && known->second.hash == hash) {
-            next[name] = known->second;
-            ++report.unchanged;
-            continue;
-        }
-        ImportedCalendar calendar = read_ics(*text, settings);
-        refuse(name, std::move(calendar.refusals));
-        if (!calendar.problem.empty()) report.refusals.push_back({name, calendar.problem});
-        if (calendar.events.empty()) {
-            // Refused until it changes; an event it stood for stays as it is.
-            next[name] = known != state.end()
-                             ? FileState{known->second.event_number, hash, known->second.event_hash,
-                                         known->second.uid}
-                             : FileState{kRefused, hash, "", uid_in(*text)};
-            continue;
-        }
-        for (std::size_t extra = 1; extra < calendar.events.size(); ++extra)
-            report.refusals.push_back(
-                {name + ": " + calendar.events[extra].uid,
-                 "a file of the directory holds one event; the first one is taken"});
-        calendar.events.resize(1);
-        const ImportedEvent& event = calendar.events[0];
-        const std::string uid = event.uid;
-        const std::int32_t known_number =
-            known != state.end() ? known->second.event_number : kRefused;
-
-        if (known_number != kRefused && events.find(known_number) != nullptr) {
-            // Changed on the other side.
-            const FileState& entry = known->second;
-            const std::string taken = taken_hash(event);
-            if (taken == entry.taken) {
-                // The same event in other bytes (a server writes items its own way).
-                next[name] = FileState{known_number, hash, entry.event_hash, uid, taken};
-                ++report.unchanged;
-                continue;
-            }
-            if (events.gives(event, known_number)) {
-                ++report.unchanged;
-            } else if (!entry.event_hash.empty() &&
-                       events.event_hash(known_number) != entry.event_hash) {
-                // And here: this side's version stays and goes out; the other is kept.
-                std::string problem;
-                const auto kept = keep_conflict(directory, name, *text, problem);
-                report.conflicts.push_back(
-                    conflict_line(*events.find(known_number), kept, problem));
-                next[name] = FileState{known_number, hash, entry.event_hash, uid, taken};
-                continue;
-            } else {
-                update(calendar, known_number);
-            }
-            next[name] = FileState{known_number, hash, kAsSaved, uid, taken};
-            continue;
-        }
-        const bool taken_back =
-            known_number != kRefused;  // deleted here, changed on the other side
-
-        // A file new here may stand for an event this side already has: its
-        // own export, another program's event imported before, or an event
-        // taken from it by a run that ended before it could keep its state.
-        std::optional<std::int32_t> number;
-        bool our_export = false;
-        if (!taken_back) {
-            const std::int32_t own = event.fields.record.event_number();
-            const auto by_uid = number_of_uid.find(uid);
-            our_export =
-                event.own && calendar.file_id == file_id && events.find(own) && !claimed.count(own);
-            if (our_export)
-                number = own;
-            else if (by_uid != number_of_uid.end() && events.find(by_uid->second) &&
-                     !claimed.count(by_uid->second))
-                number = by_uid->second;
-            else
-                number = events.unclaimed_match(event, claimed);
-        }
-        if (number) {
-            claimed.insert(*number);
-            const std::string taken = taken_hash(event);
-            if (events.gives(event, *number)) {
-                ++report.unchanged;
-            } else if (our_export && event.changed) {
-                update(calendar, *number);  // another program changed our file since
-            } else {
-                // The file is older than the event here (our own export), or
-                // the two were changed apart: this side's event stays and goes out.
-                if (!our_export) {
-                    std::string problem;
-                    const auto kept = keep_conflict(directory, name, *text, problem);
-                    report.conflicts.push_back(conflict_line(*events.find(*number), kept, problem));
-                }
-                next[name] = FileState{*number, hash, hash_as(event, *number), uid, taken};
-                continue;
-            }
-            next[name] = FileState{*number, hash, kAsSaved, uid, taken};
-            continue;
-        }
-        if (calendar.file_id == file_id) calendar.file_id.clear();  // its event is gone here
-        std::string label = name_of(event.fields.record);
-        if (label.empty()) label = "UID " + uid;
-        const MergeReport merged = merge_calendar(file, calendar, file_id);
-        refuse(name, merged.refusals);
-        const std::optional<std::int32_t> added = merged.numbers[0];
-        if (!added) {
-            next[name] = FileState{kRefused, hash, "", uid};
-            continue;
-        }
-        events.rebuild();
-        ++report.added;
-        claimed.insert(*added);
-        if (!uid.empty() && uid != event_uid(*added, file_id)) uids[*added] = uid;
-        next[name] = FileState{*added, hash, kAsSaved, uid, taken_hash(event)};
-        if (taken_back)
-            report.conflicts.push_back(
-                label +
-                ": deleted here and changed on the other side; taken back as the other "
-                "side has it");
-    }
-    // Files removed on the other side take their events with them, unless
-    // the event changed here since.
-    for (const auto& [name, entry] : state) {
-        if (present.count(name) != 0) continue;
-        const EventRecord* record = events.find(entry.event_number);
-        if (record == nullptr) continue;
-        if (entry.hash == kToBeWritten) {
-            next[name] = entry;
-        } else if (!entry.event_hash.empty() &&
-                   events.event_hash(entry.event_number) != entry.event_hash) {
-            report.conflicts.push_back(
-                name_of(*record) +
-                ": changed here and deleted on the other side; kept here and sent again");
-            next[name] = FileState{entry.event_number, std::string(kToBeWritten), entry.event_hash,
-                                   entry.uid, entry.taken};
-        } else {
-            remove_event(file, entry.event_number);
-            uids.erase(entry.event_number);
-            ++report.deleted;
-        }
-    }
-    events.rebuild();
-    for (auto& [name, entry] : next)
-        if (entry.event_hash == kAsSaved) entry.event_hash = events.event_hash(entry.event_number);
-    report.state_text = state_text(next);
+    VdirImport(file, settings, file_id, uids, directory, report).run();
     return report;
 }
 
@@ -611,7 +947,7 @@ bool mark_replaced_writes(const std::string& directory, const VdirReport& export
         const auto text = text_of(path_in(directory, name));
         if (entry != state.end() && entry->second.hash == written && text &&
             hash_of(*text) != written)
-            entry->second.event_hash = kNotSent;
+            for (std::string& hash : entry->second.event_hashes) hash = kNotSent;
     }
     return write_state_text(directory, state_text(state), problem);
 }

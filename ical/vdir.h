@@ -1,8 +1,10 @@
 // A vdir (one .ics file per event, the layout vdirsyncer syncs with CalDAV
 // servers) kept in step with an events file. A hidden state file in the
-// directory, ".quorvel-sync", remembers for each .ics file the event it
-// stands for, its UID, a hash of its text and a hash of the event as both
-// sides last agreed on it, so that each side tells what changed:
+// directory, ".quorvel-sync", remembers for each .ics file the events it
+// gives (its event, and the dates of their own that another program's
+// overriding VEVENTs give it: events here of their own), its UID, a hash
+// of its text and a hash of each event as both sides last agreed on it, so
+// that each side tells what changed:
 //
 //   import  takes added files as new events (or as the event they already
 //           are here), changed files over their events, and deletes the
@@ -45,6 +47,11 @@ struct VdirReport {
     int held_back = 0;  // export: events new here, waiting for the import of new files
     std::vector<Refusal> refusals;
     std::vector<std::string> conflicts;  // one line each, the event's name first
+    // What was mended or left out of a file on the way, and libical's
+    // messages: "FILE: VEVENT "label": text" (notice_line).
+    std::vector<std::string> notices;
+    // Summaries with characters a description cannot hold (lost_characters_line).
+    std::vector<std::string> characters_lost;
     std::string problem;                 // the directory could not be read or written
     std::string state_text;              // import: the state to keep once the file is saved
     std::vector<std::pair<std::string, std::string>> written_files;  // export: name, text hash

@@ -4,7 +4,8 @@
 # --vdir, qv5ics export --vdir, vdirsyncer sync on each side, with events
 # added, changed, moved and deleted on both sides, one event changed on both
 # sides at once, an event another client wrote with properties Quorvel does
-# not hold, and every step of every round killed (kill -9) at a random moment
+# not hold, a series of that client with one date given a SUMMARY of its own
+# (an event of its own here, changed on each side), and every step of every round killed (kill -9) at a random moment
 # once before it runs to its end. Afterwards both sides hold the same events
 # on the same days, the server holds each of them once, the other client's
 # properties are intact, the change made on both sides is kept in both
@@ -103,6 +104,15 @@ printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Phone//Calendar 9//EN' \
   BEGIN:VALARM ACTION:DISPLAY TRIGGER:-P1D DESCRIPTION:Concert END:VALARM \
   BEGIN:VALARM ACTION:AUDIO TRIGGER:-PT30M END:VALARM END:VEVENT END:VCALENDAR >"$work/concert.ics"
 server PUT "${url}concert.ics" "$work/concert.ics"
+printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Phone//Calendar 9//EN' \
+  BEGIN:VEVENT UID:phone-choir@example.org DTSTAMP:20260101T120000Z 'SUMMARY:Choir practice' \
+  'LOCATION:Church hall' 'DTSTART;TZID=Europe/Berlin:20260407T190000' \
+  'DTEND;TZID=Europe/Berlin:20260407T203000' RRULE:FREQ=WEEKLY END:VEVENT \
+  BEGIN:VEVENT UID:phone-choir@example.org DTSTAMP:20260101T120000Z \
+  'RECURRENCE-ID;TZID=Europe/Berlin:20260421T190000' 'SUMMARY:Choir concert' LOCATION:Cathedral \
+  'DTSTART;TZID=Europe/Berlin:20260421T200000' 'DTEND;TZID=Europe/Berlin:20260421T220000' \
+  END:VEVENT END:VCALENDAR >"$work/choir.ics"
+server PUT "${url}choir.ics" "$work/choir.ics"
 
 # Round 1: everything reaches everyone.
 round A; round B; round A
@@ -114,6 +124,7 @@ edit A time "Dentist" 1700 1800
 edit B time "Dentist" 1930 2030
 edit B rename "Garden fair" "Garden fair at the north gate"
 edit B time "Concert" 1930 2130
+edit A time "Choir practice" 1930 2100
 add B b-3 "Piano lesson" 20260310T160000
 round A; round B; round A
 grep -q "Conflict: Dentist: changed here and on the other side" "$work/B/log" ||
@@ -127,6 +138,7 @@ edit A delete "Book club"
 edit B delete "Team lunch"
 edit B move "Piano lesson" 03/17/26
 edit A move "Concert" 04/25/26
+edit B rename "Choir concert" "Choir concert in the cathedral"
 round B; round A; round B
 
 # Settled: one round on each side without kills.
@@ -150,6 +162,8 @@ listing B >"$work/B.list"
 diff "$work/A.list" "$work/B.list" >&2 || fail "the two sides differ"
 cat >"$work/expected.list" <<'EOF'
 DTEND:20260312T203000 | DTSTART:20260312T193000 | SUMMARY:Dentist
+DTEND:20260407T210000 | DTSTART:20260407T193000 | EXDATE:20260421T193000 | RRULE:FREQ=DAILY;INTERVAL=7 | SUMMARY:Choir practice
+DTEND:20260421T220000 | DTSTART:20260421T200000 | SUMMARY:Choir concert in the cathedral
 DTSTART:20260317T160000 | SUMMARY:Piano lesson
 DTEND:20260425T213000 | DTSTART:20260425T193000 | SUMMARY:Concert
 DTSTART;VALUE=DATE:20260516 | SUMMARY:Garden fair at the north gate
@@ -158,8 +172,9 @@ EOF
 sort "$work/expected.list" | diff - "$work/A.list" >&2 || fail "the events are not the ones made"
 
 # The server holds each once; the other client's properties are intact.
-[[ $(server_items) == 5 ]] || fail "the server holds $(server_items) items, not 5"
-for summary in "Dentist" "Piano lesson" "Concert" "Garden fair at the north gate" "Weekly review"; do
+[[ $(server_items) == 6 ]] || fail "the server holds $(server_items) items, not 6"
+for summary in "Dentist" "Piano lesson" "Concert" "Garden fair at the north gate" "Weekly review" \
+  "Choir practice" "Choir concert in the cathedral"; do
   [[ $(on_server "$summary") == 1 ]] || fail "$summary is $(on_server "$summary") times on the server"
 done
 concert=$(grep -l '^SUMMARY:Concert' "$collection"/*.ics | head -n 1)
@@ -170,6 +185,15 @@ for line in 'LOCATION:City Hall' 'DESCRIPTION:Row 7' 'ATTENDEE;CN=Ann;PARTSTAT=A
 done
 sequence=$(tr -d '\r' <"$concert" | sed -n 's/^SEQUENCE://p')
 ((sequence > 2)) || fail "the concert's SEQUENCE is $sequence"
+# The choir's date of its own is still the other client's override.
+choir=$(grep -l '^UID:phone-choir@example.org' "$collection"/*.ics)
+[[ $(echo "$choir" | wc -l) == 1 ]] || fail "the choir is in $(echo "$choir" | wc -l) items"
+for line in 'LOCATION:Church hall' LOCATION:Cathedral 'DTSTART;TZID=Europe/Berlin:20260407T193000' \
+  'RECURRENCE-ID;TZID=Europe/Berlin:20260421T190000' 'SUMMARY:Choir concert in the cathedral' \
+  'DTSTART;TZID=Europe/Berlin:20260421T200000'; do
+  tr -d '\r' <"$choir" | grep -qxF "$line" || fail "the choir lost $line: $(cat "$choir")"
+done
+! grep -q '^EXDATE' "$choir" || fail "the choir's date of its own is excluded: $(cat "$choir")"
 
 # A round with no changes writes nothing.
 snapshot() {
@@ -181,7 +205,7 @@ for side in A B; do
   out=$(QUORV5=$work/$side/data "$qv5ics" import --vdir "$work/$side/vdir" "$(events "$side")")
   [[ $out == "0 added, 0 updated, 0 deleted, 0 refused"* ]] || fail "a round with no changes imported: $out"
   out=$(QUORV5=$work/$side/data "$qv5ics" export --vdir "$work/$side/vdir" "$(events "$side")")
-  [[ $out == "0 written, 5 unchanged, 0 removed"* ]] || fail "a round with no changes exported: $out"
+  [[ $out == "0 written, 6 unchanged, 0 removed"* ]] || fail "a round with no changes exported: $out"
   run_step "$side" push
 done
 snapshot | diff "$work/before" - >&2 || fail "a round with no changes wrote files"

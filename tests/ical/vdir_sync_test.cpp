@@ -501,5 +501,240 @@ TEST_F(VdirSync, ImportingTheSameFileTwiceChangesNothingAndTheUidGoesBackOut) {
     EXPECT_EQ(live_events(), 1);
 }
 
+// A phone's weekly event with one date given a SUMMARY of its own, and one
+// moved to a whole day: each such date is an event of its own here.
+std::string yoga_with_overrides() {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
+           "BEGIN:VEVENT\r\nUID:yoga@phone\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Yoga\r\n"
+           "LOCATION:Studio\r\nDTSTART:20260302T180000\r\nDTEND:20260302T190000\r\n"
+           "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:yoga@phone\r\nDTSTAMP:20260101T000000Z\r\n"
+           "RECURRENCE-ID:20260309T180000\r\nSUMMARY:Yoga in the park\r\nLOCATION:Park\r\n"
+           "DTSTART:20260309T170000\r\nDTEND:20260309T180000\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:yoga@phone\r\nDTSTAMP:20260101T000000Z\r\n"
+           "RECURRENCE-ID:20260316T180000\r\nSUMMARY:Yoga\r\n"
+           "DTSTART;VALUE=DATE:20260317\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+TEST_F(VdirSync, DatesOfTheirOwnImportedTwiceLeaveTheSeriesAndGoOutUnderUidsOfTheirOwn) {
+    const std::string yoga = dir_ + "yoga.ics";
+    std::ofstream(yoga, std::ios::binary) << yoga_with_overrides();
+    ASSERT_EQ(qv5ics({"import", yoga, events()}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("3 taken"), std::string::npos) << out_.str();
+    const platform::Bytes once = *platform::read_file(events());
+    ASSERT_EQ(qv5ics({"import", yoga, events()}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "0 taken (0 of them updated), 3 unchanged, 0 refused\n");
+    EXPECT_EQ(*platform::read_file(events()), once);
+    ASSERT_EQ(qv5ics({"export", events()}), 0);
+    const auto lines = lines_of(out_.str());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "UID:yoga@phone"), 1) << out_.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "BEGIN:VEVENT"), 3) << out_.str();
+}
+
+TEST_F(VdirSync, DatesOfTheirOwnInAFileAreEventsHereAndGoBackInTheirOverrides) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    EXPECT_NE(out_.str().find("3 added, 0 updated, 0 deleted, 0 refused"), std::string::npos)
+        << out_.str();
+    EXPECT_EQ(live_events(), 3);
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(file_text(in_vdir("yoga.ics")), yoga_with_overrides());
+
+    // The series changed here: its dates of their own stay as the phone wrote them.
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) record.set_start_time_text("1830");
+    });
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    std::string text = file_text(in_vdir("yoga.ics"));
+    for (const char* kept :
+         {"DTSTART:20260302T183000", "LOCATION:Studio", "RECURRENCE-ID:20260309T180000",
+          "SUMMARY:Yoga in the park", "LOCATION:Park", "DTSTART:20260309T170000",
+          "RECURRENCE-ID:20260316T180000", "DTSTART;VALUE=DATE:20260317"})
+        EXPECT_TRUE(has_line(text, kept)) << kept << "\n" << text;
+    EXPECT_EQ(text.find("EXDATE"), std::string::npos) << text;
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 3);
+
+    // A date of its own renamed here goes back in its override; one deleted
+    // here takes its override with it, the date excluded.
+    edit("Yoga in the park",
+         [](EventRecord& record) { record.set_description("Yoga by the lake"); });
+    DecodedEventsFile file = loaded();
+    for (EventRecord& record : file.events)
+        if (record.start_date_text() == "03/17/26") record.set_type(EventType::DeletedNonRepeating);
+    ASSERT_TRUE(platform::write_file_atomic(events(), encode_with_counts(file)));
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    text = file_text(in_vdir("yoga.ics"));
+    for (const char* kept : {"SUMMARY:Yoga by the lake", "LOCATION:Park",
+                             "RECURRENCE-ID:20260309T180000", "EXDATE:20260316T183000"})
+        EXPECT_TRUE(has_line(text, kept)) << kept << "\n" << text;
+    EXPECT_FALSE(has_line(text, "RECURRENCE-ID:20260316T180000")) << text;
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+
+    // The phone drops its date of its own: that event goes here too.
+    const auto park = text.find("BEGIN:VEVENT", text.find("END:VEVENT"));
+    put("yoga.ics", text.substr(0, park) + text.substr(text.find("END:VEVENT", park) + 12));
+    import_vdir();
+    EXPECT_NE(out_.str().find("1 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 1);
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+}
+
+TEST_F(VdirSync, AnOverrideRefusedHereStaysInItsFileWhenTheSeriesChanges) {
+    std::string text = yoga_with_overrides();
+    const std::string park = "DTSTART:20260309T170000\r\nDTEND:20260309T180000";
+    text.replace(text.find(park), park.size(), "DTSTART:20260309T230000\r\nDTEND:20260310T010000");
+    put("yoga.ics", text);
+    import_vdir();
+    EXPECT_NE(out_.str().find("Refused: yoga.ics: Yoga in the park: it runs past midnight"),
+              std::string::npos)
+        << out_.str();
+    export_vdir();
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) {
+            RepeatBlock block = record.repeat_block();
+            block.set_expiry_text("06/01/26");
+            record.set_repeat_block(block);
+        }
+    });
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    const std::string written = file_text(in_vdir("yoga.ics"));
+    for (const char* kept : {"RECURRENCE-ID:20260309T180000", "SUMMARY:Yoga in the park",
+                             "LOCATION:Park", "DTSTART:20260309T230000"})
+        EXPECT_TRUE(has_line(written, kept)) << kept << "\n" << written;
+}
+
+TEST_F(VdirSync, ASeriesDeletedHereLeavesItsDatesOfTheirOwnInFilesOfTheirOwn) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    export_vdir();
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) record.set_type(EventType::DeletedRepeating);
+    });
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 30), "2 written, 0 unchanged, 1 remo") << out_.str();
+    EXPECT_FALSE(platform::file_exists(in_vdir("yoga.ics")));
+    const auto files = platform::find_files(vdir_, "*.ics");
+    ASSERT_EQ(files.size(), 2u);
+    std::string texts;
+    for (const std::string& name : files) texts += file_text(in_vdir(name));
+    EXPECT_TRUE(has_line(texts, "SUMMARY:Yoga in the park")) << texts;
+    EXPECT_TRUE(has_line(texts, "DTSTART;VALUE=DATE:20260317")) << texts;
+    EXPECT_FALSE(has_line(texts, "UID:yoga@phone")) << texts;
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 2);
+}
+
+TEST_F(VdirSync, ASeriesDeletedHereAndChangedThereComesBackWithoutDoublingItsDates) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    export_vdir();
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) record.set_type(EventType::DeletedRepeating);
+    });
+    std::string changed = yoga_with_overrides();
+    changed.replace(changed.find("DTSTART:20260302T180000"), 23, "DTSTART:20260302T181500");
+    put("yoga.ics", changed);
+    import_vdir();
+    EXPECT_NE(out_.str().find("Conflict: Yoga: deleted here and changed on the other side; taken "
+                              "back as the other side has it"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("1 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 3);
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+    EXPECT_EQ(file_text(in_vdir("yoga.ics")), changed);
+}
+
+TEST_F(VdirSync, ASeriesDeletedThereKeepsHereOnlyWhatChangedHere) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    export_vdir();
+    edit("Yoga in the park", [](EventRecord& record) { record.set_start_time_text("1600"); });
+    platform::remove_file(in_vdir("yoga.ics"));
+    import_vdir();
+    EXPECT_NE(out_.str().find("Conflict: Yoga in the park: changed here and deleted on the other "
+                              "side; kept here and sent again"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 2 deleted"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 1);
+    export_vdir();
+    const auto files = platform::find_files(vdir_, "*.ics");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = file_text(in_vdir(files[0]));
+    EXPECT_TRUE(has_line(text, "DTSTART:20260309T160000")) << text;
+    EXPECT_TRUE(has_line(text, "SUMMARY:Yoga in the park")) << text;
+}
+
+TEST_F(VdirSync, TheStateOfTheReleaseBeforeIsReadAsItWas) {
+    put("phone.ics", kPhoneEvent);
+    import_vdir();
+    export_vdir();
+    std::string state = file_text(in_vdir(kVdirStateFile));
+    ASSERT_TRUE(state.starts_with("quorvel-sync 3\n")) << state;
+    state.replace(0, 14, "quorvel-sync 2");
+    std::ofstream(in_vdir(kVdirStateFile), std::ios::binary) << state;
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added, 0 updated, 0 deleted"), std::string::npos) << out_.str();
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+    EXPECT_EQ(file_text(in_vdir("phone.ics")), kPhoneEvent);
+    EXPECT_EQ(live_events(), 1);
+}
+
+// What the plain import says of a file, the vdir sync says of its files:
+// lines mended or left out and libical's messages on standard error as this
+// program's own lines naming the file, summaries that lost characters.
+TEST_F(VdirSync, WhatAFileMendedOrLostIsSaidNamingTheFile) {
+    std::string text = one_event("cafe@other", "Caf\xc3\xa9 \xe2\x98\x95 Anna", "20260312T150000");
+    text.insert(text.find("END:VCALENDAR"), "END:VEVENT\r\n");
+    put("cafe.ics", text);
+    // A file refused whole is read for its UID too.
+    std::string cancelled = one_event("gone@other", "Gone", "20260313T150000");
+    cancelled.insert(cancelled.find("END:VEVENT"), "STATUS:CANCELLED\r\n");
+    cancelled.insert(cancelled.find("END:VCALENDAR"), "END:VEVENT\r\n");
+    put("gone.ics", cancelled);
+    testing::internal::CaptureStderr();
+    import_vdir();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(out_.str().find("Refused: gone.ics: Gone: it is cancelled"), std::string::npos);
+    EXPECT_EQ(err_.str(),
+              "qv5ics: " + in_vdir("cafe.ics") + ": line 10: END:VEVENT without its BEGIN\n" +
+                  "qv5ics: " + in_vdir("gone.ics") + ": line 11: END:VEVENT without its BEGIN\n" +
+                  "qv5ics: " + in_vdir("gone.ics") + ": libical: Encountered END before BEGIN\n");
+    platform::remove_file(in_vdir("gone.ics"));
+    EXPECT_NE(
+        out_.str().find(
+            "Characters lost: Caf\xc3\xa9 \xe2\x98\x95 Anna (stored as Caf\xc3\xa9 ? Anna)\n"),
+        std::string::npos)
+        << out_.str();
+    export_vdir();
+
+    // The file changed in place is read whole: libical's words on it are ours too.
+    edit("Caf", [](EventRecord& record) { record.set_start_time_text("1700"); });
+    testing::internal::CaptureStderr();
+    export_vdir();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    EXPECT_EQ(err_.str(),
+              "qv5ics: " + in_vdir("cafe.ics") + ": libical: Encountered END before BEGIN\n")
+        << err_.str();
+    EXPECT_TRUE(has_line(file_text(in_vdir("cafe.ics")), "DTSTART:20260312T170000"));
+}
+
 }  // namespace
 }  // namespace qv::ical
