@@ -102,25 +102,29 @@ std::string day_key(const Date& day) {
     return text;
 }
 
-DayPlan plan_day(EventsTable& events, const SystemParameters& parameters, const Date& day,
-                 int morning_minutes, const LocalMoment& moment_of) {
-    GatherDay gather(events, parameters);
+std::optional<DayPlan> plan_day(EventsFileReader& file, const SystemParameters& parameters,
+                                const Date& day, int morning_minutes,
+                                const LocalMoment& moment_of) {
+    EventsTable unread;  // the gathering reads the file, not a table
+    GatherDay gather(unread, parameters);
     GatherPrompts quiet;
     DayPlan plan;
     plan.day = day_key(day);
     const JulianDay number = to_day_number(day);
 
     const Date yesterday = from_day_number(number - 1);
-    gather.gather(yesterday, GatherMode::TextReport, kNoLookAhead, quiet);
+    if (!gather.gather_report(yesterday, kNoLookAhead, quiet, file)) return std::nullopt;
     add_timed(gather.day_list(), yesterday, moment_of, plan.occurrences);
 
-    const std::string report = today_report_text(gather, day, parameters, quiet);
+    if (!gather_today_report(gather, file, day, parameters, quiet)) return std::nullopt;
+    std::string report;
+    write_today_report(gather, parameters, [&](std::string_view text) { report += text; });
     add_timed(gather.day_list(), day, moment_of, plan.occurrences);
     plan.morning = morning_summary(report, gather, parameters,
                                    moment_of(day, morning_minutes / 60, morning_minutes % 60));
 
     const Date tomorrow = from_day_number(number + 1);
-    gather.gather(tomorrow, GatherMode::TextReport, kNoLookAhead, quiet);
+    if (!gather.gather_report(tomorrow, kNoLookAhead, quiet, file)) return std::nullopt;
     add_timed(gather.day_list(), tomorrow, moment_of, plan.occurrences);
     return plan;
 }

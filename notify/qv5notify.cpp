@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "events/events_file.h"
+#include "events/events_file_reader.h"
 #include "notify/day_plan.h"
 #include "notify/options.h"
 #include "notify/schedule.h"
@@ -136,12 +137,10 @@ LoadedPlan load_plan(const NotifyOptions& options, const Date& today) {
     // Without a parameter file quorvel's setup has not run: its defaults hold meanwhile.
     const SystemParameters parameters =
         read_parameter_file(parameter_path).value_or(SystemParameters::defaults(false, today.year));
-    EventsTable events;
-    const EventsTableOptions table_options{
-        parameters.century(), parameters.yes(Field::AutoSortData),
-        parameters.yes(Field::ImmediatePurge), parameters.yes(Field::SortByTimeAlso), today};
+    // Read as the today report reads it: a buffer at a time, without a lock.
+    EventsFileReader file;
     const std::string events_path = options.files.events_path();
-    const LoadOutcome outcome = events.load(events_path, table_options, FileAccess::Shared);
+    const LoadOutcome outcome = file.open(events_path);
     switch (outcome.status) {
         case LoadStatus::Loaded:
             break;
@@ -159,7 +158,10 @@ LoadedPlan load_plan(const NotifyOptions& options, const Date& today) {
     const LocalMoment moment_of = [](const Date& day, int hour, int minute) {
         return platform::unix_seconds_at(day.year, day.month, day.day, hour, minute);
     };
-    return {plan_day(events, parameters, today, options.morning_minutes, moment_of), {}};
+    std::optional<DayPlan> plan =
+        plan_day(file, parameters, today, options.morning_minutes, moment_of);
+    if (!plan) return {std::nullopt, file.path() + ": the file cannot be read"};
+    return {std::move(plan), {}};
 }
 
 Date date_of(const platform::LocalTime& time) { return Date{time.month, time.day, time.year}; }

@@ -1,4 +1,4 @@
-// A day's plan from the events table: the timed occurrences around the day
+// A day's plan from the events file: the timed occurrences around the day
 // as the today report's gathering finds them, and the morning summary in the
 // report's own lines.
 #include "notify/day_plan.h"
@@ -39,7 +39,12 @@ std::int64_t moment(const Date& day, int hour, int minute) {
 class DayPlanTest : public qv::testing::LoadedTable {
   protected:
     DayPlan plan(const char* day, int morning_minutes = 8 * 60) {
-        return plan_day(table, parameters, date(day), morning_minutes, moment);
+        EventsFileReader file;
+        EXPECT_EQ(file.open(table.path()).status, LoadStatus::Loaded);
+        std::optional<DayPlan> planned =
+            plan_day(file, parameters, date(day), morning_minutes, moment);
+        EXPECT_TRUE(planned);
+        return planned.value_or(DayPlan{});
     }
 };
 
