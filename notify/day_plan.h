@@ -24,8 +24,10 @@ using LocalMoment = std::function<std::int64_t(const Date& day, int hour, int mi
 // "2027-01-04"
 std::string day_key(const Date& day);
 
-// Nothing when the events file could not be read.
+// The plan for notices `before_minutes` ahead of each start; nothing when the
+// events file could not be read.
 std::optional<DayPlan> plan_day(EventsFileReader& file, const SystemParameters& parameters,
-                                const Date& day, int morning_minutes, const LocalMoment& moment_of);
+                                const Date& day, int morning_minutes, int before_minutes,
+                                const LocalMoment& moment_of);
 
 }  // namespace qv::notify

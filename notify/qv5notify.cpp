@@ -158,8 +158,8 @@ LoadedPlan load_plan(const NotifyOptions& options, const Date& today) {
     const LocalMoment moment_of = [](const Date& day, int hour, int minute) {
         return platform::unix_seconds_at(day.year, day.month, day.day, hour, minute);
     };
-    std::optional<DayPlan> plan =
-        plan_day(file, parameters, today, options.morning_minutes, moment_of);
+    std::optional<DayPlan> plan = plan_day(file, parameters, today, options.morning_minutes,
+                                           options.before_minutes, moment_of);
     if (!plan) return {std::nullopt, file.path() + ": the file cannot be read"};
     return {std::move(plan), {}};
 }
