@@ -58,16 +58,23 @@ std::string shown_time(const ClockTime& time) {
     return text;
 }
 
+// The moments between which an occurrence is announced on the planned day.
+struct AnnouncedSpan {
+    std::int64_t after;
+    std::int64_t before;
+};
+
 void add_timed(const DayList& entries, const Date& day, const LocalMoment& moment_of,
-               std::vector<TimedOccurrence>& occurrences) {
+               const AnnouncedSpan& span, std::vector<TimedOccurrence>& occurrences) {
     for (const DayEntry& entry : entries) {
         const auto start = start_of(entry);
         if (!start) continue;
+        const std::int64_t starts_at = moment_of(day, start->hour, start->minute);
+        if (starts_at <= span.after || starts_at >= span.before) continue;
         const std::string description = shown(entry.description());
         occurrences.push_back({day_key(day) + " " + key_time(*start),
-                               std::to_string(entry.event_number) + " " + description,
-                               moment_of(day, start->hour, start->minute), description,
-                               shown_time(*start)});
+                               std::to_string(entry.event_number) + " " + description, starts_at,
+                               description, shown_time(*start)});
     }
 }
 
@@ -102,26 +109,35 @@ std::string day_key(const Date& day) {
     return text;
 }
 
-DayPlan plan_day(EventsTable& events, const SystemParameters& parameters, const Date& day,
-                 int morning_minutes, const LocalMoment& moment_of) {
-    GatherDay gather(events, parameters);
+std::optional<DayPlan> plan_day(EventsFileReader& file, const SystemParameters& parameters,
+                                const Date& day, int morning_minutes, int before_minutes,
+                                const LocalMoment& moment_of) {
+    EventsTable unread;  // the gathering reads the file, not a table
+    GatherDay gather(unread, parameters);
     GatherPrompts quiet;
     DayPlan plan;
     plan.day = day_key(day);
     const JulianDay number = to_day_number(day);
+    const Date tomorrow = from_day_number(number + 1);
+    // Of the days around it only what is still announced after midnight, or
+    // already before it, is kept: the plan is made again at midnight.
+    const AnnouncedSpan span{
+        moment_of(day, 0, 0) - late_span_seconds(before_minutes),
+        moment_of(tomorrow, 0, 0) + std::int64_t{before_minutes} * kSecondsPerMinute};
 
     const Date yesterday = from_day_number(number - 1);
-    gather.gather(yesterday, GatherMode::TextReport, kNoLookAhead, quiet);
-    add_timed(gather.day_list(), yesterday, moment_of, plan.occurrences);
+    if (!gather.gather_report(yesterday, kNoLookAhead, quiet, file)) return std::nullopt;
+    add_timed(gather.day_list(), yesterday, moment_of, span, plan.occurrences);
 
-    const std::string report = today_report_text(gather, day, parameters, quiet);
-    add_timed(gather.day_list(), day, moment_of, plan.occurrences);
+    if (!gather_today_report(gather, file, day, parameters, quiet)) return std::nullopt;
+    std::string report;
+    write_today_report(gather, parameters, [&](std::string_view text) { report += text; });
+    add_timed(gather.day_list(), day, moment_of, span, plan.occurrences);
     plan.morning = morning_summary(report, gather, parameters,
                                    moment_of(day, morning_minutes / 60, morning_minutes % 60));
 
-    const Date tomorrow = from_day_number(number + 1);
-    gather.gather(tomorrow, GatherMode::TextReport, kNoLookAhead, quiet);
-    add_timed(gather.day_list(), tomorrow, moment_of, plan.occurrences);
+    if (!gather.gather_report(tomorrow, kNoLookAhead, quiet, file)) return std::nullopt;
+    add_timed(gather.day_list(), tomorrow, moment_of, span, plan.occurrences);
     return plan;
 }
 

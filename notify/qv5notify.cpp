@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "events/events_file.h"
+#include "events/events_file_reader.h"
 #include "notify/day_plan.h"
 #include "notify/options.h"
 #include "notify/schedule.h"
@@ -57,6 +58,27 @@ std::string directory_of(const std::string& path) {
 }
 
 std::string name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Watches the events and parameter files where they are named and, for a
+// link, where its target is: a save through a link replaces the target
+// beside it. Watched again after each change, as a link may point elsewhere.
+bool watch_data_files(platform::AlarmClock& alarm, const NotifyOptions& options,
+                      std::string& problem) {
+    for (const std::string& path : {options.files.events_path(), options.files.parameter_path()}) {
+        std::vector<std::string> places{path};
+        if (const auto target = platform::saved_file(path); target && *target != path)
+            places.push_back(*target);
+        for (const std::string& place : places) {
+            std::string why;
+            if (!alarm.watch(directory_of(place), {name_of(place)}, &why)) {
+                problem = (directory_of(place).empty() ? "." : directory_of(place)) +
+                          " cannot be watched: " + why;
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Where the notifications go: standard output, a command, the desktop.
 class Delivery {
@@ -115,12 +137,10 @@ LoadedPlan load_plan(const NotifyOptions& options, const Date& today) {
     // Without a parameter file quorvel's setup has not run: its defaults hold meanwhile.
     const SystemParameters parameters =
         read_parameter_file(parameter_path).value_or(SystemParameters::defaults(false, today.year));
-    EventsTable events;
-    const EventsTableOptions table_options{
-        parameters.century(), parameters.yes(Field::AutoSortData),
-        parameters.yes(Field::ImmediatePurge), parameters.yes(Field::SortByTimeAlso), today};
+    // Read as the today report reads it: a buffer at a time, without a lock.
+    EventsFileReader file;
     const std::string events_path = options.files.events_path();
-    const LoadOutcome outcome = events.load(events_path, table_options, FileAccess::Shared);
+    const LoadOutcome outcome = file.open(events_path);
     switch (outcome.status) {
         case LoadStatus::Loaded:
             break;
@@ -138,7 +158,10 @@ LoadedPlan load_plan(const NotifyOptions& options, const Date& today) {
     const LocalMoment moment_of = [](const Date& day, int hour, int minute) {
         return platform::unix_seconds_at(day.year, day.month, day.day, hour, minute);
     };
-    return {plan_day(events, parameters, today, options.morning_minutes, moment_of), {}};
+    std::optional<DayPlan> plan = plan_day(file, parameters, today, options.morning_minutes,
+                                           options.before_minutes, moment_of);
+    if (!plan) return {std::nullopt, file.path() + ": the file cannot be read"};
+    return {std::move(plan), {}};
 }
 
 Date date_of(const platform::LocalTime& time) { return Date{time.month, time.day, time.year}; }
@@ -173,7 +196,12 @@ class Notifier {
                 }
                 if (due.next_at && *due.next_at < *wake) wake = due.next_at;
             }
-            if (alarm.sleep_until(wake) == platform::AlarmClock::Wake::FilesChanged) reload = true;
+            if (alarm.sleep_until(wake) == platform::AlarmClock::Wake::FilesChanged) {
+                reload = true;
+                std::string problem;
+                if (!watch_data_files(alarm, options_, problem))
+                    err_ << kProgram << ": " << problem << "\n";
+            }
         }
     }
 
@@ -270,13 +298,9 @@ int run_qv5notify(const std::vector<std::string>& arguments,
     }
 
     platform::AlarmClock alarm;
-    const std::string parameter_path = options->files.parameter_path();
-    for (const std::string& path : {events_path, parameter_path}) {
-        if (!alarm.watch(directory_of(path), {name_of(path)}, &problem)) {
-            err << kProgram << ": " << (directory_of(path).empty() ? "." : directory_of(path))
-                << " cannot be watched: " << problem << "\n";
-            return 1;
-        }
+    if (!watch_data_files(alarm, *options, problem)) {
+        err << kProgram << ": " << problem << "\n";
+        return 1;
     }
     Notifier notifier(*options, delivery, state_path, err);
     notifier.run(alarm);

@@ -26,6 +26,11 @@ std::string start_text(const TimedOccurrence& occurrence, std::int64_t now) {
 
 }  // namespace
 
+std::int64_t late_span_seconds(int before_minutes) {
+    return std::max<std::int64_t>(std::int64_t{before_minutes} * kSecondsPerMinute,
+                                  kSecondsPerMinute);
+}
+
 DueNotices due_notices(const DayPlan& plan, const SentSet& sent, std::int64_t now,
                        int before_minutes) {
     DueNotices due;
@@ -41,9 +46,7 @@ DueNotices due_notices(const DayPlan& plan, const SentSet& sent, std::int64_t no
     }
 
     const std::int64_t before = std::int64_t{before_minutes} * kSecondsPerMinute;
-    // A start is still announced this long after it; at least a minute, so
-    // that a wake a moment late still counts.
-    const std::int64_t late_span = std::max<std::int64_t>(before, kSecondsPerMinute);
+    const std::int64_t late_span = late_span_seconds(before_minutes);
     // Each with the moment it fell due and the start of its occurrence.
     std::vector<std::tuple<std::int64_t, std::int64_t, Notice>> timed;
     for (const TimedOccurrence& occurrence : plan.occurrences) {

@@ -39,8 +39,8 @@ struct MorningSummary {
 
 struct DayPlan {
     std::string day;  // "2027-01-04"
-    // Those of the day before, the day and the day after, so that an
-    // announcement reaches across midnight.
+    // Those of the day, and of the day before and the day after those that
+    // are announced on the day: an announcement reaches across midnight.
     std::vector<TimedOccurrence> occurrences;
     std::optional<MorningSummary> morning;  // none when the day has nothing to sum up
 };
@@ -57,6 +57,10 @@ struct DueNotices {
 };
 
 inline constexpr int kSecondsPerMinute = 60;
+
+// How long after its start an occurrence is still announced: the minutes
+// before, at least one, so that a wake a moment late still counts.
+std::int64_t late_span_seconds(int before_minutes);
 
 // The notifications due at the moment `now` and when the next falls due.
 DueNotices due_notices(const DayPlan& plan, const SentSet& sent, std::int64_t now,

@@ -6,6 +6,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -40,7 +41,9 @@ bool AlarmClock::watch(const std::string& directory, const std::vector<std::stri
     }
     for (Watch& watch : watches_) {
         if (watch.descriptor != descriptor) continue;
-        watch.names.insert(watch.names.end(), names.begin(), names.end());
+        for (const std::string& name : names)
+            if (std::find(watch.names.begin(), watch.names.end(), name) == watch.names.end())
+                watch.names.push_back(name);
         return true;
     }
     watches_.push_back({descriptor, names});

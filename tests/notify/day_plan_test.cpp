@@ -1,4 +1,4 @@
-// A day's plan from the events table: the timed occurrences around the day
+// A day's plan from the events file: the timed occurrences around the day
 // as the today report's gathering finds them, and the morning summary in the
 // report's own lines.
 #include "notify/day_plan.h"
@@ -42,8 +42,13 @@ std::int64_t moment(const Date& day, int hour, int minute) {
 
 class DayPlanTest : public qv::testing::LoadedTable {
   protected:
-    DayPlan plan(const char* day, int morning_minutes = 8 * 60) {
-        return plan_day(table, parameters, date(day), morning_minutes, moment);
+    DayPlan plan(const char* day, int morning_minutes = 8 * 60, int before_minutes = 10) {
+        EventsFileReader file;
+        EXPECT_EQ(file.open(table.path()).status, LoadStatus::Loaded);
+        std::optional<DayPlan> planned =
+            plan_day(file, parameters, date(day), morning_minutes, before_minutes, moment);
+        EXPECT_TRUE(planned);
+        return planned.value_or(DayPlan{});
     }
 };
 
@@ -55,7 +60,9 @@ TEST_F(DayPlanTest, TimedOccurrencesOfTheDayAroundItWithMovesAndDeletionsApplied
           make_event(event(5, "Mother's birthday", "01/04/27", "0000", kOnce))},
          {make_reschedule(1, "01/04/27", "00/00/00"),
           make_reschedule(2, "01/04/27", "01/04/27", "1530")});
-    const DayPlan day = plan("2027-01-04");
+    // Forty minutes ahead: of the days around it, what starts within forty
+    // minutes of midnight is announced on the day.
+    const DayPlan day = plan("2027-01-04", 8 * 60, 40);
     EXPECT_EQ(day.day, "2027-01-04");
     std::vector<std::string> seen;
     for (const TimedOccurrence& o : day.occurrences) {
@@ -65,14 +72,12 @@ TEST_F(DayPlanTest, TimedOccurrencesOfTheDayAroundItWithMovesAndDeletionsApplied
                   moment(on, std::stoi(o.when.substr(11, 2)), std::stoi(o.when.substr(14, 2))));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{
-                        "2027-01-03 09:00 | 1 Standup | Standup | 9:00 a.m.",
-                        "2027-01-03 14:00 | 2 Team meeting | Team meeting | 14:00 p.m.",
                         "2027-01-03 23:50 | 3 Late film | Late film | 23:50 p.m.",
                         "2027-01-04 15:30 | 2 Team meeting | Team meeting | 15:30 p.m.",
                         "2027-01-05 00:30 | 4 Early train | Early train | 0:30 a.m.",
-                        "2027-01-05 09:00 | 1 Standup | Standup | 9:00 a.m.",
-                        "2027-01-05 14:00 | 2 Team meeting | Team meeting | 14:00 p.m.",
                     }));
+    // Ten minutes ahead: neither is announced on the day.
+    EXPECT_EQ(plan("2027-01-04").occurrences.size(), 1u);
 }
 
 TEST_F(DayPlanTest, TheMorningSummaryHoldsTheReportsUntimedAndUpcomingLines) {
@@ -107,7 +112,7 @@ TEST_F(DayPlanTest, NoSummaryForADayWithNothingToSumUp) {
     load({make_event(event(1, "Standup", "01/01/27", "0900"))});
     const DayPlan day = plan("2027-01-04");
     EXPECT_FALSE(day.morning);
-    EXPECT_EQ(day.occurrences.size(), 3u);
+    EXPECT_EQ(day.occurrences.size(), 1u);
 }
 
 TEST(DayKey, IsTheIsoDate) {

@@ -184,6 +184,23 @@ case_added_while_running() {
   stop_notify
 }
 
+# The events file is a link into another folder: a save through the link
+# replaces the link's target beside it, and that is read again as well.
+case_linked_file() {
+  mkdir -p "$dir/elsewhere"
+  make_file "$dir/elsewhere/events.qv5" "2027-01-04 | 14:05 | Lunch | b | 0 |"
+  ln -s ../elsewhere/events.qv5 "$dir/data/calevent.qv5"
+  start_notify "2027-01-04 13:54:58"
+  wait_notices 1
+  make_file "$dir/elsewhere/new.qv5" "2027-01-04 | 14:05 | Lunch | b | 0 |" \
+                                     "2027-01-04 | 14:05 | Call the garage | b | 0 |"
+  mv "$dir/elsewhere/new.qv5" "$dir/elsewhere/events.qv5"
+  wait_notices 2
+  sleep 0.5
+  stop_notify
+  [ -L "$dir/data/calevent.qv5" ] || fail "the link is gone"
+}
+
 # Europe/Berlin: 2:00 becomes 3:00 on 28 March 2027.
 case_dst_day() {
   zone=Europe/Berlin
