@@ -48,6 +48,8 @@ struct FieldExit {
     // deleting brings it back, and emptying the field can make it -1.
     int end = 0;
     bool clicked = false;
+    // Where the click fell, when clicked.
+    platform::Click click;
     // Whether the edited characters went back into the text.
     bool stored = false;
     // The editor's result: 100 for a click, otherwise the end index.

@@ -27,6 +27,10 @@ int InputPoll::poll(int request) {
         default:
             break;
     }
+    return std::holds_alternative<platform::Key>(next()) ? kKeyArrived : 1;
+}
+
+platform::Input InputPoll::next() {
     for (;;) {
         if (clock_on_) update_clock();
         terminal_.present(cells_);
@@ -35,13 +39,13 @@ int InputPoll::poll(int request) {
         if (const auto* key = std::get_if<platform::Key>(&*input)) {
             last_char = key->ch;
             if (key->ch == 0) last_ext = key->scan;
-            return kKeyArrived;
+            return *key;
         }
         if (!mouse_present_) continue;
         const auto& click = std::get<platform::Click>(*input);
         last_char = click.row;
         last_ext = click.col;
-        return 1;
+        return click;
     }
 }
 

@@ -37,6 +37,8 @@ public:
     // waits: -1 for a key, the number of presses (1) for a click.
     int poll(int request);
     int wait() { return poll(kWaitForInput); }
+    // Waits as poll() does and gives the key or the click itself.
+    platform::Input next();
 
     // A key straight from the keyboard: no clock, clicks ignored.
     platform::Key read_key();
@@ -58,7 +60,7 @@ public:
     int last_ext = 0;
 
     // The key of the last wait folded into one number (100 + code for extended keys).
-    int folded() const { return last_char != 0 ? last_char : 100 + last_ext; }
+    int folded() const { return last_char != 0 ? last_char : platform::folded_extended(last_ext); }
 
 private:
     void update_clock();
