@@ -1,7 +1,8 @@
 // A screen's key line, declared once as a table: each entry is a label drawn
-// at its column of the window and the key that a click on it stands for. The
-// same table draws the line and turns a click on it into that key, which the
-// screen then handles as if it had been typed.
+// at its column of the window and the command that a click on it gives. The
+// same table draws the line and turns a click on it into that command. Most
+// screens take the key a label names as its command and handle the click as
+// if the key had been typed.
 #pragma once
 
 #include <optional>
@@ -14,39 +15,63 @@
 
 namespace qv {
 
+template <class Command = platform::Key>
 struct KeyBinding {
     std::string_view label;
     int col = 0;  // where the label starts, in the window's interior
-    // What a click on the label means; none for text that only explains.
-    std::optional<platform::Key> key;
+    // What a click on the label gives; none for text that only explains.
+    std::optional<Command> command;
     // The columns a click takes, when a screen has always taken others than
     // the label's own (window columns, inclusive).
     int click_first = -1, click_last = -1;
 
-    int first_clicked() const { return click_first >= 0 ? click_first : col; }
-    int last_clicked() const {
+    constexpr int first_clicked() const { return click_first >= 0 ? click_first : col; }
+    constexpr int last_clicked() const {
         return click_last >= 0 ? click_last : col + static_cast<int>(label.size()) - 1;
     }
 };
 
+template <class Command = platform::Key>
 class KeyLine {
 public:
     // The entries in column order, not overlapping; row is in the window's interior.
-    constexpr KeyLine(int row, std::span<const KeyBinding> bindings)
+    constexpr KeyLine(int row, std::span<const KeyBinding<Command>> bindings)
         : row_(row), bindings_(bindings) {}
 
-    int row() const { return row_; }
+    constexpr int row() const { return row_; }
 
     // The labels at their columns with blanks between, from the first label's column.
-    std::string text() const;
+    std::string text() const {
+        std::string line;
+        if (bindings_.empty()) return line;
+        for (const KeyBinding<Command>& binding : bindings_) {
+            line.resize(static_cast<std::size_t>(binding.col - bindings_.front().col), ' ');
+            line += binding.label;
+        }
+        return line;
+    }
+
     // Writes the line into the top window in one of the write modes.
-    void draw(WindowStack& windows, int mode = kNormal) const;
-    // The key a click stands for, when it fell on the line inside window.
-    std::optional<platform::Key> key_at(const Window& window, platform::Click click) const;
+    void draw(WindowStack& windows, int mode = kNormal) const {
+        if (!bindings_.empty()) windows.write(row_, bindings_.front().col, text(), mode);
+    }
+
+    // The command of a click, when it fell on a label of the line inside window.
+    std::optional<Command> command_at(const Window& window, platform::Click click) const {
+        if (click.row != window.top + row_) return std::nullopt;
+        const int col = click.col - window.left;
+        for (const KeyBinding<Command>& binding : bindings_)
+            if (binding.command && col >= binding.first_clicked() && col <= binding.last_clicked())
+                return binding.command;
+        return std::nullopt;
+    }
 
 private:
     int row_;
-    std::span<const KeyBinding> bindings_;
+    std::span<const KeyBinding<Command>> bindings_;
 };
+
+template <class Command, std::size_t N>
+KeyLine(int, const KeyBinding<Command> (&)[N]) -> KeyLine<Command>;
 
 }  // namespace qv

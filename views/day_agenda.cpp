@@ -26,7 +26,7 @@ constexpr int kHelpTopic = 1;
 constexpr int kCommandWidth = 10;
 
 // "F10" has always taken one column more than its label.
-constexpr KeyBinding kKeyBindings[] = {
+constexpr KeyBinding<> kKeyBindings[] = {
     {"Esc-\x10Quit", 0, platform::character_key(ch::kEsc)},
     {"PgUp", 10, platform::extended_key(scan::kPgUp)},
     {"PgDn", 15, platform::extended_key(scan::kPgDn)},
@@ -348,7 +348,7 @@ void Agenda::run() {
         if (exit.clicked) {
             const int row = exit.click.row;
             if (row == kKeyLineScreenRow) {
-                if (const auto key = kKeyLine.key_at(w.top(), exit.click)) act(key->folded());
+                if (const auto key = kKeyLine.command_at(w.top(), exit.click)) act(key->folded());
             } else if (row - kScreenRowOfRow0 >= 1 && row - kScreenRowOfRow0 <= bottom_row()) {
                 marker_ = row - kScreenRowOfRow0;
             }

@@ -30,7 +30,7 @@ using platform::character_key;
 using platform::extended_key;
 using platform::folded_extended;
 
-constexpr KeyBinding kListKeys[] = {
+constexpr KeyBinding<> kListKeys[] = {
     {"PgDn", 0, extended_key(scan::kPgDn)},
     {"PgUp", 6, extended_key(scan::kPgUp)},
     {"F", 13, character_key('F')},
@@ -48,7 +48,7 @@ constexpr KeyBinding kListKeys[] = {
 constexpr KeyLine kListKeyLine{kKeyLineRow, kListKeys};
 
 // "Esc -> Quit" has always taken one column more than its label.
-constexpr KeyBinding kExpandKeys[] = {
+constexpr KeyBinding<> kExpandKeys[] = {
     {"F1 -> Help", 0, extended_key(scan::kF1)},
     {"Esc -> Quit", 14, character_key(ch::kEsc), 14, 25},
 };
@@ -306,7 +306,7 @@ void EventList::run() {
             const int row = click.row, col = click.col;
             const int line = row - kScreenRowOfRow0 - kFirstRecordRow;
             if (row == kKeyLineScreenRow) {
-                if (const auto clicked = kListKeyLine.key_at(w.top(), click))
+                if (const auto clicked = kListKeyLine.command_at(w.top(), click))
                     key = clicked->folded();
             } else if (line >= 0 && line < kPageRows && col >= 7 && col <= 70) {
                 // An empty row is no record: it cannot become the current line.
@@ -394,7 +394,8 @@ void expand_record(EventScreens& s, std::size_t index) {
         if (const auto* typed = std::get_if<platform::Key>(&input)) {
             key = typed->folded();
         } else {
-            const auto clicked = kExpandKeyLine.key_at(w.top(), std::get<platform::Click>(input));
+            const auto click = std::get<platform::Click>(input);
+            const auto clicked = kExpandKeyLine.command_at(w.top(), click);
             if (clicked) key = clicked->folded();
         }
         if (key == ch::kEsc) break;

@@ -12,7 +12,7 @@ using platform::Click;
 using platform::extended_key;
 namespace scan = platform::scan;
 
-constexpr KeyBinding kBindings[] = {
+constexpr KeyBinding<> kBindings[] = {
     {"Esc-Quit", 0, character_key(27)},
     {"PgUp", 9, extended_key(scan::kPgUp)},
     {"keys:", 15, std::nullopt},
@@ -44,24 +44,38 @@ TEST_F(KeyLines, DrawsTheLineInTheTopWindowInOneMode) {
 
 TEST_F(KeyLines, AClickOnALabelIsItsKey) {
     const Window& w = windows.top();
-    EXPECT_EQ(kLine.key_at(w, Click{6, 10}), character_key(27));
-    EXPECT_EQ(kLine.key_at(w, Click{6, 17}), character_key(27));
-    EXPECT_EQ(kLine.key_at(w, Click{6, 19}), extended_key(scan::kPgUp));
-    EXPECT_EQ(kLine.key_at(w, Click{6, 22}), extended_key(scan::kPgUp));
+    EXPECT_EQ(kLine.command_at(w, Click{6, 10}), character_key(27));
+    EXPECT_EQ(kLine.command_at(w, Click{6, 17}), character_key(27));
+    EXPECT_EQ(kLine.command_at(w, Click{6, 19}), extended_key(scan::kPgUp));
+    EXPECT_EQ(kLine.command_at(w, Click{6, 22}), extended_key(scan::kPgUp));
 }
 
 TEST_F(KeyLines, BlanksTextOnlyLabelsAndOtherRowsAreNoKey) {
     const Window& w = windows.top();
-    EXPECT_EQ(kLine.key_at(w, Click{6, 18}), std::nullopt);
-    EXPECT_EQ(kLine.key_at(w, Click{6, 26}), std::nullopt);
-    EXPECT_EQ(kLine.key_at(w, Click{5, 10}), std::nullopt);
-    EXPECT_EQ(kLine.key_at(w, Click{7, 10}), std::nullopt);
+    EXPECT_EQ(kLine.command_at(w, Click{6, 18}), std::nullopt);
+    EXPECT_EQ(kLine.command_at(w, Click{6, 26}), std::nullopt);
+    EXPECT_EQ(kLine.command_at(w, Click{5, 10}), std::nullopt);
+    EXPECT_EQ(kLine.command_at(w, Click{7, 10}), std::nullopt);
 }
 
 TEST_F(KeyLines, ClickColumnsOtherThanTheLabelsOwn) {
     const Window& w = windows.top();
-    EXPECT_EQ(kLine.key_at(w, Click{6, 34}), extended_key(scan::kF10));  // one past "F10"
-    EXPECT_EQ(kLine.key_at(w, Click{6, 35}), std::nullopt);
+    EXPECT_EQ(kLine.command_at(w, Click{6, 34}), extended_key(scan::kF10));  // one past "F10"
+    EXPECT_EQ(kLine.command_at(w, Click{6, 35}), std::nullopt);
+}
+
+enum class Choice { Keep, Drop };
+
+TEST_F(KeyLines, ACommandOfTheScreensOwn) {
+    static constexpr KeyBinding<Choice> bindings[] = {
+        {"Keep", 1, Choice::Keep},
+        {"Drop", 7, Choice::Drop},
+    };
+    constexpr KeyLine line{0, bindings};
+    EXPECT_EQ(line.text(), "Keep  Drop");
+    EXPECT_EQ(line.command_at(windows.top(), Click{3, 11}), Choice::Keep);
+    EXPECT_EQ(line.command_at(windows.top(), Click{3, 20}), Choice::Drop);
+    EXPECT_EQ(line.command_at(windows.top(), Click{3, 15}), std::nullopt);
 }
 
 TEST(KeyFolding, CharactersAsThemselvesExtendedKeysAboveThem) {
