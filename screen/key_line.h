@@ -58,8 +58,12 @@ public:
 
     // The command of a click, when it fell on a label of the line inside window.
     std::optional<Command> command_at(const Window& window, platform::Click click) const {
-        if (click.row != window.top + row_) return std::nullopt;
-        const int col = click.col - window.left;
+        return command_at(window.top, window.left, click);
+    }
+    // The same for a window whose interior starts at screen row top, column left.
+    std::optional<Command> command_at(int top, int left, platform::Click click) const {
+        if (click.row != top + row_) return std::nullopt;
+        const int col = click.col - left;
         for (const KeyBinding<Command>& binding : bindings_)
             if (binding.command && col >= binding.first_clicked() && col <= binding.last_clicked())
                 return binding.command;
