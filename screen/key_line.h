@@ -5,6 +5,7 @@
 // if the key had been typed.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,12 +23,14 @@ struct KeyBinding {
     // What a click on the label gives; none for text that only explains.
     std::optional<Command> command;
     // The columns a click takes, when a screen has always taken others than
-    // the label's own (window columns, inclusive).
-    int click_first = -1, click_last = -1;
+    // the label's own (window columns, inclusive; the frame's is -1).
+    static constexpr int kLabelColumns = std::numeric_limits<int>::min();
+    int click_first = kLabelColumns, click_last = kLabelColumns;
 
-    constexpr int first_clicked() const { return click_first >= 0 ? click_first : col; }
+    constexpr int first_clicked() const { return click_first != kLabelColumns ? click_first : col; }
     constexpr int last_clicked() const {
-        return click_last >= 0 ? click_last : col + static_cast<int>(label.size()) - 1;
+        return click_last != kLabelColumns ? click_last
+                                           : col + static_cast<int>(label.size()) - 1;
     }
 };
 
