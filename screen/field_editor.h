@@ -62,8 +62,8 @@ struct FieldExit {
 // store exactly width characters (blank-padded) into the front of text,
 // growing it to width when shorter; Esc, Home with the home-exit flag and a
 // click (unless click_stores) leave text as it was (see
-// FieldOptions::setup_program for the setup program's keys). The last input
-// values of ui.input hold the key or the click afterwards.
+// FieldOptions::setup_program for the setup program's keys). The exit says
+// which key or click ended the edit.
 FieldExit calget(Ui& ui, std::string& text, int width, int row, int col,
                  const FieldOptions& options = {});
 
