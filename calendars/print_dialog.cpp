@@ -37,6 +37,26 @@ constexpr KeyLine kKeyLine{DialogWindow::kKeysRow, kKeys};
 constexpr KeyBinding<int> kStepperArrows[] = {{"\x11", 46, -1}, {"\x10", 48, 1}};
 constexpr KeyLine kStepper{1, kStepperArrows};
 
+// The prompts whose letters a click puts into the field.
+constexpr KeyBinding<char> kDestinationLetters[] = {
+    {"Printer,Console,Disk? (", 1, std::nullopt},
+    {"P", 24, 'P'},
+    {"/", 25, std::nullopt},
+    {"C", 26, 'C'},
+    {"/", 27, std::nullopt},
+    {"D", 28, 'D'},
+    {"):     ", 29, std::nullopt},
+};
+constexpr KeyLine kDestinationPrompt{0, kDestinationLetters};
+constexpr KeyBinding<char> kPageLetters[] = {
+    {"Year or Month per page (", 1, std::nullopt},
+    {"Y", 25, 'Y'},
+    {" / ", 26, std::nullopt},
+    {"M", 29, 'M'},
+    {") : ", 30, std::nullopt},
+};
+constexpr KeyLine kPagePrompt{2, kPageLetters};
+
 Answer answer_of(Ui& ui, const FieldExit& exit) {
     if (exit.clicked) {
         const Window& window = ui.windows.top();
@@ -69,8 +89,8 @@ private:
     Step range();
     Step year_or_month();
     // The letter of the prompt that a click on its row hit, if any, into the field.
-    void put_clicked_letter(std::string& field, platform::Click click, int row,
-                            std::initializer_list<std::pair<int, char>> letters);
+    void put_clicked_letter(std::string& field, platform::Click click,
+                            const KeyLine<char>& prompt);
 
     CalendarContext& context_;
     Ui& ui_;
@@ -80,17 +100,15 @@ private:
     PrintRange range_;
 };
 
-void Dialog::put_clicked_letter(std::string& field, platform::Click click, int row,
-                                std::initializer_list<std::pair<int, char>> letters) {
-    if (click.row != row) return;
-    for (const auto& [column, letter] : letters) {
-        if (click.col == column) field = std::string(1, letter);
-    }
+void Dialog::put_clicked_letter(std::string& field, platform::Click click,
+                                const KeyLine<char>& prompt) {
+    if (const auto letter = prompt.command_at(ui_.windows.top(), click))
+        field = std::string(1, *letter);
 }
 
 Dialog::Step Dialog::destination() {
     WindowStack& w = ui_.windows;
-    w.write(0, 1, "Printer,Console,Disk? (P/C/D):     ");
+    kDestinationPrompt.draw(w);
     std::string field;
     for (;;) {
         const FieldExit exit = calget(ui_, field, 1, 0, 31);
@@ -98,7 +116,7 @@ Dialog::Step Dialog::destination() {
             case Answer::Esc: return Step::Quit;
             case Answer::Help: ui_.show_help(kDestinationHelp); continue;
             case Answer::Clicked:
-                put_clicked_letter(field, exit.click, 13, {{39, 'P'}, {41, 'C'}, {43, 'D'}});
+                put_clicked_letter(field, exit.click, kDestinationPrompt);
                 continue;
             case Answer::Back:
             case Answer::Enter: break;
@@ -151,7 +169,7 @@ Dialog::Step Dialog::range() {
 
 Dialog::Step Dialog::year_or_month() {
     WindowStack& w = ui_.windows;
-    w.write(2, 1, "Year or Month per page (Y / M) : ");
+    kPagePrompt.draw(w);
     std::string field = "Y";
     for (;;) {
         const FieldExit exit = calget(ui_, field, 1, 2, 34);
@@ -162,7 +180,7 @@ Dialog::Step Dialog::year_or_month() {
                 return Step::Range;
             case Answer::Help: ui_.show_help(kYearHelp); continue;
             case Answer::Clicked:
-                put_clicked_letter(field, exit.click, 15, {{40, 'Y'}, {44, 'M'}});
+                put_clicked_letter(field, exit.click, kPagePrompt);
                 continue;
             case Answer::Enter: break;
         }
