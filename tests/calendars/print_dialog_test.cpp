@@ -51,5 +51,22 @@ TEST_F(PrintDialog, KeyLineClicksAndTheLettersOfThePrompt) {
     EXPECT_EQ(terminal.pending(), 0u);
 }
 
+TEST_F(PrintDialog, AbortPrintingByKeyLineClicks) {
+    terminal.push_key('x');
+    terminal.push_click(16, 29);  // "F1 - Help": help, then printing goes on
+    EXPECT_FALSE(CheckAbortPrinting(ui));
+    EXPECT_EQ(chars(terminal.screens_at_waits().back(), 16, 16, 35),
+              "Esc - Quit   F1 - Help   Keep Going");
+    terminal.push_key('x');
+    terminal.push_click(16, 41);  // "Keep Going"
+    EXPECT_FALSE(CheckAbortPrinting(ui));
+    terminal.push_key('x');
+    terminal.push_click(16, 25);  // the end of "Esc - Quit"
+    EXPECT_TRUE(CheckAbortPrinting(ui));
+    EXPECT_EQ(help_topics, std::vector<int>{27});
+    EXPECT_EQ(ui.windows.depth(), 0u);
+    EXPECT_EQ(terminal.pending(), 0u);
+}
+
 }  // namespace
 }  // namespace qv
