@@ -33,7 +33,9 @@ inline constexpr std::uint8_t kCtrlE = 5, kCtrlN = 14;
 }  // namespace ch
 
 // The number an extended key folds to where keys are told apart as one
-// number: 100 plus its scan code, above every character a screen acts on.
+// number: 100 plus its scan code. A character from 100 up folds to the same
+// number as some extended key; the screens that switch on these numbers have
+// always taken the two alike.
 constexpr int folded_extended(std::uint8_t scan) { return 100 + scan; }
 
 struct Key {
