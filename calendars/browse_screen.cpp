@@ -5,6 +5,7 @@
 #include "calendars/month_calendar.h"
 #include "calendars/print_dialog.h"
 #include "platform/files.h"
+#include "screen/key_line.h"
 #include "screen/message_window.h"
 
 namespace qv {
@@ -19,12 +20,29 @@ using platform::scan::kRight;
 using platform::scan::kUp;
 
 constexpr int kRows = 22, kWidth = 78;
-constexpr int kKeysRow = 22, kClickRow = 23;
+constexpr int kKeysRow = 22;
 constexpr int kBrowseHelp = 5, kBrowseColourSlot = 8;
 constexpr int kFrozenLines = 4;
 constexpr int kOtherPageStep = 20, kOtherPageSteps = 2, kMonthPageSteps = 4;
 constexpr int kShiftSteps = 3;
-constexpr int kExtended = 100;
+
+using platform::character_key;
+using platform::extended_key;
+using platform::folded_extended;
+
+// "F1 -> Help" has always been taken from the frame on and one column past it.
+constexpr KeyBinding<> kKeys[] = {
+    {"F1 -> Help", 0, extended_key(kF1), -1, 10},
+    {"Esc -> Quit", 14, character_key(kEsc)},
+    {"+ Next", 28, character_key('+')},
+    {"- Prev", 37, character_key('-')},
+    {"\x11", 45, extended_key(kLeft)},
+    {"\x18", 48, extended_key(kUp)},
+    {"\x19", 51, extended_key(kDown)},
+    {"\x10", 54, extended_key(kRight)},
+    {" ", 55, std::nullopt},
+};
+constexpr KeyLine kKeyLine{kKeysRow, kKeys};
 
 void no_calendar(Ui& ui) {
     WindowStack& w = ui.windows;
@@ -88,26 +106,15 @@ void Browser::draw() {
         if (text.size() > kWidth) text.resize(kWidth);
         w.write(r, 0, text);
     }
-    w.write(kKeysRow, 0,
-            "F1 -> Help    Esc -> Quit   + Next   - Prev  \x11  \x18  \x19  \x10 ", kReversed);
+    kKeyLine.draw(w, kReversed);
 }
 
 // The key, or the key a click on the key line stands for; 0 for nothing.
 int Browser::command() {
-    if (ui_.input.wait() == kKeyArrived) return ui_.input.folded();
-    if (ui_.input.last_char != kClickRow) return 0;
-    const int col = ui_.input.last_ext;
-    if (col < 12) return kExtended + kF1;
-    if (col >= 15 && col <= 25) return kEsc;
-    if (col >= 29 && col <= 34) return '+';
-    if (col >= 38 && col <= 43) return '-';
-    switch (col) {
-        case 46: return kExtended + kLeft;
-        case 49: return kExtended + kUp;
-        case 52: return kExtended + kDown;
-        case 55: return kExtended + kRight;
-        default: return 0;
-    }
+    const platform::Input input = ui_.input.next();
+    if (const auto* key = std::get_if<platform::Key>(&input)) return key->folded();
+    const auto key = kKeyLine.command_at(ui_.windows.top(), std::get<platform::Click>(input));
+    return key ? key->folded() : 0;
 }
 
 void Browser::run() {
@@ -127,28 +134,28 @@ void Browser::run() {
             case kCtrlE:
                 if (ui_.change_colours) ui_.change_colours();
                 break;
-            case kExtended + kF1: ui_.show_help(kBrowseHelp); break;
-            case kExtended + kDown:
+            case folded_extended(kF1): ui_.show_help(kBrowseHelp); break;
+            case folded_extended(kDown):
                 if (++steps_ > limit) {
                     steps_ = top_ = 0;
                 } else {
                     top_ += step;
                 }
                 break;
-            case kExtended + kUp:
+            case folded_extended(kUp):
                 if (steps_ > 0) {
                     --steps_;
                     top_ -= step;
                 }
                 break;
-            case kExtended + kRight:
+            case folded_extended(kRight):
                 if (++shifts_ > kShiftSteps) {
                     shifts_ = shift_ = 0;
                 } else {
                     shift_ += shift_step;
                 }
                 break;
-            case kExtended + kLeft:
+            case folded_extended(kLeft):
                 if (shifts_ > 0) {
                     --shifts_;
                     shift_ -= shift_step;

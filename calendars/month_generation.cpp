@@ -6,6 +6,7 @@
 #include "calendars/month_calendar.h"
 #include "calendars/print_dialog.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 #include "screen/message_window.h"
 
 namespace qv {
@@ -25,6 +26,14 @@ constexpr int kAbortHelp = 27, kOverfullHelp = 56;
 constexpr int kOverfullColourSlot = 33;
 // The events listed at once, so that the window stays on the screen.
 constexpr int kMostListedEvents = 19;
+
+// Any other click goes on printing, as any other key does.
+constexpr KeyBinding<> kAbortKeys[] = {
+    {"Esc - Quit", 1, platform::character_key(kEsc)},
+    {"F1 - Help", 14, platform::extended_key(kF1)},
+    {"Keep Going", 26, std::nullopt},
+};
+constexpr KeyLine kAbortKeyLine{5, kAbortKeys};
 
 // Progress in the "Calendar Generation" window and the abort check.
 class GenerationProgress final : public MonthPrintObserver {
@@ -52,19 +61,16 @@ bool check_abort_printing(Ui& ui) {
     w.write(0, 1, "A key has been hit. If you want to stop printing");
     w.write(1, 1, "this calendar, press the <ESC> key. Any other   ");
     w.write(2, 1, "key will resume printing.                       ");
-    w.write(5, 1, "Esc - Quit   F1 - Help   Keep Going");
+    kAbortKeyLine.draw(w);
     bool aborted = false;
-    const int got = ui.input.wait();
-    if (got == kKeyArrived) {
-        if (ui.input.last_char == kEsc) {
-            aborted = true;
-        } else if (ui.input.last_char == 0 && ui.input.last_ext == kF1) {
-            ui.show_help(kAbortHelp);
-        }
-    } else if (ui.input.last_char == 16) {
-        const int col = ui.input.last_ext;
-        if (col >= 16 && col <= 25) aborted = true;
-        if (col >= 29 && col <= 37) ui.show_help(kAbortHelp);
+    const platform::Input input = ui.input.next();
+    const auto* typed = std::get_if<platform::Key>(&input);
+    const std::optional<platform::Key> key =
+        typed ? *typed : kAbortKeyLine.command_at(w.top(), std::get<platform::Click>(input));
+    if (key && key->ch == kEsc) {
+        aborted = true;
+    } else if (key && key->ch == 0 && key->scan == kF1) {
+        ui.show_help(kAbortHelp);
     }
     w.close();
     ui.present();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 #include "screen/message_window.h"
 
 namespace qv {
@@ -15,8 +16,7 @@ using platform::scan::kUp;
 
 struct DialogWindow {
     static constexpr int kTop = 12, kLeft = 14, kBottom = 18, kRight = 64, kColourSlot = 22;
-    static constexpr int kKeysRow = 4, kKeysCol = 5;  // under the columns its clicks take
-    static constexpr int kClickRow = 17;              // the key line's screen row
+    static constexpr int kKeysRow = 4;
 };
 
 constexpr int kDestinationHelp = 8, kRangeHelp = 11, kYearHelp = 26;
@@ -25,13 +25,44 @@ constexpr int kRangeWidth = 20;
 // What ended a field, with the clicks of the key line mapped to keys.
 enum class Answer { Enter, Esc, Help, Back, Clicked };
 
+// The clicks have always been taken one column to the right of "F1 -> Help"
+// and one short of the end of "Esc -> Quit".
+constexpr KeyBinding<Answer> kKeys[] = {
+    {"F1 -> Help", 5, Answer::Help, 5, 15},
+    {"Esc -> Quit", 18, Answer::Esc, 18, 27},
+};
+constexpr KeyLine kKeyLine{DialogWindow::kKeysRow, kKeys};
+
+// The month stepper's arrows after "Enter month and year:": a month back or on.
+constexpr KeyBinding<int> kStepperArrows[] = {{"\x11", 46, -1}, {"\x10", 48, 1}};
+constexpr KeyLine kStepper{1, kStepperArrows};
+
+// The prompts whose letters a click puts into the field.
+constexpr KeyBinding<char> kDestinationLetters[] = {
+    {"Printer,Console,Disk? (", 1, std::nullopt},
+    {"P", 24, 'P'},
+    {"/", 25, std::nullopt},
+    {"C", 26, 'C'},
+    {"/", 27, std::nullopt},
+    {"D", 28, 'D'},
+    {"):     ", 29, std::nullopt},
+};
+constexpr KeyLine kDestinationPrompt{0, kDestinationLetters};
+constexpr KeyBinding<char> kPageLetters[] = {
+    {"Year or Month per page (", 1, std::nullopt},
+    {"Y", 25, 'Y'},
+    {" / ", 26, std::nullopt},
+    {"M", 29, 'M'},
+    {") : ", 30, std::nullopt},
+};
+constexpr KeyLine kPagePrompt{2, kPageLetters};
+
 Answer answer_of(Ui& ui, const FieldExit& exit) {
     if (exit.clicked) {
-        const int row = ui.input.last_char, col = ui.input.last_ext;
-        if (row != DialogWindow::kClickRow) return Answer::Clicked;
-        if (col >= 20 && col <= 30) return Answer::Help;
-        if (col >= 33 && col <= 42) return Answer::Esc;
-        return Answer::Enter;
+        const Window& window = ui.windows.top();
+        if (exit.click.row != window.top + kKeyLine.row()) return Answer::Clicked;
+        // Elsewhere on the key line a click is Enter.
+        return kKeyLine.command_at(window, exit.click).value_or(Answer::Enter);
     }
     switch (exit.key) {
         case kEsc: return Answer::Esc;
@@ -58,8 +89,8 @@ private:
     Step range();
     Step year_or_month();
     // The letter of the prompt that a click on its row hit, if any, into the field.
-    void put_clicked_letter(std::string& field, int row,
-                            std::initializer_list<std::pair<int, char>> letters);
+    void put_clicked_letter(std::string& field, platform::Click click,
+                            const KeyLine<char>& prompt);
 
     CalendarContext& context_;
     Ui& ui_;
@@ -69,17 +100,15 @@ private:
     PrintRange range_;
 };
 
-void Dialog::put_clicked_letter(std::string& field, int row,
-                                std::initializer_list<std::pair<int, char>> letters) {
-    if (ui_.input.last_char != row) return;
-    for (const auto& [column, letter] : letters) {
-        if (ui_.input.last_ext == column) field = std::string(1, letter);
-    }
+void Dialog::put_clicked_letter(std::string& field, platform::Click click,
+                                const KeyLine<char>& prompt) {
+    if (const auto letter = prompt.command_at(ui_.windows.top(), click))
+        field = std::string(1, *letter);
 }
 
 Dialog::Step Dialog::destination() {
     WindowStack& w = ui_.windows;
-    w.write(0, 1, "Printer,Console,Disk? (P/C/D):     ");
+    kDestinationPrompt.draw(w);
     std::string field;
     for (;;) {
         const FieldExit exit = edit_field(ui_, field, 1, 0, 31);
@@ -87,7 +116,7 @@ Dialog::Step Dialog::destination() {
             case Answer::Esc: return Step::Quit;
             case Answer::Help: ui_.show_help(kDestinationHelp); continue;
             case Answer::Clicked:
-                put_clicked_letter(field, 13, {{39, 'P'}, {41, 'C'}, {43, 'D'}});
+                put_clicked_letter(field, exit.click, kDestinationPrompt);
                 continue;
             case Answer::Back:
             case Answer::Enter: break;
@@ -107,16 +136,15 @@ Dialog::Step Dialog::range() {
     int month = today.month, year = today.year;
     const int century = context_.parameters.century();
     w.write(1, 1, "Enter month and year:");
-    w.write(1, 46, "\x11 \x10");  // the stepper's arrows at screen columns 61 and 63
+    kStepper.draw(w);
     std::string field =
         range_text_.empty() ? default_range_text(month, year, century, names_) : range_text_;
     for (;;) {
         const FieldExit exit = edit_field(ui_, field, kRangeWidth, 1, 23);
         const Answer answer = answer_of(ui_, exit);
         if (answer == Answer::Clicked) {
-            if (ui_.input.last_char == 14 && (ui_.input.last_ext == 61 || ui_.input.last_ext == 63)) {
-                const int step = ui_.input.last_ext == 61 ? -1 : 1;
-                const int index = year * 12 + month - 1 + step;
+            if (const auto step = kStepper.command_at(w.top(), exit.click)) {
+                const int index = year * 12 + month - 1 + *step;
                 year = index / 12;
                 month = index % 12 + 1;
                 field = default_range_text(month, year, century, names_);
@@ -141,7 +169,7 @@ Dialog::Step Dialog::range() {
 
 Dialog::Step Dialog::year_or_month() {
     WindowStack& w = ui_.windows;
-    w.write(2, 1, "Year or Month per page (Y / M) : ");
+    kPagePrompt.draw(w);
     std::string field = "Y";
     for (;;) {
         const FieldExit exit = edit_field(ui_, field, 1, 2, 34);
@@ -152,7 +180,7 @@ Dialog::Step Dialog::year_or_month() {
                 return Step::Range;
             case Answer::Help: ui_.show_help(kYearHelp); continue;
             case Answer::Clicked:
-                put_clicked_letter(field, 15, {{40, 'Y'}, {44, 'M'}});
+                put_clicked_letter(field, exit.click, kPagePrompt);
                 continue;
             case Answer::Enter: break;
         }
@@ -166,7 +194,7 @@ void Dialog::run() {
                 DialogWindow::kRight, "Print Calendar", DialogWindow::kColourSlot)) {
         return;
     }
-    w.write(DialogWindow::kKeysRow, DialogWindow::kKeysCol, "F1 -> Help   Esc -> Quit");
+    kKeyLine.draw(w);
     Step step = Step::Destination;
     for (;;) {
         switch (step) {

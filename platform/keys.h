@@ -32,13 +32,23 @@ inline constexpr std::uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 inline constexpr std::uint8_t kCtrlE = 5, kCtrlN = 14;
 }  // namespace ch
 
+// The number an extended key folds to where keys are told apart as one
+// number: 100 plus its scan code. A character from 100 up folds to the same
+// number as some extended key; the screens that switch on these numbers have
+// always taken the two alike.
+constexpr int folded_extended(std::uint8_t scan) { return 100 + scan; }
+
 struct Key {
     std::uint8_t ch = 0;    // 0 for an extended key
     std::uint8_t scan = 0;  // the scan code of an extended key
     // The key folded into one number: the character, or 100 plus the scan code.
-    int folded() const { return ch != 0 ? ch : 100 + scan; }
+    constexpr int folded() const { return ch != 0 ? ch : folded_extended(scan); }
     friend bool operator==(const Key&, const Key&) = default;
 };
+
+// A character key, or an extended key by its scan code.
+constexpr Key character_key(std::uint8_t ch) { return Key{ch, 0}; }
+constexpr Key extended_key(std::uint8_t scan) { return Key{0, scan}; }
 
 struct Click {
     int row = 0;  // 0-24

@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 
 namespace qv {
 namespace {
@@ -32,7 +33,6 @@ constexpr int kHelpTopic = 15;
 constexpr int kFieldCol = 25, kDigitsCol = 26;
 constexpr int kSampleScreenRow = 4, kSampleScreenCol = 42;
 constexpr int kChartScreenRow = 14, kChartScreenCol = 8;
-constexpr int kKeyLineScreenRow = 22;
 
 // The colour digits of a word: background first, each nibble taken unsigned.
 std::string colour_digits(std::uint16_t word) {
@@ -61,14 +61,13 @@ void draw_chart(platform::CellScreen& cells) {
     }
 }
 
-// The key a click stands for: on the key line F1, F5 or Esc; 0 for none.
-int key_for_click(int row, int col) {
-    if (row != kKeyLineScreenRow) return 0;
-    if (col >= 7 && col <= 16) return scan::kF1;
-    if (col >= 21 && col <= 30) return scan::kF5;
-    if (col >= 35 && col <= 45) return ch::kEsc;
-    return 0;
-}
+// Each label gives the ending key of the field editor that it stands for.
+constexpr KeyBinding<int> kKeys[] = {
+    {"F1 -> Help", 0, scan::kF1},
+    {"F5 -> save", 14, scan::kF5},
+    {"Esc -> quit", 28, ch::kEsc},
+};
+constexpr KeyLine kKeyLine{18, kKeys};
 
 }  // namespace
 
@@ -91,7 +90,7 @@ bool window_colours_screen(Ui& ui, SystemParameters& parameters) {
     }
     windows.write(7, 1, "Enter colours in the format 'XY' where X is the");
     windows.write(8, 1, "background color and Y is the foreground colour");
-    windows.write(18, 0, "F1 -> Help    F5 -> save    Esc -> quit");
+    kKeyLine.draw(windows);
     draw_chart(ui.cells);
 
     int r = 0;
@@ -101,7 +100,7 @@ bool window_colours_screen(Ui& ui, SystemParameters& parameters) {
         const FieldExit exit = edit_field(ui, text, 2, r, kFieldCol);
         key = exit.key;
         if (exit.clicked) {
-            key = key_for_click(ui.input.last_char, ui.input.last_ext);
+            key = kKeyLine.command_at(windows.top(), exit.click).value_or(0);
             if (key == 0) continue;
         }
         if (key == scan::kF1) ui.show_help(kHelpTopic);

@@ -1,7 +1,9 @@
 #include "screen/field_editor.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
+#include <variant>
 
 #include "platform/keys.h"
 
@@ -33,7 +35,7 @@ public:
     FieldExit run(std::string& text);
 
 private:
-    Step on_input();
+    Step on_input(platform::Key key);
     Step on_extended(int code);
     void on_delete();
     void on_backspace();
@@ -105,26 +107,28 @@ void FieldEdit::show(int i) {
 
 FieldExit FieldEdit::run(std::string& text) {
     Step step = Step::kContinue;
-    bool clicked = false;
+    std::optional<platform::Click> click;
     while (step == Step::kContinue) {
         ui_.windows.set_cursor(row_, col_ + 1 + p_);
-        if (ui_.input.wait() != kKeyArrived) {
-            clicked = true;
+        const platform::Input input = ui_.input.next();
+        if (const auto* at = std::get_if<platform::Click>(&input)) {
+            click = *at;
             break;
         }
-        step = on_input();
+        step = on_input(std::get<platform::Key>(input));
     }
+    const bool clicked = click.has_value();
     const bool store = step == Step::kStoreAndLeave || (clicked && options_.click_stores);
     if (store) {
         if (text.size() < buffer_.size()) text.resize(buffer_.size(), ' ');
         text.replace(0, buffer_.size(), buffer_);
     }
     leave();
-    return FieldExit{key_, e_, clicked, store};
+    return FieldExit{key_, e_, clicked, click.value_or(platform::Click{}), store};
 }
 
-Step FieldEdit::on_input() {
-    const int c = ui_.input.last_char;
+Step FieldEdit::on_input(platform::Key key) {
+    const int c = key.ch;
     const int previous = previous_;
     previous_ = c;
     switch (c) {
@@ -143,7 +147,7 @@ Step FieldEdit::on_input() {
             }
             return Step::kContinue;
         case 0:
-            return on_extended(ui_.input.last_ext);
+            return on_extended(key.scan);
         case ch::kTab:
             key_ = c;
             return options_.setup_program ? Step::kLeave : Step::kStoreAndLeave;

@@ -1,4 +1,4 @@
-// edit_field, the one-line field editor. It draws a field between brackets in the
+// CALGET, the one-line field editor. It draws a field between brackets in the
 // window on top, lets the user move, type, insert and delete in it, and ends
 // on a key that leaves the field or on a mouse click. The caller decides from
 // the ending key what comes next (another field, save, leave, help); the
@@ -48,6 +48,8 @@ struct FieldExit {
     // deleting brings it back, and emptying the field can make it -1.
     int end = 0;
     bool clicked = false;
+    // Where the click fell, when clicked.
+    platform::Click click;
     // Whether the edited characters went back into the text.
     bool stored = false;
     // The editor's result: 100 for a click, otherwise the end index.
@@ -60,8 +62,8 @@ struct FieldExit {
 // store exactly width characters (blank-padded) into the front of text,
 // growing it to width when shorter; Esc, Home with the home-exit flag and a
 // click (unless click_stores) leave text as it was (see
-// FieldOptions::setup_program for the setup program's keys). The last input
-// values of ui.input hold the key or the click afterwards.
+// FieldOptions::setup_program for the setup program's keys). The exit says
+// which key or click ended the edit.
 FieldExit edit_field(Ui& ui, std::string& text, int width, int row, int col,
                  const FieldOptions& options = {});
 

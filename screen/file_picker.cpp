@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "screen/key_line.h"
 
 namespace qv {
 namespace {
@@ -19,12 +20,19 @@ namespace ch = platform::ch;
 constexpr std::size_t kMaxNames = 18;
 constexpr int kTop = 2, kLeft = 30, kRight = 50;
 constexpr int kNameCol = 6, kFieldCol = 1;
-constexpr const char* kKeyLine = "F1 Help  Esc Quit";
 constexpr const char* kNoneFound = "No file found";
-constexpr const char* kNewFileLine = "Ins New file";
-// Screen columns of the key line's two parts.
-constexpr int kHelpFrom = 31, kHelpTo = 37, kQuitFrom = 40, kQuitTo = 47;
-constexpr int kExtended = 100;
+
+using platform::folded_extended;
+
+// The key line under the names, and the line of a new file under it, whose
+// whole row has always been taken.
+constexpr KeyBinding<> kKeys[] = {
+    {"F1 Help", 0, platform::extended_key(scan::kF1)},
+    {"Esc Quit", 9, platform::character_key(ch::kEsc)},
+};
+constexpr KeyBinding<> kNewFileKeys[] = {
+    {"Ins New file", 0, platform::extended_key(scan::kIns), 0, kRight - kLeft - 2},
+};
 
 std::vector<std::string> matching_names(const PickerRequest& request) {
     std::vector<std::string> names;
@@ -49,7 +57,9 @@ private:
     FilePick chosen(FilePick::End end) const { return {end, names_[current_]}; }
     // The result for a key; nothing to go on.
     std::optional<FilePick> on_key(int folded);
-    std::optional<FilePick> on_click(int row, int col);
+    std::optional<FilePick> on_click(platform::Click click);
+    KeyLine<> key_line() const { return {rows() + 1, kKeys}; }
+    KeyLine<> new_file_line() const { return {rows() + 2, kNewFileKeys}; }
 
     Ui& ui_;
     const PickerRequest& request_;
@@ -66,11 +76,11 @@ void Picker::draw_field(bool on) {
 std::optional<FilePick> Picker::on_key(int folded) {
     const int count = static_cast<int>(names_.size());
     if (folded == ch::kEsc) return FilePick{};
-    if (folded == kExtended + scan::kF1) {
+    if (folded == folded_extended(scan::kF1)) {
         ui_.show_help(request_.help_topic);
         return std::nullopt;
     }
-    if (folded == kExtended + scan::kIns && request_.offer_new_file) {
+    if (folded == folded_extended(scan::kIns) && request_.offer_new_file) {
         return FilePick{FilePick::End::NewFile, {}};
     }
     if (folded == ch::kCtrlE) {
@@ -79,17 +89,17 @@ std::optional<FilePick> Picker::on_key(int folded) {
     }
     if (count == 0) return std::nullopt;
     switch (folded) {
-        case kExtended + scan::kUp:
+        case folded_extended(scan::kUp):
             draw_field(false);
             current_ = (current_ + count - 1) % count;
             draw_field(true);
             return std::nullopt;
-        case kExtended + scan::kDown:
+        case folded_extended(scan::kDown):
             draw_field(false);
             current_ = (current_ + 1) % count;
             draw_field(true);
             return std::nullopt;
-        case kExtended + scan::kF2: return chosen(FilePick::End::ChosenWithF2);
+        case folded_extended(scan::kF2): return chosen(FilePick::End::ChosenWithF2);
         case ch::kEnter: return chosen(FilePick::End::Chosen);
         default: break;
     }
@@ -97,20 +107,17 @@ std::optional<FilePick> Picker::on_key(int folded) {
     return std::nullopt;
 }
 
-std::optional<FilePick> Picker::on_click(int row, int col) {
+std::optional<FilePick> Picker::on_click(platform::Click click) {
     const int first_name_row = kTop + 2;
-    const int index = row - first_name_row;
-    if (index >= 0 && index < static_cast<int>(names_.size()) && col > kLeft && col < kRight) {
+    const int index = click.row - first_name_row;
+    if (index >= 0 && index < static_cast<int>(names_.size()) && click.col > kLeft &&
+        click.col < kRight) {
         current_ = index;
         return chosen(FilePick::End::Chosen);
     }
-    if (row == first_name_row + rows()) {
-        if (col >= kHelpFrom && col <= kHelpTo) return on_key(kExtended + scan::kF1);
-        if (col >= kQuitFrom && col <= kQuitTo) return FilePick{};
-    }
-    if (row == first_name_row + rows() + 1 && col > kLeft && col < kRight) {
-        return on_key(kExtended + scan::kIns);
-    }
+    const Window& window = ui_.windows.top();
+    if (const auto key = key_line().command_at(window, click)) return on_key(key->folded());
+    if (const auto key = new_file_line().command_at(window, click)) return on_key(key->folded());
     return std::nullopt;
 }
 
@@ -130,16 +137,17 @@ FilePick Picker::run() {
         windows.write(static_cast<int>(i) + 1, kNameCol, names_[i], current ? highlight : kNormal);
     }
     if (names_.empty()) windows.write(1, kNameCol - 4, kNoneFound);
-    windows.write(rows() + 1, 0, kKeyLine);
-    if (request_.offer_new_file) windows.write(rows() + 2, 0, kNewFileLine);
+    key_line().draw(windows);
+    if (request_.offer_new_file) new_file_line().draw(windows);
     if (!names_.empty()) draw_field(true);
 
     std::optional<FilePick> result;
     while (!result) {
-        if (ui_.input.wait() == kKeyArrived) {
-            result = on_key(ui_.input.folded());
+        const platform::Input input = ui_.input.next();
+        if (const auto* key = std::get_if<platform::Key>(&input)) {
+            result = on_key(key->folded());
         } else {
-            result = on_click(ui_.input.last_char, ui_.input.last_ext);
+            result = on_click(std::get<platform::Click>(input));
         }
     }
     windows.close();

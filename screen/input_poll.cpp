@@ -27,21 +27,16 @@ int InputPoll::poll(int request) {
         default:
             break;
     }
+    return std::holds_alternative<platform::Key>(next()) ? kKeyArrived : 1;
+}
+
+platform::Input InputPoll::next() {
     for (;;) {
         if (clock_on_) update_clock();
         terminal_.present(cells_);
         const auto input = terminal_.wait_input(clock_on_ ? wait_ms_to_next_minute() : -1);
         if (!input) continue;
-        if (const auto* key = std::get_if<platform::Key>(&*input)) {
-            last_char = key->ch;
-            if (key->ch == 0) last_ext = key->scan;
-            return kKeyArrived;
-        }
-        if (!mouse_present_) continue;
-        const auto& click = std::get<platform::Click>(*input);
-        last_char = click.row;
-        last_ext = click.col;
-        return 1;
+        if (std::holds_alternative<platform::Key>(*input) || mouse_present_) return *input;
     }
 }
 

@@ -1,7 +1,7 @@
 // The one wait for the user: a key or a mouse click, with the status-line
-// clock kept up to date meanwhile. The last input is left in two program-wide
-// values every screen reads: after a key the character (0 for an extended key)
-// and the extended code; after a click the text row and column.
+// clock kept up to date meanwhile. The wait gives the key (a character, or 0
+// and the scan code of an extended key) or the click (its text row and column)
+// as a typed value.
 #pragma once
 
 #include <functional>
@@ -37,6 +37,8 @@ public:
     // waits: -1 for a key, the number of presses (1) for a click.
     int poll(int request);
     int wait() { return poll(kWaitForInput); }
+    // Waits as poll() does and gives the key or the click itself.
+    platform::Input next();
 
     // A key straight from the keyboard: no clock, clicks ignored.
     platform::Key read_key();
@@ -52,13 +54,6 @@ public:
     void redraw_clock() { shown_clock_.clear(); }
     // When set, clicks are reported and the clock is drawn.
     void set_clock(bool on) { clock_on_ = on; }
-
-    // The program-wide input values.
-    int last_char = 0;
-    int last_ext = 0;
-
-    // The key of the last wait folded into one number (100 + code for extended keys).
-    int folded() const { return last_char != 0 ? last_char : 100 + last_ext; }
 
 private:
     void update_clock();

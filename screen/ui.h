@@ -1,5 +1,5 @@
 // What every screen works with: the cell screen shown on the terminal, the
-// window stack over it, the input poll with its program-wide input values,
+// window stack over it, the input poll that gives keys and clicks,
 // and console output at the cursor.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "params/field_checks.h"
 #include "platform/keys.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 
 namespace qv {
 namespace {
@@ -14,12 +15,16 @@ constexpr int kFieldWidth = 4;
 constexpr int kLabelWidth = 17, kGapWidth = 11, kDescriptionWidth = 37;
 constexpr int kPromptCol = 1, kBracketCol = 20, kValueCol = 21;
 constexpr int kKeyLineRow = 17;
-constexpr const char* kKeyLine = "F1 -> Help   Esc -> End/Nosave  F5 -> End/Save";
+// Each label gives the ending key of the field editor that it stands for.
+constexpr KeyBinding<int> kKeys[] = {
+    {"F1 -> Help", 1, scan::kF1},
+    {"Esc -> End/Nosave", 14, ch::kEsc},
+    {"F5 -> End/Save", 33, scan::kF5},
+};
+constexpr KeyLine kKeyLine{kKeyLineRow, kKeys};
 
-// Screen places: the first field's row, and the key line's parts by column.
+// Screen places: the first field's row and the key line's row.
 constexpr int kFirstFieldScreenRow = 4, kKeyLineScreenRow = 21;
-constexpr int kHelpFrom = 7, kHelpTo = 16, kNosaveFrom = 20, kNosaveTo = 36, kSaveFrom = 39,
-              kSaveTo = 52;
 
 std::string padded(std::string text, std::size_t width) {
     text.resize(width, ' ');
@@ -30,14 +35,6 @@ std::string prompt_line(int k) {
     const FieldInfo& info = field_info(static_cast<Field>(k));
     return padded(info.name, kLabelWidth) + ":" + std::string(kGapWidth, ' ') +
            padded(info.description, kDescriptionWidth);
-}
-
-// The key a click on the key line stands for; a click elsewhere on it is Enter.
-int key_for_key_line_click(int col) {
-    if (col >= kHelpFrom && col <= kHelpTo) return scan::kF1;
-    if (col >= kNosaveFrom && col <= kNosaveTo) return ch::kEsc;
-    if (col >= kSaveFrom && col <= kSaveTo) return scan::kF5;
-    return ch::kEnter;
 }
 
 void show_incompatible(Ui& ui, FieldVerdict verdict) {
@@ -90,7 +87,7 @@ DefaultsOutcome DefaultsScreen::run() {
         windows.write(k, kPromptCol, prompt_line(k));
         show_value(k, parameters_.field_text(k));
     }
-    windows.write(kKeyLineRow, 1, kKeyLine);
+    kKeyLine.draw(windows);
 
     Next next = Next::Edit;
     int left = -1;
@@ -101,13 +98,14 @@ DefaultsOutcome DefaultsScreen::run() {
         const FieldExit exit = edit_field(ui_, edit, kFieldWidth, k_, kBracketCol);
         int key = exit.key;
         if (exit.clicked) {
-            const int row = ui_.input.last_char, col = ui_.input.last_ext;
+            const int row = exit.click.row;
             if (row >= kFirstFieldScreenRow && row < kFirstFieldScreenRow + kScreenFieldCount) {
                 k_ = row - kFirstFieldScreenRow;
                 continue;
             }
             if (row != kKeyLineScreenRow) continue;
-            key = key_for_key_line_click(col);
+            // A click elsewhere on the key line is Enter.
+            key = kKeyLine.command_at(windows.top(), exit.click).value_or(ch::kEnter);
             edit = stored(k_);  // a click never stores what was typed
         }
         next = on_key(key, edit);

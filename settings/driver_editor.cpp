@@ -6,6 +6,7 @@
 #include "dates/leading_number.h"
 #include "platform/keys.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 #include "settings/driver_window.h"
 
 namespace qv {
@@ -15,16 +16,27 @@ namespace scan = platform::scan;
 namespace ch = platform::ch;
 
 constexpr int kHelpTopic = 12, kCharsHelpTopic = 55;
-constexpr int kRows = 18, kTabRow = 16;
+constexpr int kRows = 18, kTabRow = 16, kSizeRow = 17;
 constexpr int kFirstRow = 2;  // window row of editor row 0
 constexpr int kLabelCol = 1, kValueCol = 25;
 constexpr int kStringWidth = 30, kNumberWidth = 3;
 constexpr int kNameCol = 15, kNameWidth = 8, kDescriptionCol = 31, kDescriptionWidth = 35;
 constexpr int kFilterModeCol = 14, kTabLogicLabelCol = 40, kTabLogicCol = 53;
 constexpr int kTestLineRow = 20, kKeyLineRow = 21, kDoneCol = 20;
-constexpr const char* kTestLine = "F9-Test print";
-constexpr const char* kKeyLine =
-    "Esc-Quit  F1-Help  F5-Save  F6-MPM  F7-Tabs  F8-Chng Name  F10-Chng Chars";
+// Each label gives the ending key of the field editor that it stands for.
+constexpr KeyBinding<int> kTestKeys[] = {{"F9-Test print", 1, scan::kF9}};
+constexpr KeyLine kTestLine{kTestLineRow, kTestKeys};
+// "Esc-Quit" has always been taken from the frame on, two columns before it.
+constexpr KeyBinding<int> kKeys[] = {
+    {"Esc-Quit", 1, ch::kEsc, -1, 8},
+    {"F1-Help", 11, scan::kF1},
+    {"F5-Save", 20, scan::kF5},
+    {"F6-MPM", 29, scan::kF6},
+    {"F7-Tabs", 37, scan::kF7},
+    {"F8-Chng Name", 46, scan::kF8},
+    {"F10-Chng Chars", 60, scan::kF10},
+};
+constexpr KeyLine kKeyLine{kKeyLineRow, kKeys};
 constexpr const char* kSizeLine = "Box Height         Normal Width        Compressed Width        ";
 constexpr std::array<int, 3> kSizeCols{14, 35, 59};
 constexpr std::array<const char*, 3> kFilterModeNames{"Disabled", "Non-LQ Mode", "LQ Mode"};
@@ -89,7 +101,7 @@ private:
     int edit_row();
     int edit_string_row();
     int edit_numbers(int count, const int* cols, const DriverNumberRange* ranges, int* values);
-    int key_after_click();
+    int key_after_click(platform::Click click);
     bool on_key(int key);
     void change_name();
     bool change_characters();
@@ -106,6 +118,7 @@ private:
     int row_ = 0;
     int clicked_row_ = 0;
     bool saved_ = false;
+    bool done_ = false;
 };
 
 void DriverEditor::draw_heading() {
@@ -148,28 +161,20 @@ void DriverEditor::draw_row(int row) {
 void DriverEditor::draw() {
     draw_heading();
     for (int row = 0; row < kRows; ++row) draw_row(row);
-    ui_.windows.write(kTestLineRow, 1, kTestLine);
-    ui_.windows.write(kKeyLineRow, 1, kKeyLine);
+    kTestLine.draw(ui_.windows);
+    kKeyLine.draw(ui_.windows);
 }
 
-// The key a click stands for, kRowClicked with clicked_row_ set, or kNoKey.
-int DriverEditor::key_after_click() {
-    const int row = ui_.input.last_char, col = ui_.input.last_ext;
-    if (row == 23) {
-        if (col >= 1 && col <= 10) return ch::kEsc;
-        if (col >= 13 && col <= 19) return scan::kF1;
-        if (col >= 22 && col <= 28) return scan::kF5;
-        if (col >= 31 && col <= 36) return scan::kF6;
-        if (col >= 39 && col <= 45) return scan::kF7;
-        if (col >= 48 && col <= 59) return scan::kF8;
-        if (col >= 62 && col <= 75) return scan::kF10;
-        return kNoKey;
-    }
+// The ending key a click stands for, kRowClicked with clicked_row_ set, or kNoKey.
+int DriverEditor::key_after_click(platform::Click click) {
+    const Window& window = ui_.windows.top();
+    const int row = click.row, col = click.col;
+    if (row == window.top + kKeyLineRow) return kKeyLine.command_at(window, click).value_or(kNoKey);
     if (row >= 4 && row <= 21 && col >= 3 && col <= 77) {
         clicked_row_ = row - 4;
         return kRowClicked;
     }
-    if (row == 22 && col >= 3 && col <= 15) return scan::kF9;
+    if (const auto key = kTestLine.command_at(window, click)) return *key;
     if (row == 3 && col >= 3 && col <= 25) return scan::kF6;
     if (row == 3 && col >= 42 && col <= 63) return scan::kF7;
     return kNoKey;
@@ -181,7 +186,7 @@ int DriverEditor::edit_string_row() {
     FieldOptions options;
     options.control_codes = true;  // ESC is typed into the string
     const FieldExit exit = edit_field(ui_, text, kStringWidth, kFirstRow + row_, kValueCol - 1, options);
-    if (exit.clicked) return key_after_click();
+    if (exit.clicked) return key_after_click(exit.click);
     if (exit.stored && stores_typed_string(exit.key)) working_.set_string(which, trimmed(text));
     return exit.key;
 }
@@ -193,7 +198,7 @@ int DriverEditor::edit_numbers(int count, const int* cols, const DriverNumberRan
     for (int i = 0; i < count;) {
         std::string text = number_text(values[i]);
         const FieldExit exit = edit_field(ui_, text, kNumberWidth, kFirstRow + row_, cols[i] - 1);
-        if (exit.clicked) return key_after_click();
+        if (exit.clicked) return key_after_click(exit.click);
         if (exit.key == ch::kEsc) return exit.key;
         const int value = leading_number(text).value_or(0);
         if (!ranges[i].holds(value)) {

@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "printer/driver.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 #include "screen/file_picker.h"
 #include "settings/driver_editor.h"
 #include "settings/driver_window.h"
@@ -16,10 +17,25 @@ namespace {
 namespace scan = platform::scan;
 namespace ch = platform::ch;
 
-constexpr int kExtended = 100;
 constexpr int kSetupSlot = 21;
 constexpr int kDriverHelpTopic = 25, kSelectHelpTopic = 34;
 constexpr int kDriverNameWidth = 13;
+
+using platform::character_key;
+using platform::extended_key;
+using platform::folded_extended;
+
+// The whole row of "Esc -> quit" has always quit.
+constexpr KeyBinding<> kActionKeys[] = {
+    {"Esc -> quit", 1, character_key(ch::kEsc), 0, 40},
+};
+constexpr KeyLine kActionKeyLine{5, kActionKeys};
+
+constexpr KeyBinding<> kSelectKeys[] = {
+    {"F1 -\x10 Help", 0, extended_key(scan::kF1)},
+    {"Esc -\x10 Quit", 12, character_key(ch::kEsc)},
+};
+constexpr KeyLine kSelectKeyLine{5, kSelectKeys};
 
 FilePick pick_driver(Ui& ui, const std::string& data_directory, std::string_view current) {
     return pick_file(ui, {data_directory, kDriverPattern, current, kDriverHelpTopic,
@@ -32,21 +48,22 @@ int choose_setup_action(Ui& ui) {
     if (!w.open(2, 19, 9, 61, "Printer Setup", kSetupSlot)) return 0;
     w.write(1, 1, "1) Set default drivers for calendars");
     w.write(2, 1, "2) Prepare or edit your own");
-    w.write(5, 1, "Esc -> quit");
+    kActionKeyLine.draw(w);
     int chosen = -1;
     while (chosen < 0) {
-        if (ui.input.wait() == kKeyArrived) {
-            const int key = ui.input.folded();
+        const platform::Input input = ui.input.next();
+        if (const auto* typed = std::get_if<platform::Key>(&input)) {
+            const int key = typed->folded();
             if (key == '1' || key == '2') chosen = key - '0';
             if (key == ch::kEsc) chosen = 0;
             if (key == ch::kCtrlE) ui.change_colours();
             continue;
         }
-        const int row = ui.input.last_char, col = ui.input.last_ext;
-        if (col < 20 || col > 60) continue;
-        if (row == 4) chosen = 1;
-        if (row == 5) chosen = 2;
-        if (row == 8) chosen = 0;
+        const auto click = std::get<platform::Click>(input);
+        if (kActionKeyLine.command_at(w.top(), click)) chosen = 0;
+        if (click.col < 20 || click.col > 60) continue;
+        if (click.row == 4) chosen = 1;
+        if (click.row == 5) chosen = 2;
     }
     w.close();
     return chosen;
@@ -68,17 +85,18 @@ bool select_drivers(Ui& ui, SystemParameters& parameters, const std::string& dat
         w.write(entry + 1, 0, kUses[entry]);
         show_name(entry);
     }
-    w.write(5, 0, "F1 -\x10 Help  Esc -\x10 Quit");
+    kSelectKeyLine.draw(w);
     bool changed = false;
     for (;;) {
         int key = 0;
-        if (ui.input.wait() == kKeyArrived) {
-            key = ui.input.folded();
+        const platform::Input input = ui.input.next();
+        if (const auto* typed = std::get_if<platform::Key>(&input)) {
+            key = typed->folded();
         } else {
-            const int row = ui.input.last_char, col = ui.input.last_ext;
-            if (row >= 4 && row <= 6) key = '1' + (row - 4);
-            if (row == 8 && col >= 16 && col <= 25) key = kExtended + scan::kF1;
-            if (row == 8 && col >= 28 && col <= 38) key = ch::kEsc;
+            const auto click = std::get<platform::Click>(input);
+            if (click.row >= 4 && click.row <= 6) key = '1' + (click.row - 4);
+            if (const auto clicked = kSelectKeyLine.command_at(w.top(), click))
+                key = clicked->folded();
             if (key == 0) continue;
         }
         if (key == ch::kEsc) break;
@@ -90,7 +108,7 @@ bool select_drivers(Ui& ui, SystemParameters& parameters, const std::string& dat
                 show_name(entry);
                 changed = true;
             }
-        } else if (key == kExtended + scan::kF1) {
+        } else if (key == folded_extended(scan::kF1)) {
             ui.show_help(kSelectHelpTopic);
         } else if (key == ch::kCtrlE) {
             ui.change_colours();

@@ -1,23 +1,25 @@
 #include "shell/file_statistics.h"
 
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 
 namespace qv {
 namespace {
 
 constexpr int kTextWidth = 30;
 constexpr int kHelpTopic = 2;
-constexpr int kKeyLineRow = 14;  // screen row of "F1=Help  F5=Save  Esc=quit"
 
 enum class ClickMeaning { Help, Save, Quit, None };
 
-ClickMeaning click_on_key_line(int row, int col) {
-    if (row != kKeyLineRow) return ClickMeaning::None;
-    if (col >= 3 && col <= 9) return ClickMeaning::Help;
-    if (col >= 12 && col <= 18) return ClickMeaning::Save;
-    if ((col >= 10 && col <= 11) || (col >= 19 && col <= 28)) return ClickMeaning::Quit;
-    return ClickMeaning::None;
-}
+// The blanks between "F1=Help" and "F5=Save", and the two before "Esc=quit",
+// have always quit as well.
+constexpr KeyBinding<ClickMeaning> kKeys[] = {
+    {"F1=Help", 0, ClickMeaning::Help},
+    {"", 7, ClickMeaning::Quit, 7, 8},
+    {"F5=Save", 9, ClickMeaning::Save},
+    {"Esc=quit", 18, ClickMeaning::Quit, 16, 25},
+};
+constexpr KeyLine kKeyLine{5, kKeys};
 
 std::string padded(std::string_view text, std::size_t width) {
     std::string out(text.substr(0, width));
@@ -39,15 +41,14 @@ void file_statistics(Ui& ui, EventsTable& events, const std::string& file_name) 
     w.write(3, 21, std::to_string(events.free_slots()));
     w.write(4, 0, "Text => ");
     w.write(4, 8, padded(events.file_text(), kTextWidth));
-    w.write(5, 0, "F1=Help  F5=Save  Esc=quit", kHighlighted);
+    kKeyLine.draw(w, kHighlighted);
 
     std::string text = padded(events.file_text(), kTextWidth);
     for (;;) {
-        ui.input.last_ext = 0;
         const FieldExit exit = edit_field(ui, text, kTextWidth, 4, 7);
         ClickMeaning meaning = ClickMeaning::None;
         if (exit.clicked) {
-            meaning = click_on_key_line(ui.input.last_char, ui.input.last_ext);
+            meaning = kKeyLine.command_at(w.top(), exit.click).value_or(ClickMeaning::None);
         } else if (exit.key == platform::ch::kEsc) {
             meaning = ClickMeaning::Quit;
         } else if (exit.key == platform::scan::kF5) {

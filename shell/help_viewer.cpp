@@ -37,10 +37,11 @@ void show_help_topic(Ui& ui, const HelpText& help, int topic) {
     }
     windows.hide_cursor();
     for (;;) {
-        if (ui.input.wait() == kKeyArrived) {
-            if (ui.input.last_char != platform::ch::kCtrlE) break;
+        const platform::Input input = ui.input.next();
+        if (const auto* key = std::get_if<platform::Key>(&input)) {
+            if (key->ch != platform::ch::kCtrlE) break;
             if (ui.change_colours) ui.change_colours();
-        } else if (ui.input.last_char == windows.top().top + instruction_row) {
+        } else if (std::get<platform::Click>(input).row == windows.top().top + instruction_row) {
             break;
         }
     }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "screen/key_line.h"
+
 namespace qv {
 namespace {
 
@@ -19,7 +21,31 @@ constexpr Option kOptions[] = {
     {"7) Print a calendar        ", 'P'}, {"8) Browse calendar on disk ", 'B'},
     {"9) Quit                    ", 'Q'},
 };
-constexpr const char* kFunctionKeyLine = "F1-> Help     F2 -> Upcoming Events     F3 -> Lunar Cycles";
+
+using platform::extended_key;
+namespace scan = platform::scan;
+
+// The interiors of the options window and of the month panel.
+constexpr int kOptionsTop = 18, kOptionsLeft = 6;
+constexpr int kPanelTop = 3, kPanelLeft = 2;
+
+constexpr KeyBinding<> kFunctionKeys[] = {
+    {"F1-> Help", 0, extended_key(scan::kF1)},
+    {"F2 -> Upcoming Events", 14, extended_key(scan::kF2)},
+    {"F3 -> Lunar Cycles", 40, extended_key(scan::kF3)},
+};
+constexpr KeyLine kFunctionKeyLine{5, kFunctionKeys};
+
+constexpr KeyBinding<> kPanelKeys[] = {
+    {" ", 12, std::nullopt},
+    {"\x11", 13, extended_key(scan::kLeft)},
+    {"\x10", 16, extended_key(scan::kRight)},
+    {"\x19", 19, extended_key(scan::kDown)},
+    {"\x18", 22, extended_key(scan::kUp)},
+    {"\x08", 25, extended_key(scan::kHome)},
+    {"F1", 28, extended_key(scan::kF1)},
+};
+constexpr KeyLine kPanelKeyLine{7, kPanelKeys};
 
 // Day numbers right-aligned in four columns each: days 1-31, and the
 // October of 1582 that went from the 4th to the 15th, padded to the same length.
@@ -86,20 +112,28 @@ void draw_status_line(WindowStack& windows, const Today& today, const DateNames&
 }
 
 void open_options_window(WindowStack& windows) {
-    windows.open(17, 5, 24, 74, "", slot::kOptions);
+    windows.open(kOptionsTop - 1, kOptionsLeft - 1, 24, 74, "", slot::kOptions);
     for (int i = 0; i < 9; ++i) {
         const int row = i < 5 ? i : i - 5;
         const int col = i < 5 ? 1 : 40;
         windows.write(row, col, kOptions[i].text);
         windows.write(row, col + 3, std::string(1, kOptions[i].letter), kHighlighted);
     }
-    windows.write(5, 0, kFunctionKeyLine, kHighlighted);
+    kFunctionKeyLine.draw(windows, kHighlighted);
+}
+
+std::optional<platform::Key> function_key_at(platform::Click click) {
+    return kFunctionKeyLine.command_at(kOptionsTop, kOptionsLeft, click);
+}
+
+std::optional<platform::Key> panel_key_at(platform::Click click) {
+    return kPanelKeyLine.command_at(kPanelTop, kPanelLeft, click);
 }
 
 void MonthPanel::draw(WindowStack& windows, const Date& selected,
                       const SystemParameters& parameters, bool mouse_present) {
     if (open_) windows.close();
-    windows.open(2, 1, 11, 33, "", 4);
+    windows.open(kPanelTop - 1, kPanelLeft - 1, 11, 33, "", 4);
     open_ = true;
 
     const int year = displayed_year(selected.year);
@@ -146,7 +180,7 @@ void MonthPanel::draw(WindowStack& windows, const Date& selected,
     }
 
     if (mouse_present) {
-        windows.write(7, 12, " \x11  \x10  \x19  \x18  \x08  F1");
+        kPanelKeyLine.draw(windows);
     }
 }
 

@@ -2,11 +2,13 @@
 // the "Available Options" window, and the month panel of the selected date.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dates/day_number.h"
 #include "dates/names.h"
 #include "params/system_parameters.h"
+#include "platform/keys.h"
 #include "screen/window_stack.h"
 
 namespace qv {
@@ -26,6 +28,11 @@ std::string date_stamp(const Today& today);
 
 void draw_status_line(WindowStack& windows, const Today& today, const DateNames& names);
 void open_options_window(WindowStack& windows);
+
+// The key a click on the function keys at the foot of the options window
+// stands for; and on the arrows under the month panel, shown with a mouse.
+std::optional<platform::Key> function_key_at(platform::Click click);
+std::optional<platform::Key> panel_key_at(platform::Click click);
 
 // The month panel; it remembers the column of day 1 for mouse hits.
 class MonthPanel {

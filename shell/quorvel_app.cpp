@@ -45,9 +45,9 @@ using platform::scan::kPgUp;
 using platform::scan::kRight;
 using platform::scan::kUp;
 
-constexpr int kExtended = 100;  // folded codes of extended keys
+using platform::folded_extended;
+
 constexpr int kNoCommand = 0;
-constexpr int kHelpNow = -1;
 constexpr int kEventsFileDeclined = 215;
 // A file that could not be written or read ends the program with this status,
 // so that a script running quorvel sees the failure.
@@ -416,10 +416,10 @@ void QuorvelApp::main_loop() {
     for (;;) {
         if (save_failed(events_.save_if_due(parameters_.number(Field::AutoSaveNumber)))) return;
         ui_.windows.hide_cursor();
-        const int got = ui_.input.wait();
+        const platform::Input input = ui_.input.next();
+        const auto* key = std::get_if<platform::Key>(&input);
         const int command =
-            got == kKeyArrived ? ui_.input.folded()
-                               : command_from_click(ui_.input.last_char, ui_.input.last_ext);
+            key ? key->folded() : command_from_click(std::get<platform::Click>(input));
         if (act_on(command) == Next::Quit) return;
         if (terminal_.input_ended()) {  // no more keys will come: end as with option 9
             quit();
@@ -429,18 +429,11 @@ void QuorvelApp::main_loop() {
 }
 
 // The command of a click on the month panel, the options window or the key line.
-int QuorvelApp::command_from_click(int row, int col) {
+int QuorvelApp::command_from_click(platform::Click click) {
+    const int row = click.row, col = click.col;
     if (row == 10 && col >= 15 && col <= 31) {
-        switch (col) {
-            case 15: return kExtended + kLeft;
-            case 18: return kExtended + kRight;
-            case 21: return kExtended + platform::scan::kDown;
-            case 24: return kExtended + kUp;
-            case 27: return kExtended + kHome;
-            case 30:
-            case 31: return kHelpNow;
-            default: return kNoCommand;
-        }
+        const auto key = panel_key_at(click);
+        return key ? key->folded() : kNoCommand;
     }
     if (row >= 5 && row <= 10 && col >= 4 && col <= 31) {
         const int column_index = (col - 4) / 4;
@@ -459,12 +452,8 @@ int QuorvelApp::command_from_click(int row, int col) {
         if (col >= 46 && col <= 69 && row <= 21) return '0' + (row - 12);
         return kNoCommand;
     }
-    if (row == 23) {
-        if (col >= 6 && col <= 14) return kExtended + kF1;
-        if (col >= 20 && col <= 40) return kExtended + kF2;
-        if (col >= 46 && col <= 63) return kExtended + kF3;
-    }
-    return kNoCommand;
+    const auto key = function_key_at(click);
+    return key ? key->folded() : kNoCommand;
 }
 
 QuorvelApp::Next QuorvelApp::act_on(int command) {
@@ -473,15 +462,15 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         redraw_panel();
     };
     switch (command) {
-        case kExtended + kPgUp: move(DateMove::PreviousDay); break;
-        case kExtended + kPgDn: move(DateMove::NextDay); break;
-        case kExtended + kRight: move(DateMove::NextMonth); break;
-        case kExtended + kLeft: move(DateMove::PreviousMonth); break;
-        case kExtended + kUp: move(DateMove::NextYear); break;
-        case kExtended + kDown: move(DateMove::PreviousYear); break;
-        case kExtended + kIns: move(DateMove::NextCentury); break;
-        case kExtended + kDel: move(DateMove::PreviousCentury); break;
-        case kExtended + kHome: move(DateMove::Today); break;
+        case folded_extended(kPgUp): move(DateMove::PreviousDay); break;
+        case folded_extended(kPgDn): move(DateMove::NextDay); break;
+        case folded_extended(kRight): move(DateMove::NextMonth); break;
+        case folded_extended(kLeft): move(DateMove::PreviousMonth); break;
+        case folded_extended(kUp): move(DateMove::NextYear); break;
+        case folded_extended(kDown): move(DateMove::PreviousYear); break;
+        case folded_extended(kIns): move(DateMove::NextCentury); break;
+        case folded_extended(kDel): move(DateMove::PreviousCentury); break;
+        case folded_extended(kHome): move(DateMove::Today); break;
         case '1': case 'E': case 'e': {
             EventScreens screens(ui_, events_, parameters_, today_.date);
             CalendarContext context = calendar_context();
@@ -502,12 +491,11 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             break;
         case platform::ch::kCtrlN: header_view(ui_, events_); break;
         case platform::ch::kCtrlE: ui_.change_colours(); break;
-        case kExtended + kF2:
+        case folded_extended(kF2):
             show_upcoming_window(ui_, gather_, selected_, parameters_);
             break;
-        case kExtended + kF1:
-        case kHelpNow: ui_.show_help(0); break;
-        case kExtended + kF3:
+        case folded_extended(kF1): ui_.show_help(0); break;
+        case folded_extended(kF3):
             lunar_predictions(ui_, selected_.month, displayed_year(selected_.year));
             break;
         case '3': case 'L': case 'l':
@@ -523,19 +511,20 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             browse_calendar(context);
             break;
         }
-        case kExtended + platform::scan::kF6:
-        case kExtended + platform::scan::kF7: {
+        case folded_extended(platform::scan::kF6):
+        case folded_extended(platform::scan::kF7): {
             CalendarContext context = calendar_context();
-            print_weekly_calendar(context, selected_, command == kExtended + platform::scan::kF7);
+            const bool on_printer = command == folded_extended(platform::scan::kF7);
+            print_weekly_calendar(context, selected_, on_printer);
             break;
         }
-        case kExtended + platform::scan::kF8: {
+        case folded_extended(platform::scan::kF8): {
             CalendarContext context = calendar_context();
             print_daily_calendar(context, selected_, true);
             break;
         }
         case '9': case 'Q': case 'q': quit(); return Next::Quit;
-        default: break;  // any other key does nothing
+        default: break;  // the other screens are not part of this program yet
     }
     return Next::Continue;
 }

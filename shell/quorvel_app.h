@@ -63,7 +63,7 @@ private:
     void redraw_panel();
     void main_loop();
     Next act_on(int command);
-    int command_from_click(int row, int col);
+    int command_from_click(platform::Click click);
     CalendarContext calendar_context();
     void print_calendar();
     bool events_list_manager(bool look);

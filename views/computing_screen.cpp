@@ -8,6 +8,7 @@
 #include "events/reschedules.h"
 #include "repeat/occurrence_generator.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 #include "views/phrase_screens.h"
 #include "views/prompt_windows.h"
 
@@ -22,22 +23,25 @@ constexpr int kFirstRow = 2, kLastRow = 11, kKeyLineRow = 13;
 constexpr int kScreenRowOfRow0 = 3;  // the window's interior starts on screen row 3
 constexpr int kKeyLineScreenRow = kScreenRowOfRow0 + kKeyLineRow;
 constexpr int kHelpTopic = 30, kDialogHelpTopic = 57;
-constexpr int kExtended = 100;
 constexpr std::size_t kPhraseShown = 25;
 
 enum class Command { None, Delete, Undo, Reschedule };
 
-int key_line_key(int col) {
-    if (col >= 17 && col <= 26) return ch::kEsc;
-    if (col >= 29 && col <= 38) return kExtended + scan::kF1;
-    if (col >= 41 && col <= 44) return kExtended + scan::kPgDn;
-    if (col >= 48 && col <= 51) return kExtended + scan::kPgUp;
-    // As the key line reads: "R  D  U".
-    if (col == 55) return 'R';
-    if (col == 58) return 'D';
-    if (col == 61) return 'U';
-    return 0;
-}
+using platform::character_key;
+using platform::extended_key;
+using platform::folded_extended;
+
+// A click on "Esc -\x10 Quit" has never been taken on its "E".
+constexpr KeyBinding<> kKeys[] = {
+    {"Esc -\x10 Quit", 2, character_key(ch::kEsc), 3, 12},
+    {"F1 -\x10 Help", 15, extended_key(scan::kF1)},
+    {"PgDn", 27, extended_key(scan::kPgDn)},
+    {"PgUp", 34, extended_key(scan::kPgUp)},
+    {"R", 41, character_key('R')},
+    {"D", 44, character_key('D')},
+    {"U", 47, character_key('U')},
+};
+constexpr KeyLine kKeyLine{kKeyLineRow, kKeys};
 
 std::string stored_times_text(std::string_view start, std::string_view end) {
     if (start == kNoTime && end == kNoTime) return {};
@@ -203,7 +207,7 @@ void Computing::run() {
     title = title.substr(0, title.find_last_not_of(' ') + 1);
     w.open(2, 13, 17, 68, title, kComputingSlot);
     w.write(0, 3, "Repeating Cycle -\x10 " + phrase);
-    w.write(kKeyLineRow, 2, "Esc -\x10 Quit  F1 -\x10 Help  PgDn   PgUp   R  D  U");
+    kKeyLine.draw(w);
     Command command = Command::None;
     for (;;) {
         if (command != Command::None) {
@@ -215,12 +219,15 @@ void Computing::run() {
         w.write(selected_, 1, "[ ]");
         w.set_cursor_in_window(selected_, 2);
         int key = 0;
-        if (s_.ui.input.wait() == kKeyArrived) {
-            key = s_.ui.input.folded();
+        const platform::Input input = s_.ui.input.next();
+        if (const auto* typed = std::get_if<platform::Key>(&input)) {
+            key = typed->folded();
         } else {
-            const int row = s_.ui.input.last_char - kScreenRowOfRow0;
-            if (s_.ui.input.last_char == kKeyLineScreenRow) {
-                key = key_line_key(s_.ui.input.last_ext);
+            const auto click = std::get<platform::Click>(input);
+            const int row = click.row - kScreenRowOfRow0;
+            if (click.row == kKeyLineScreenRow) {
+                if (const auto clicked = kKeyLine.command_at(w.top(), click))
+                    key = clicked->folded();
             } else if (row >= kFirstRow && row <= kLastRow) {
                 w.write(selected_, 1, "   ");
                 selected_ = row;
@@ -228,18 +235,18 @@ void Computing::run() {
         }
         w.write(selected_, 1, "   ");
         switch (key) {
-            case kExtended + scan::kUp:
+            case folded_extended(scan::kUp):
             case ch::kTab:
                 selected_ = selected_ == kFirstRow ? kLastRow : selected_ - 1;
                 break;
-            case kExtended + scan::kDown:
-            case kExtended + scan::kShiftTab:
+            case folded_extended(scan::kDown):
+            case folded_extended(scan::kShiftTab):
                 selected_ = selected_ == kLastRow ? kFirstRow : selected_ + 1;
                 break;
-            case kExtended + scan::kPgDn:
+            case folded_extended(scan::kPgDn):
                 ++page_;
                 break;
-            case kExtended + scan::kPgUp:
+            case folded_extended(scan::kPgUp):
                 if (page_ > 0) --page_;
                 break;
             case 'D':
@@ -254,7 +261,7 @@ void Computing::run() {
             case 'r':
                 command = Command::Reschedule;
                 break;
-            case kExtended + scan::kF1:
+            case folded_extended(scan::kF1):
                 s_.ui.show_help(kHelpTopic);
                 break;
             case ch::kCtrlE:

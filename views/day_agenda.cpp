@@ -5,6 +5,7 @@
 #include "dates/date_text.h"
 #include "events/reschedules.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 #include "views/agenda_page.h"
 #include "views/event_form.h"
 #include "views/prompt_windows.h"
@@ -14,6 +15,7 @@ namespace {
 
 namespace scan = platform::scan;
 namespace ch = platform::ch;
+using platform::folded_extended;
 
 constexpr int kAgendaSlot = 9;
 constexpr int kCommandRow = 19, kKeyLineRow = 20;
@@ -21,29 +23,20 @@ constexpr int kScreenRowOfRow0 = 3;
 constexpr int kKeyLineScreenRow = kScreenRowOfRow0 + kKeyLineRow;
 constexpr int kCountsColumn = 30, kMarkerColumn = 5;
 constexpr int kHelpTopic = 1;
-constexpr int kExtended = 100;
 constexpr int kCommandWidth = 10;
 
-constexpr std::string_view kKeyLine = "Esc-\x10Quit PgUp PgDn F1  F3  F7  F8  F10";
-
-int key_line_key(int col) {
-    struct Zone {
-        int first, last, key;
-    };
-    constexpr Zone kZones[] = {
-        {35, 43, ch::kEsc},
-        {45, 48, kExtended + scan::kPgUp},
-        {50, 53, kExtended + scan::kPgDn},
-        {55, 56, kExtended + scan::kF1},
-        {59, 60, kExtended + scan::kF3},
-        {63, 64, kExtended + scan::kF7},
-        {67, 68, kExtended + scan::kF8},
-        {71, 74, kExtended + scan::kF10},
-    };
-    for (const Zone& zone : kZones)
-        if (col >= zone.first && col <= zone.last) return zone.key;
-    return 0;
-}
+// "F10" has always taken one column more than its label.
+constexpr KeyBinding<> kKeyBindings[] = {
+    {"Esc-\x10Quit", 0, platform::character_key(ch::kEsc)},
+    {"PgUp", 10, platform::extended_key(scan::kPgUp)},
+    {"PgDn", 15, platform::extended_key(scan::kPgDn)},
+    {"F1", 20, platform::extended_key(scan::kF1)},
+    {"F3", 24, platform::extended_key(scan::kF3)},
+    {"F7", 28, platform::extended_key(scan::kF7)},
+    {"F8", 32, platform::extended_key(scan::kF8)},
+    {"F10", 36, platform::extended_key(scan::kF10), 36, 39},
+};
+constexpr KeyLine kKeyLine{kKeyLineRow, kKeyBindings};
 
 std::string heading(const Date& day, const DateNames& names) {
     const std::string weekday(names.weekday_word(weekday_of(day)));
@@ -111,7 +104,7 @@ void Agenda::gather() {
 void Agenda::draw() {
     WindowStack& w = s_.ui.windows;
     w.clear_window();
-    w.write(kKeyLineRow, 0, kKeyLine, kHighlighted);
+    kKeyLine.draw(w, kHighlighted);
     w.write(kCommandRow, 1, "Enter Command => ");
     w.write(0, 0, heading(day_, s_.names));
     page_ = agenda_page(gather_.day_lines(), view_);
@@ -286,54 +279,54 @@ void Agenda::act(int key) {
         case ch::kEsc:
             leave_ = true;
             break;
-        case kExtended + scan::kF1:
+        case folded_extended(scan::kF1):
             s_.ui.show_help(kHelpTopic);
             break;
-        case kExtended + scan::kPgUp:
-        case kExtended + scan::kPgDn:
-            move_day(key == kExtended + scan::kPgUp ? -1 : 1);
+        case folded_extended(scan::kPgUp):
+        case folded_extended(scan::kPgDn):
+            move_day(key == folded_extended(scan::kPgUp) ? -1 : 1);
             view_.top_minutes = start_minutes_;
             view_.first_line = 0;
             view_.first_untimed = 0;
             break;
-        case kExtended + scan::kHome:
+        case folded_extended(scan::kHome):
             day_ = opened_;
             [[fallthrough]];
-        case kExtended + scan::kCtrlHome:
+        case folded_extended(scan::kCtrlHome):
             view_.top_minutes = start_minutes_;
             view_.first_line = 0;
             view_.first_untimed = 0;
             marker_ = 1;
             break;
-        case kExtended + scan::kCtrlEnd:
+        case folded_extended(scan::kCtrlEnd):
             marker_ = page_.last_row;
             break;
-        case kExtended + scan::kUp:
+        case folded_extended(scan::kUp):
             marker_up();
             break;
-        case kExtended + scan::kDown:
+        case folded_extended(scan::kDown):
             marker_down();
             break;
-        case kExtended + scan::kCtrlPgUp:
+        case folded_extended(scan::kCtrlPgUp):
             page_up();
             break;
-        case kExtended + scan::kCtrlPgDn:
+        case folded_extended(scan::kCtrlPgDn):
             page_down();
             break;
-        case kExtended + scan::kF3:
+        case folded_extended(scan::kF3):
             delete_at_marker();
             break;
-        case kExtended + scan::kF7:
+        case folded_extended(scan::kF7):
             print(printing_.weekly_on_printer);
             break;
-        case kExtended + scan::kF8:
+        case folded_extended(scan::kF8):
             print(printing_.daily_on_printer);
             break;
-        case kExtended + scan::kF9:
+        case folded_extended(scan::kF9):
             print(printing_.daily_to_file);
             break;
-        case kExtended + scan::kF10:
-        case kExtended + scan::kCtrlIns:
+        case folded_extended(scan::kF10):
+        case folded_extended(scan::kCtrlIns):
             define_at_marker();
             break;
         default:
@@ -353,9 +346,9 @@ void Agenda::run() {
         const FieldExit exit = edit_field(s_.ui, command, kCommandWidth, kCommandRow, 18);
         w.write(marker_, kMarkerColumn, "  ");
         if (exit.clicked) {
-            const int row = s_.ui.input.last_char, col = s_.ui.input.last_ext;
+            const int row = exit.click.row;
             if (row == kKeyLineScreenRow) {
-                act(key_line_key(col));
+                if (const auto key = kKeyLine.command_at(w.top(), exit.click)) act(key->folded());
             } else if (row - kScreenRowOfRow0 >= 1 && row - kScreenRowOfRow0 <= bottom_row()) {
                 marker_ = row - kScreenRowOfRow0;
             }
@@ -364,7 +357,7 @@ void Agenda::run() {
         if (exit.stored && try_command(command)) continue;
         const bool extended =
             exit.key != ch::kEsc && exit.key != ch::kEnter && exit.key != ch::kTab;
-        act(extended ? kExtended + exit.key : exit.key);
+        act(extended ? folded_extended(static_cast<std::uint8_t>(exit.key)) : exit.key);
     }
     w.close();
 }

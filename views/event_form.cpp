@@ -8,6 +8,7 @@
 #include "repeat/phrase_renderer.h"
 #include "screen/covered_cells.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 #include "screen/message_window.h"
 #include "views/event_draft.h"
 #include "views/phrase_screens.h"
@@ -22,7 +23,6 @@ constexpr int kFormSlot = 5;
 constexpr int kLabelColumn = 1, kValueColumn = 14;
 constexpr int kKeyLineRow = 11, kKeyLineColumn = 2;
 constexpr int kScreenRowOfRow0 = 8;  // the window's interior starts on screen row 8
-constexpr int kKeyLineScreenRow = kScreenRowOfRow0 + kKeyLineRow;
 constexpr int kFirstRowColumn = 17, kLastRowColumn = 61;
 constexpr int kDateHelpTopic = 11, kSpecialPrintHelpTopic = 37;
 
@@ -86,6 +86,13 @@ void show_occurrences_dropped(Ui& ui, int count) {
 // What a click in the form stands for.
 enum class ClickMeaning { None, Cancel, Save, Help, Enter, GoToRow };
 
+constexpr KeyBinding<ClickMeaning> kKeys[] = {
+    {"Esc -> Cancel", kKeyLineColumn, ClickMeaning::Cancel},
+    {"F5 -> Save", kKeyLineColumn + 15, ClickMeaning::Save},
+    {"F1 -> Help", kKeyLineColumn + 27, ClickMeaning::Help},
+};
+constexpr KeyLine kKeyLine{kKeyLineRow, kKeys};
+
 class Form {
   public:
     Form(EventScreens& screens, FormMode mode, std::optional<std::size_t> current, EventDraft draft)
@@ -99,7 +106,7 @@ class Form {
     RowCheck check(int row, const std::string& text);
     RowCheck check_phrase(const std::string& text);
     void expiry_warning();
-    ClickMeaning click_meaning(int& row_clicked) const;
+    ClickMeaning click_meaning(platform::Click click, int& row_clicked) const;
     void close();
     FormResult save();
 
@@ -161,13 +168,9 @@ RowCheck Form::check(int row, const std::string& text) {
     return draft_.store(row, text);
 }
 
-ClickMeaning Form::click_meaning(int& row_clicked) const {
-    const int row = s_.ui.input.last_char, col = s_.ui.input.last_ext;
-    if (row == kKeyLineScreenRow) {
-        if (col >= 17 && col <= 29) return ClickMeaning::Cancel;
-        if (col >= 32 && col <= 41) return ClickMeaning::Save;
-        if (col >= 44 && col <= 53) return ClickMeaning::Help;
-    }
+ClickMeaning Form::click_meaning(platform::Click click, int& row_clicked) const {
+    if (const auto meaning = kKeyLine.command_at(s_.ui.windows.top(), click)) return *meaning;
+    const int row = click.row, col = click.col;
     if (col < kFirstRowColumn || col > kLastRowColumn) return ClickMeaning::None;
     const int form_row = row - kScreenRowOfRow0;
     if (draft_.row_shown(form_row)) {
@@ -212,7 +215,7 @@ FormResult Form::save() {
 FormResult Form::run() {
     WindowStack& w = s_.ui.windows;
     w.open(7, 14, 20, 64, title_of(mode_), kFormSlot);
-    w.write(kKeyLineRow, kKeyLineColumn, "Esc -> Cancel  F5 -> Save  F1 -> Help");
+    kKeyLine.draw(w);
     draw_rows();
 
     int row = form_row::kDate;
@@ -227,7 +230,7 @@ FormResult Form::run() {
         std::optional<int> clicked_row_to_visit;
         if (exit.clicked) {
             int clicked_row = 0;
-            switch (click_meaning(clicked_row)) {
+            switch (click_meaning(exit.click, clicked_row)) {
                 case ClickMeaning::None:
                     continue;
                 case ClickMeaning::Cancel:

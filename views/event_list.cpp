@@ -5,6 +5,7 @@
 #include "dates/date_text.h"
 #include "dates/stored_date.h"
 #include "repeat/occurrence.h"
+#include "screen/key_line.h"
 #include "views/computing_screen.h"
 #include "views/event_form.h"
 #include "views/phrase_screens.h"
@@ -21,12 +22,37 @@ constexpr int kFirstRecordRow = 1, kKeyLineRow = 17;
 constexpr int kScreenRowOfRow0 = 4;  // the list's interior starts on screen row 4
 constexpr int kKeyLineScreenRow = kScreenRowOfRow0 + kKeyLineRow;
 constexpr int kListHelpTopic = 3, kExpandHelpTopic = 14, kNotRepeatingHelpTopic = 31;
-constexpr int kExtended = 100;
 constexpr char kCtrlA = 1;
 
 constexpr std::string_view kHeading = "   Date         Time           Description";
-constexpr std::string_view kKeyLine =
-    "PgDn  PgUp   F X C D U L  F8 -> Sort  F9 -> Top  F10 -> Bot  F1 Esc";
+
+using platform::character_key;
+using platform::extended_key;
+using platform::folded_extended;
+
+constexpr KeyBinding<> kListKeys[] = {
+    {"PgDn", 0, extended_key(scan::kPgDn)},
+    {"PgUp", 6, extended_key(scan::kPgUp)},
+    {"F", 13, character_key('F')},
+    {"X", 15, character_key('X')},
+    {"C", 17, character_key('C')},
+    {"D", 19, character_key('D')},
+    {"U", 21, character_key('U')},
+    {"L", 23, character_key('L')},
+    {"F8 -> Sort", 26, extended_key(scan::kF8)},
+    {"F9 -> Top", 38, extended_key(scan::kF9)},
+    {"F10 -> Bot", 49, extended_key(scan::kF10)},
+    {"F1", 61, extended_key(scan::kF1)},
+    {"Esc", 64, character_key(ch::kEsc)},
+};
+constexpr KeyLine kListKeyLine{kKeyLineRow, kListKeys};
+
+// "Esc -> Quit" has always taken one column more than its label.
+constexpr KeyBinding<> kExpandKeys[] = {
+    {"F1 -> Help", 0, extended_key(scan::kF1)},
+    {"Esc -> Quit", 14, character_key(ch::kEsc), 14, 25},
+};
+constexpr KeyLine kExpandKeyLine{9, kExpandKeys};
 
 int digits_value(std::string_view text) {
     int value = 0;
@@ -49,31 +75,6 @@ std::string twelve_hour_text(std::string_view hhmm, std::string_view gap) {
     text += gap;
     text += time->hour >= 12 ? "p.m." : "a.m.";
     return text;
-}
-
-// The key a click on the list's key line stands for, or 0.
-int key_line_key(int col) {
-    struct Zone {
-        int first, last, key;
-    };
-    constexpr Zone kZones[] = {
-        {5, 8, kExtended + scan::kPgDn},
-        {11, 14, kExtended + scan::kPgUp},
-        {18, 18, 'F'},
-        {20, 20, 'X'},
-        {22, 22, 'C'},
-        {24, 24, 'D'},
-        {26, 26, 'U'},
-        {28, 28, 'L'},
-        {31, 40, kExtended + scan::kF8},
-        {43, 51, kExtended + scan::kF9},
-        {54, 63, kExtended + scan::kF10},
-        {66, 67, kExtended + scan::kF1},
-        {69, 71, ch::kEsc},
-    };
-    for (const Zone& zone : kZones)
-        if (col >= zone.first && col <= zone.last) return zone.key;
-    return 0;
 }
 
 int upper_key(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
@@ -221,28 +222,28 @@ void EventList::compute_current() {
 
 void EventList::act(int key) {
     switch (key) {
-        case kExtended + scan::kDown:
+        case folded_extended(scan::kDown):
             move_down();
             break;
-        case kExtended + scan::kUp:
+        case folded_extended(scan::kUp):
             move_up();
             break;
-        case kExtended + scan::kPgDn:
+        case folded_extended(scan::kPgDn):
             top_ = std::min(top_ + kPageStep, std::max(0, count() - kPageRows));
             line_ = 0;
             break;
-        case kExtended + scan::kPgUp:
+        case folded_extended(scan::kPgUp):
             top_ = std::max(0, top_ - kPageStep);
             line_ = 0;
             break;
-        case kExtended + scan::kF9:
+        case folded_extended(scan::kF9):
             top_ = line_ = 0;
             break;
-        case kExtended + scan::kF10:
+        case folded_extended(scan::kF10):
             top_ = std::max(0, count() - kPageRows);
             line_ = std::max(0, count() - top_ - 1);
             break;
-        case kExtended + scan::kF8:
+        case folded_extended(scan::kF8):
             s_.events.sort_events(s_.events.sort_key() == SortKey::Date ? SortKey::Description
                                                                         : SortKey::Date);
             top_ = line_ = 0;
@@ -272,7 +273,7 @@ void EventList::act(int key) {
         case 'U':
             undelete_current();
             break;
-        case kExtended + scan::kF1:
+        case folded_extended(scan::kF1):
             s_.ui.show_help(kListHelpTopic);
             break;
         case ch::kCtrlE:
@@ -290,20 +291,23 @@ void EventList::run() {
     WindowStack& w = s_.ui.windows;
     w.open(3, 4, 22, 75, "List of Events", kListSlot);
     w.write(0, 6, kHeading);
-    w.write(kKeyLineRow, 0, kKeyLine);
+    kListKeyLine.draw(w);
     while (!leave_ && !s_.failed_save) {
         clamp();
         draw_page();
         w.write(kFirstRecordRow + line_, 2, "[ ] ");
         w.set_cursor_in_window(kFirstRecordRow + line_, 3);
         int key = 0;
-        if (s_.ui.input.wait() == kKeyArrived) {
-            key = upper_key(s_.ui.input.folded());
+        const platform::Input input = s_.ui.input.next();
+        if (const auto* typed = std::get_if<platform::Key>(&input)) {
+            key = upper_key(typed->folded());
         } else {
-            const int row = s_.ui.input.last_char, col = s_.ui.input.last_ext;
+            const auto click = std::get<platform::Click>(input);
+            const int row = click.row, col = click.col;
             const int line = row - kScreenRowOfRow0 - kFirstRecordRow;
             if (row == kKeyLineScreenRow) {
-                key = key_line_key(col);
+                if (const auto clicked = kListKeyLine.command_at(w.top(), click))
+                    key = clicked->folded();
             } else if (line >= 0 && line < kPageRows && col >= 7 && col <= 70) {
                 // An empty row is no record: it cannot become the current line.
                 if (top_ + line < count()) line_ = line;
@@ -382,19 +386,20 @@ void expand_record(EventScreens& s, std::size_t index) {
         }
         w.write(8, 0, "Special Process  => " + std::string(process));
     }
-    w.write(9, 0, "F1 -> Help    Esc -> Quit");
+    kExpandKeyLine.draw(w);
     w.hide_cursor();
     for (;;) {
         int key = 0;
-        if (s.ui.input.wait() == kKeyArrived) {
-            key = s.ui.input.folded();
-        } else if (s.ui.input.last_char == 15) {
-            const int col = s.ui.input.last_ext;
-            if (col >= 9 && col <= 18) key = kExtended + scan::kF1;
-            if (col >= 23 && col <= 34) key = ch::kEsc;
+        const platform::Input input = s.ui.input.next();
+        if (const auto* typed = std::get_if<platform::Key>(&input)) {
+            key = typed->folded();
+        } else {
+            const auto click = std::get<platform::Click>(input);
+            const auto clicked = kExpandKeyLine.command_at(w.top(), click);
+            if (clicked) key = clicked->folded();
         }
         if (key == ch::kEsc) break;
-        if (key == kExtended + scan::kF1) s.ui.show_help(kExpandHelpTopic);
+        if (key == folded_extended(scan::kF1)) s.ui.show_help(kExpandHelpTopic);
         if (key == ch::kCtrlE && s.ui.change_colours) s.ui.change_colours();
     }
     w.close();

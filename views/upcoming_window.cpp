@@ -44,9 +44,10 @@ void show_upcoming_window(Ui& ui, GatherDay& gather, const Date& day,
             upcoming_line(upcoming[static_cast<std::size_t>(i)], gather.day_number(), names));
     }
     for (;;) {
-        if (ui.input.wait() != kKeyArrived) break;
-        const int key = ui.input.folded();
-        if (key == 100 + platform::scan::kF1) {
+        const platform::Input input = ui.input.next();
+        if (!std::holds_alternative<platform::Key>(input)) break;
+        const int key = std::get<platform::Key>(input).folded();
+        if (key == platform::folded_extended(platform::scan::kF1)) {
             ui.show_help(kUpcomingHelpTopic);
         } else if (key == platform::ch::kCtrlE) {
             if (ui.change_colours) ui.change_colours();

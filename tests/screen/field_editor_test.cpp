@@ -234,8 +234,7 @@ TEST_F(FieldEditor, ClickLeavesWithoutStoringAndReportsItsPosition) {
     EXPECT_EQ(exit.end, 2);
     EXPECT_EQ(exit.key, 0);
     EXPECT_EQ(text, "abc");
-    EXPECT_EQ(ui.input.last_char, 19);
-    EXPECT_EQ(ui.input.last_ext, 33);
+    EXPECT_EQ(exit.click, (Click{19, 33}));
     EXPECT_EQ(ui.cells.at(kScreenRow, kBracketCol).ch, ' ');
 }
 
@@ -247,13 +246,14 @@ TEST_F(FieldEditor, ClickStoresWhenAsked) {
     EXPECT_EQ(text, "Xbc ");
 }
 
-TEST_F(FieldEditor, LastInputValuesHoldTheEndingKey) {
+TEST_F(FieldEditor, TheExitHoldsTheEndingKey) {
     std::string text = "ab";
-    edit(text, 2, {ext(scan::kF5)});
-    EXPECT_EQ(ui.input.last_char, 0);
-    EXPECT_EQ(ui.input.last_ext, scan::kF5);
-    edit(text, 2, {kTab});
-    EXPECT_EQ(ui.input.last_char, '\t');
+    EXPECT_EQ(edit(text, 2, {ext(scan::kF5)}).key, scan::kF5);
+    EXPECT_EQ(edit(text, 2, {kTab}).key, '\t');
+    // The character with the scan code's number is typed, not an ending key.
+    const FieldExit exit = edit(text, 2, {key('?'), kEnter});
+    EXPECT_EQ(exit.key, 13);
+    EXPECT_EQ(text, "?b");
 }
 
 TEST_F(FieldEditor, CtrlEChangesColoursAndEditingGoesOn) {

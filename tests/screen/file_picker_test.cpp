@@ -88,6 +88,17 @@ TEST_F(FilePicker, Clicks) {
     EXPECT_EQ(helped, 25);
 }
 
+TEST_F(FilePicker, TheWholeRowOfANewFileIsClicked) {
+    touch("A.PD5");
+    PickerRequest request{dir, "*.pd5", "", 25, "Pick a Driver"};
+    request.offer_new_file = true;
+    terminal.push_click(6, 30);  // the frame: nothing
+    terminal.push_click(6, 49);  // far right of "Ins New file"
+    EXPECT_EQ(pick_file(ui, request).end, FilePick::End::NewFile);
+    EXPECT_EQ(chars(terminal.screens_at_waits().at(0), 6, 31, 12), "Ins New file");
+    EXPECT_EQ(terminal.pending(), 0u);
+}
+
 TEST_F(FilePicker, NoMatchingFileOffersNothingToChoose) {
     terminal.push_key(13);
     terminal.push_key('a');

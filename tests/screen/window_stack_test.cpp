@@ -115,16 +115,24 @@ TEST(InputPoll, KeysClicksAndTheClock) {
     terminal.push_key(0, platform::scan::kF2);
     terminal.push_key('a');
     terminal.push_click(10, 15);
+    terminal.push_key('b');
+    terminal.push_click(3, 4);
+    EXPECT_EQ(ui.input.next(), platform::Input(platform::extended_key(platform::scan::kF2)));
+    EXPECT_EQ(ui.input.next(), platform::Input(platform::character_key('a')));
+    EXPECT_EQ(ui.input.next(), platform::Input(platform::Click{10, 15}));
     EXPECT_EQ(ui.input.wait(), kKeyArrived);
-    EXPECT_EQ(ui.input.folded(), 160);
-    EXPECT_EQ(ui.input.wait(), kKeyArrived);
-    EXPECT_EQ(ui.input.last_char, 'a');
-    EXPECT_EQ(ui.input.last_ext, platform::scan::kF2);  // kept from the extended key
     EXPECT_EQ(ui.input.wait(), 1);
-    EXPECT_EQ(ui.input.last_char, 10);
-    EXPECT_EQ(ui.input.last_ext, 15);
     EXPECT_EQ(chars(terminal.shown(), 1, 71, 7), "10:07am");
     EXPECT_EQ(terminal.shown().at(1, 71).attr, 0x71);
+}
+
+TEST(InputPoll, ClicksPassUnseenBeforeTheMouseIsSetUp) {
+    const SystemParameters parameters = SystemParameters::defaults(false, 2026);
+    platform::OffscreenTerminal terminal;
+    Ui ui(terminal, parameters, [] { return platform::LocalTime{2026, 3, 15, 10, 7, 0, 74, 0}; });
+    terminal.push_click(10, 15);
+    terminal.push_key('a');
+    EXPECT_EQ(ui.input.next(), platform::Input(platform::character_key('a')));
 }
 
 TEST(Teletype, WritesAtTheCursorAndScrolls) {

@@ -116,6 +116,27 @@ TEST_F(PrinterSetup, EscWithoutAChoiceSavesNothing) {
     EXPECT_EQ(chars(first, 8, 21, 11), "Esc -> quit");
 }
 
+TEST_F(PrinterSetup, KeyLineClicksOfTheEditor) {
+    edit_epson();
+    terminal.push_click(22, 16);  // one past "F9-Test print": nothing
+    terminal.push_click(22, 15);  // "F9-Test print"
+    terminal.push_click(23, 0);   // the frame before "Esc-Quit": nothing
+    terminal.push_click(23, 1);   // the blank before "Esc-Quit", taken as Esc all the same
+    terminal.push_key('x');       // the set-up has ended: never read
+    EXPECT_FALSE(run());
+    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_EQ(terminal.pending(), 1u);
+    EXPECT_EQ(*platform::read_file(dir + "EPSON.PD5"), original);
+}
+
+TEST_F(PrinterSetup, TheWholeRowOfEscQuits) {
+    terminal.push_click(8, 61);  // the frame: nothing
+    terminal.push_click(8, 60);  // far right of "Esc -> quit"
+    terminal.push_key('x');
+    EXPECT_FALSE(run());
+    EXPECT_EQ(terminal.pending(), 1u);
+}
+
 TEST_F(PrinterSetup, EditorShowsEveryField) {
     edit_epson();
     terminal.push_key(27);

@@ -102,6 +102,20 @@ TEST_F(EventsStartup, StatisticsEscStoresNothing) {
     EXPECT_EQ(file.header.file_text(), "");
 }
 
+TEST_F(EventsStartup, StatisticsKeyLineClicks) {
+    terminal_.push_key('x');
+    terminal_.push_key('2');
+    terminal_.push_text("Kept");
+    terminal_.push_click(14, 10);  // the blanks after "F1=Help" have always quit
+    terminal_.push_key('2');
+    terminal_.push_text("Mine");
+    terminal_.push_key(0, platform::scan::kF5);
+    terminal_.push_key('9');
+    EXPECT_EQ(run(), 0);
+    const auto file = decode_events_file(*platform::read_file(events_path()));
+    EXPECT_EQ(file.header.file_text(), "Mine ");
+}
+
 TEST_F(EventsStartup, HeaderViewShowsTheWords) {
     terminal_.push_key('x');
     terminal_.push_key(platform::ch::kCtrlN);

@@ -279,6 +279,25 @@ TEST_F(DayAgendaTest, F10DefinesAnEventAtTheMarkersSlot) {
     EXPECT_EQ(chars(terminal.screens_at_waits().back(), 7, 35, 13), " 9:30->Review");
 }
 
+TEST_F(DayAgendaTest, KeyLineClicksAreItsKeys) {
+    load({});
+    terminal.push_click(23, 56);  // "F1"
+    terminal.push_click(23, 57);  // between F1 and F3: nothing
+    terminal.push_click(23, 74);  // one past "F10", taken as F10 all the same
+    key(ch::kEnter);
+    key(ch::kEnter);
+    terminal.push_text("Review");
+    ext(scan::kF5);
+    terminal.push_click(23, 35);  // "Esc-\x10Quit"
+    EventScreens screens(ui, table, parameters, Date{3, 16, 2026});
+    day_agenda(screens, gather, Date{3, 20, 2026}, {});
+    EXPECT_EQ(help_topics, std::vector<int>{1});
+    ASSERT_EQ(table.event_count(), 1);
+    EXPECT_EQ(table.events()[0].start_time_text(), "0800");
+    EXPECT_EQ(ui.windows.depth(), 0u);
+    EXPECT_EQ(terminal.pending(), 0u);
+}
+
 TEST_F(DayAgendaTest, RowsPastMidnightTakeNoEventAndEndTheScrolling) {
     parameters.set_field(Field::SlotsPerHour, "1");
     parameters.set_field(Field::StartOfWorkday, "8p");  // 20:00

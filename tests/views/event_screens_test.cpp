@@ -442,6 +442,34 @@ TEST_F(EventScreensTest, ExpandShowsEveryRowAndRepairsADanglingLinkOnce) {
     EXPECT_EQ(table.events()[0].link(), 0);
 }
 
+TEST_F(EventScreensTest, ExpandKeyLineClicks) {
+    load({make_event(event(1, "Dentist"))});
+    terminal.push_click(15, 18);  // the end of "F1 -> Help"
+    terminal.push_click(15, 19);  // between the labels: nothing
+    terminal.push_click(15, 34);  // one past "Esc -> Quit", taken as Esc all the same
+    EventScreens screens(ui, table, parameters, today);
+    expand_record(screens, 0);
+    EXPECT_EQ(help_topics, std::vector<int>{14});
+    EXPECT_EQ(ui.windows.depth(), 0u);
+    EXPECT_EQ(terminal.pending(), 0u);
+}
+
+TEST_F(EventScreensTest, ComputingKeyLineClicks) {
+    EventFields weekly = event(6, "Swim", EventType::Repeating);
+    weekly.start_time = "0800";
+    load({make_event(weekly)});
+    terminal.push_click(16, 16);  // the "E" of "Esc -\x10 Quit" has never quit
+    terminal.push_click(16, 29);  // "F1 -\x10 Help"
+    terminal.push_click(16, 58);  // "D": deletes the first date
+    terminal.push_click(16, 17);  // "Esc -\x10 Quit" from its "s"
+    EventScreens screens(ui, table, parameters, today);
+    computing_screen(screens, 0);
+    EXPECT_EQ(help_topics, std::vector<int>{30});
+    EXPECT_EQ(chars(terminal.screens_at_waits().back(), 5, 48, 10), "Deleted!  ");
+    EXPECT_EQ(ui.windows.depth(), 0u);
+    EXPECT_EQ(terminal.pending(), 0u);
+}
+
 TEST_F(EventScreensTest, ComputingMarksDeletedAndRescheduledOccurrences) {
     EventFields weekly = event(6, "Swim", EventType::Repeating);
     weekly.start_time = "0800";
