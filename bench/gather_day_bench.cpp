@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "bench/events_mix.h"
+#include "days/today_report.h"
 #include "events/events_file.h"
 #include "platform/files.h"
-#include "views/today_report.h"
 
 namespace {
 

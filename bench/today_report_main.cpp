@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "days/today_report.h"
 #include "events/events_table.h"
 #include "params/parameter_file.h"
 #include "platform/cp437.h"
-#include "views/today_report.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dates/day_number.h"
-#include "views/gather_day.h"
+#include "days/gather_day.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "views/upcoming_window.h"
+#include "days/today_report.h"
 
 namespace qv {
 namespace {

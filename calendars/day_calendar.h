@@ -9,8 +9,8 @@
 #include <string>
 
 #include "dates/names.h"
+#include "days/gather_day.h"
 #include "printer/driver.h"
-#include "views/gather_day.h"
 
 namespace qv {
 

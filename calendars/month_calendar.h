@@ -24,10 +24,10 @@
 #include "calendars/day_boxes.h"
 #include "calendars/moon.h"
 #include "dates/names.h"
+#include "days/gather_day.h"
 #include "params/system_parameters.h"
 #include "platform/byte_sink.h"
 #include "printer/driver.h"
-#include "views/gather_day.h"
 
 namespace qv {
 

@@ -10,10 +10,10 @@
 #include "calendars/calendar_output.h"
 #include "calendars/day_boxes.h"
 #include "calendars/print_range.h"
+#include "days/gather_day.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
 #include "screen/ui.h"
-#include "views/gather_day.h"
 
 namespace qv {
 

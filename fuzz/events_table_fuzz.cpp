@@ -8,13 +8,13 @@
 // yes/no options, the early warning and the day gathered.
 #include <cstdlib>
 
+#include "days/gather_day.h"
+#include "days/today_report.h"
 #include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "fuzz_input.h"
 #include "params/system_parameters.h"
 #include "platform/files.h"
-#include "views/gather_day.h"
-#include "views/today_report.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dates/names.h"
+#include "days/gather_day.h"
+#include "days/today_report.h"
 #include "platform/cp437.h"
-#include "views/gather_day.h"
-#include "views/today_report.h"
 
 namespace qv::notify {
 namespace {

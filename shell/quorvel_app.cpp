@@ -5,6 +5,7 @@
 #include "calendars/lunar_predictions.h"
 #include "calendars/calendar_output.h"
 #include "calendars/print_dialog.h"
+#include "days/today_report.h"
 #include "events/events_file.h"
 #include "params/parameter_file.h"
 #include "platform/cp437.h"
@@ -26,7 +27,6 @@
 #include "views/day_agenda.h"
 #include "views/event_form.h"
 #include "views/event_list.h"
-#include "views/today_report.h"
 #include "views/upcoming_window.h"
 
 namespace qv {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "dates/date_text.h"
+#include "days/agenda_page.h"
 #include "events/reschedules.h"
 #include "screen/field_editor.h"
-#include "views/agenda_page.h"
 #include "views/event_form.h"
 #include "views/prompt_windows.h"
 

@@ -2,25 +2,15 @@
 
 #include <algorithm>
 
+#include "days/today_report.h"
 #include "views/prompt_windows.h"
-#include "views/today_report.h"
 
 namespace qv {
 namespace {
 
-// 0x82 e acute, 0x85 a grave, 0x81 u umlaut.
-constexpr std::string_view kTitles[kLanguageCount] = {
-    "         Upcoming Events          ",
-    "        Ev\x82nements \x85 Venir        ",
-    "       Actividades Futuras        ",
-    "        Zuk\x81nftige Termine        ",
-};
-
 constexpr int kTop = 2, kLeft = 32, kRight = 79;
 
 }  // namespace
-
-std::string_view upcoming_window_title(Language language) { return kTitles[index_of(language)]; }
 
 void show_upcoming_window(Ui& ui, GatherDay& gather, const Date& day,
                           const SystemParameters& parameters) {

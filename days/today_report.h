@@ -18,13 +18,17 @@
 #include <string_view>
 
 #include "dates/names.h"
+#include "days/gather_day.h"
 #include "params/system_parameters.h"
-#include "views/gather_day.h"
 
 namespace qv {
 
 // The first entries of the sorted upcoming list that are shown.
 inline constexpr int kUpcomingLinesShown = 19;
+
+// The title of the upcoming list in a calendar language, centred in 34
+// characters: the "Upcoming Events" window's and the daily page's.
+std::string_view upcoming_window_title(Language language);
 
 // "Upcoming events for the next 99 days\n"
 std::string upcoming_heading(int days);

@@ -1,7 +1,7 @@
 // GatherDay: which events land in the day list and the upcoming list, in
 // which order, with moved occurrences, time slots and their loop guard, and
 // the lines handed to the calendars.
-#include "views/gather_day.h"
+#include "days/gather_day.h"
 
 #include <gtest/gtest.h>
 

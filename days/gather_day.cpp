@@ -1,4 +1,4 @@
-#include "views/gather_day.h"
+#include "days/gather_day.h"
 
 #include <algorithm>
 #include <cstdlib>

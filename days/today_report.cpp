@@ -1,4 +1,4 @@
-#include "views/today_report.h"
+#include "days/today_report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +27,19 @@ std::string day_line(const DayEntry& entry) {
                      description.c_str());
 }
 
+// 0x82 e acute, 0x85 a grave, 0x81 u umlaut.
+constexpr std::string_view kUpcomingTitles[kLanguageCount] = {
+    "         Upcoming Events          ",
+    "        Ev\x82nements \x85 Venir        ",
+    "       Actividades Futuras        ",
+    "        Zuk\x81nftige Termine        ",
+};
+
 }  // namespace
+
+std::string_view upcoming_window_title(Language language) {
+    return kUpcomingTitles[index_of(language)];
+}
 
 std::string upcoming_heading(int days) {
     return formatted("Upcoming events for the next %d days\n", days);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "views/gather_day.h"
+#include "days/gather_day.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "views/agenda_page.h"
+#include "days/agenda_page.h"
 
 #include <gtest/gtest.h>
 

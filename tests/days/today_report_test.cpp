@@ -1,6 +1,6 @@
 // The today report's text, byte for byte: the day's events by time, the
 // heading, and the upcoming lines in the calendar language.
-#include "views/today_report.h"
+#include "days/today_report.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,12 @@ TEST_F(TodayReport, YearEndAndLeapDayDates) {
     EXPECT_EQ(text.find("Leap"), std::string::npos);
     EXPECT_NE(report(events_fields, "2028-01-01").find("Feb 29 [59] " + padded("Leap")),
               std::string::npos);
+}
+
+TEST(UpcomingWindowTitle, IsCentredInEachLanguage) {
+    EXPECT_EQ(upcoming_window_title(Language::French), "        Ev\x82nements \x85 Venir        ");
+    EXPECT_EQ(upcoming_window_title(Language::Spanish), "       Actividades Futuras        ");
+    EXPECT_EQ(upcoming_window_title(Language::German), "        Zuk\x81nftige Termine        ");
 }
 
 }  // namespace
