@@ -1,9 +1,9 @@
 // Option 8 and the console destination: "calprint.prt" on the screen, one
 // printed page at a time, the first four lines of a month page kept in place
 // while its week rows scroll beneath them.
-#include "calendars/browse_pages.h"
-#include "calendars/month_calendar.h"
 #include "calendars/print_dialog.h"
+#include "pages/browse_pages.h"
+#include "pages/month_calendar.h"
 #include "platform/files.h"
 #include "screen/message_window.h"
 

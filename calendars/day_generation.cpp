@@ -1,6 +1,6 @@
 // The daily calendar of F8 (and of the day agenda's F8 and F9).
-#include "calendars/day_calendar.h"
 #include "calendars/print_dialog.h"
+#include "pages/day_calendar.h"
 
 namespace qv {
 

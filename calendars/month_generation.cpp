@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "calendars/month_calendar.h"
 #include "calendars/print_dialog.h"
+#include "pages/month_calendar.h"
 #include "screen/field_editor.h"
 #include "screen/message_window.h"
 

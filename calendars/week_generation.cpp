@@ -1,6 +1,6 @@
 // The weekly calendar of F6 and F7 (and of the day agenda's F7).
 #include "calendars/print_dialog.h"
-#include "calendars/week_calendar.h"
+#include "pages/week_calendar.h"
 
 namespace qv {
 namespace {

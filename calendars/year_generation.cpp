@@ -1,6 +1,6 @@
 // The year page the print dialog starts with a whole year and "Y".
 #include "calendars/print_dialog.h"
-#include "calendars/year_calendar.h"
+#include "pages/year_calendar.h"
 
 namespace qv {
 

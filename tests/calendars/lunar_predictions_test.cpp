@@ -4,7 +4,7 @@
 
 #include "support/cells.h"
 
-#include "calendars/lunar_text.h"
+#include "pages/lunar_text.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "calendars/year_calendar.h"
+#include "pages/year_calendar.h"
 
 #include <cstdio>
 

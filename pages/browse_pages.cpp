@@ -1,4 +1,4 @@
-#include "calendars/browse_pages.h"
+#include "pages/browse_pages.h"
 
 #include <algorithm>
 

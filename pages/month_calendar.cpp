@@ -1,4 +1,4 @@
-#include "calendars/month_calendar.h"
+#include "pages/month_calendar.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Calendar files read back for the screen: pages, lines and the cleaning of
 // month page lines.
-#include "calendars/browse_pages.h"
-#include "calendars/month_calendar.h"
+#include "pages/browse_pages.h"
+#include "pages/month_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calendars/day_boxes.h"
+#include "pages/day_boxes.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The year on one page.
-#include "calendars/year_calendar.h"
+#include "pages/year_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calendars/lunar_text.h"
+#include "pages/lunar_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calendars/moon.h"
+#include "pages/moon.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "calendars/month_calendar.h"
+#include "pages/month_calendar.h"
 
 namespace qv {
 

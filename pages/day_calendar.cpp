@@ -1,4 +1,4 @@
-#include "calendars/day_calendar.h"
+#include "pages/day_calendar.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The monthly calendar page, byte by byte, with a driver whose control
 // strings and box characters are readable letters.
-#include "calendars/month_calendar.h"
+#include "pages/month_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // "12/95-3/96", "0396" or "*" read into the first and last month to print.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "dates/names.h"
@@ -49,5 +50,10 @@ RangeResult ParsePrintRange(std::string_view text, const RangeContext& context);
 // letters, without regard to case; 0 when none does. With equal
 // abbreviations the later month wins.
 int month_from_letters(std::string_view letters, const DateNames& names);
+
+// The text of the print dialog's month field for a month (1-12) of a year:
+// the month's first three letters and the two-digit year, or the full year
+// outside the century.
+std::string default_range_text(int month, int year, int century, const DateNames& names);
 
 }  // namespace qv

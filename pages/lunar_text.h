@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendars/moon.h"
+#include "pages/moon.h"
 
 namespace qv {
 

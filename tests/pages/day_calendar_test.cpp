@@ -1,5 +1,5 @@
 // The daily calendar page.
-#include "calendars/day_calendar.h"
+#include "pages/day_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The weekly calendar page, byte by byte, with readable control strings.
-#include "calendars/week_calendar.h"
+#include "pages/week_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
-#include "calendars/print_range.h"
+#include "pages/print_range.h"
 
 #include <gtest/gtest.h>
-
-#include "calendars/print_dialog.h"
 
 namespace qv {
 namespace {

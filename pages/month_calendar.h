@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "calendars/day_boxes.h"
-#include "calendars/moon.h"
 #include "dates/names.h"
 #include "days/gather_day.h"
+#include "pages/day_boxes.h"
+#include "pages/moon.h"
 #include "params/system_parameters.h"
 #include "platform/byte_sink.h"
 #include "printer/driver.h"

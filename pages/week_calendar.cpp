@@ -1,4 +1,4 @@
-#include "calendars/week_calendar.h"
+#include "pages/week_calendar.h"
 
 #include <cstdio>
 

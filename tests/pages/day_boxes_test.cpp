@@ -1,5 +1,5 @@
 // Fitting events into day boxes and the time text of printed events.
-#include "calendars/day_boxes.h"
+#include "pages/day_boxes.h"
 
 #include <gtest/gtest.h>
 
