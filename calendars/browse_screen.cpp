@@ -166,7 +166,7 @@ void Browser::run() {
 void BrowseCalendar(CalendarContext& context) {
     Ui& ui = context.ui;
     const std::string driver_name = context.parameters.driver_name(DriverUse::Monthly);
-    CalendarOutput output(ui, context.printer);
+    CalendarOutput output(ui, context.printer, context.driver_failure);
     if (!output.load_driver(context.data_directory, driver_name)) {
         WindowStack& w = ui.windows;
         if (w.open(10, 10, 14, 70, "Error!", slot::kWarning)) {

@@ -7,7 +7,7 @@ namespace qv {
 void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_printer) {
     Ui& ui = context.ui;
     const SystemParameters& parameters = context.parameters;
-    CalendarOutput output(ui, context.printer);
+    CalendarOutput output(ui, context.printer, context.driver_failure);
     const CalendarDestination destination =
         to_printer ? CalendarDestination::Printer : CalendarDestination::Disk;
     if (!output.open(destination, kDayFile)) return;

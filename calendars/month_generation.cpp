@@ -157,7 +157,7 @@ int GenerateMonthlyCalendars(CalendarContext& context, const PrintRange& range,
     w.write(1, 0, "Opening " + driver_name);
     ui.present();
 
-    CalendarOutput output(ui, context.printer);
+    CalendarOutput output(ui, context.printer, context.driver_failure);
     // Without the driver there is nothing to print with.
     if (!output.load_driver(context.data_directory, driver_name)) return 0;
     w.write(1, 20, "...done!");

@@ -27,6 +27,8 @@ struct CalendarContext {
     std::string data_directory;
     PrinterChoice printer;
     std::function<Date()> today;
+    // The printer setup's window for a driver file that failed.
+    ShowDriverFailure driver_failure;
 };
 
 // Option 7: asks where to, which months and, for a whole year, year or month

@@ -28,7 +28,7 @@ void PrintWeeklyCalendar(CalendarContext& context, const Date& day, bool to_prin
     WindowStack& w = ui.windows;
     if (!w.open(2, 34, 6, 78, "Weekly Calendar", slot::kGeneralInfo)) return;
     {
-        CalendarOutput output(ui, context.printer);
+        CalendarOutput output(ui, context.printer, context.driver_failure);
         const CalendarDestination destination =
             to_printer ? CalendarDestination::Printer : CalendarDestination::Disk;
         if (output.open(destination, kWeekFile) &&

@@ -6,7 +6,7 @@ namespace qv {
 
 void PrintYearPage(CalendarContext& context, int year, CalendarDestination destination) {
     Ui& ui = context.ui;
-    CalendarOutput output(ui, context.printer);
+    CalendarOutput output(ui, context.printer, context.driver_failure);
     if (!output.load_driver(context.data_directory,
                             context.parameters.driver_name(DriverUse::Yearly))) {
         return;

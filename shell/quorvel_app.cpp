@@ -19,6 +19,7 @@
 #include "screen/file_picker.h"
 #include "screen/message_window.h"
 #include "settings/defaults_screen.h"
+#include "settings/driver_window.h"
 #include "settings/printer_setup.h"
 #include "settings/system_menu.h"
 #include "shell/date_moves.h"
@@ -544,7 +545,10 @@ CalendarContext QuorvelApp::calendar_context() {
     CalendarContext context{ui_, parameters_, events_, gather_, prompts_, options_.data_directory,
                             PrinterChoice{options_.printer_device, options_.printer_port,
                                           options_.ignore_printer_status},
-                            [this] { return today_.date; }};
+                            [this] { return today_.date; },
+                            [this](const DriverFailure& failure) {
+                                show_driver_failure(ui_, failure);
+                            }};
     return context;
 }
 
