@@ -23,7 +23,7 @@ void PrintDailyCalendar(CalendarContext& context, const Date& day, bool to_print
     settings.slots_per_hour = parameters.number(Field::SlotsPerHour);
     settings.text_mode = !to_printer;
     context.gather.gather(day, GatherMode::DayAgenda,
-                          kLookAheadFromDay + parameters.number(Field::EarlyWarning),
+                          LookAhead::within(parameters.number(Field::EarlyWarning)),
                           context.prompts);
     output.stream().put_all(day_page(day, context.gather.day_list(),
                                      context.gather.upcoming_list(), settings, output.driver()));

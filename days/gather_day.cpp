@@ -12,9 +12,7 @@
 namespace qv {
 namespace {
 
-constexpr int kMostDaysAhead = 99;  // what the two digits of daysAhead hold
 constexpr int kMinutesPerHour = 60;
-constexpr std::size_t kSortLength = 9, kSortLengthWithTime = 13;
 constexpr char kNoCalendar = 'x', kDailyCalendarOnly = 'd';
 
 int number_in(std::string_view text) { return leading_number(text).value_or(0); }
@@ -35,11 +33,10 @@ std::string_view up_to_nul(const char* text, std::size_t length) {
 
 // Writes the text into the field, NUL-padded.
 template <std::size_t N>
-void put_text(std::array<char, N>& field, std::size_t offset, std::size_t length,
-              std::string_view text) {
-    const std::size_t copied = std::min(text.size(), length);
-    std::copy_n(text.data(), copied, field.data() + offset);
-    std::fill_n(field.data() + offset + copied, length - copied, '\0');
+void put_text(std::array<char, N>& field, std::string_view text) {
+    const std::size_t copied = std::min(text.size(), N);
+    std::copy_n(text.data(), copied, field.data());
+    std::fill_n(field.data() + copied, N - copied, '\0');
 }
 
 void put_two_digits(char* at, int value) {
@@ -65,11 +62,11 @@ std::uint8_t ascii_lower(std::uint8_t c) {
     return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
 }
 
-// The first `length` (at most 16) characters of an entry as one number that
-// orders as the comparison does: ASCII letters without regard to case, and
-// nothing counted after a NUL.
-unsigned __int128 sort_key(const char* text, std::size_t length) {
-    unsigned __int128 key = 0;
+// The first `length` (at most 16) characters of an entry's text as one
+// number that orders as the comparison does: ASCII letters without regard to
+// case, and nothing counted after a NUL.
+EntryOrder::Key sort_key(const char* text, std::size_t length) {
+    EntryOrder::Key key = 0;
     bool ended = false;
     for (std::size_t i = 0; i < 16; ++i) {
         const std::uint8_t c =
@@ -172,13 +169,30 @@ void for_each_slot(const Times& times, int slot_length, GatherPrompts& prompts, 
 }  // namespace
 
 std::string_view DayEntry::description() const {
-    return up_to_nul(text.data() + kTimeLength, kDescriptionLength);
+    return up_to_nul(description_bytes.data(), kDescriptionLength);
 }
 
-int UpcomingEntry::days_ahead() const { return number_in({text.data(), kDaysLength}); }
-
 std::string_view UpcomingEntry::description() const {
-    return up_to_nul(text.data() + kDaysLength + kTimeLength, kDescriptionLength);
+    return up_to_nul(description_bytes.data(), kDescriptionLength);
+}
+
+// The characters the order compares: the time, then the description.
+EntryOrder::Key EntryOrder::key(const DayEntry& entry) const {
+    std::array<char, 16> text;
+    std::copy_n(entry.hhmm.data(), DayEntry::kTimeLength, text.data());
+    std::copy_n(entry.description_bytes.data(), text.size() - DayEntry::kTimeLength,
+                text.data() + DayEntry::kTimeLength);
+    return sort_key(text.data(), compared_);
+}
+
+// The days ahead in two digits, the start time, then the description.
+EntryOrder::Key EntryOrder::key(const UpcomingEntry& entry) const {
+    std::array<char, 16> text;
+    put_two_digits(text.data(), entry.days_ahead);
+    std::copy_n(entry.start_time.data(), UpcomingEntry::kTimeLength, text.data() + 2);
+    std::copy_n(entry.description_bytes.data(), text.size() - 2 - UpcomingEntry::kTimeLength,
+                text.data() + 2 + UpcomingEntry::kTimeLength);
+    return sort_key(text.data(), compared_);
 }
 
 std::string_view DayLine::description_text() const {
@@ -193,12 +207,12 @@ void GatherDay::gather(const Date& day, GatherMode mode, GatherPrompts& prompts,
         quiet.days_.assign(events.size(), {});
     }
     quiet_ = &quiet;
-    gather(day, mode, 0, prompts);
+    gather(day, mode, LookAhead::none(), prompts);
     quiet_ = nullptr;
 }
 
-void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts,
-                       std::size_t upcoming_kept) {
+void GatherDay::gather(const Date& day, GatherMode mode, LookAhead look_ahead,
+                       GatherPrompts& prompts, std::size_t upcoming_kept) {
     const std::span<EventRecord> events = events_.events();
     const int look_ahead_days =
         begin(day, look_ahead, upcoming_kept, prompts, events, events_.reschedules());
@@ -212,7 +226,7 @@ void GatherDay::gather(const Date& day, GatherMode mode, int look_ahead, GatherP
     finish(mode);
 }
 
-bool GatherDay::gather_report(const Date& day, int look_ahead, GatherPrompts& prompts,
+bool GatherDay::gather_report(const Date& day, LookAhead look_ahead, GatherPrompts& prompts,
                               EventsFileReader& file, std::size_t upcoming_kept) {
     // Only the events that others name are kept while the file is read: the
     // events of the entries moved onto the day, and the events linked to.
@@ -263,7 +277,7 @@ bool GatherDay::gather_report(const Date& day, int look_ahead, GatherPrompts& pr
     return visited;
 }
 
-int GatherDay::begin(const Date& day, int look_ahead, std::size_t upcoming_kept,
+int GatherDay::begin(const Date& day, LookAhead look_ahead, std::size_t upcoming_kept,
                      GatherPrompts& prompts, std::span<EventRecord> events,
                      std::span<const RescheduleRecord> reschedules, bool keep_rules) {
     day_list_.clear();
@@ -273,7 +287,7 @@ int GatherDay::begin(const Date& day, int look_ahead, std::size_t upcoming_kept,
     upcoming_kept_ = upcoming_kept;
     upcoming_seen_ = 0;
     kept_keys_.clear();
-    sort_length_ = parameters_.yes(Field::SortByTimeAlso) ? kSortLengthWithTime : kSortLength;
+    order_ = EntryOrder(parameters_.yes(Field::SortByTimeAlso));
     day_ = day;
     day_number_ = to_day_number(day);
     day_facts_ = DayFacts::of(day_number_);
@@ -281,19 +295,14 @@ int GatherDay::begin(const Date& day, int look_ahead, std::size_t upcoming_kept,
     slot_length_ = slots_per_hour > 0 ? kMinutesPerHour / slots_per_hour : 0;
     sources_.reset(events, reschedules, parameters_.century(), keep_rules);
     repairs_.prompts = &prompts;
-    // Below 100 nobody reads the upcoming list, so it is not gathered.
-    return look_ahead >= kLookAheadFromDay
-               ? std::min(look_ahead - kLookAheadFromDay, kMostDaysAhead)
-               : -1;
+    return look_ahead.gathered() ? look_ahead.days() : -1;
 }
 
 void GatherDay::finish(GatherMode mode) {
     repairs_.prompts = nullptr;
     if (upcoming_kept_ != kAllUpcoming) order_kept_upcoming();
     order_in_place(day_list_);
-    if (mode == GatherMode::WeeklyCalendar || mode == GatherMode::MonthlyCalendar ||
-        mode == GatherMode::DayAgenda)
-        fill_lines();
+    if (options_of(mode).day_lines) fill_lines();
 }
 
 // Occurrences moved onto the day are listed there, at their new times.
@@ -367,10 +376,10 @@ void GatherDay::add_to_day(const EventRecord& event, std::size_t index, GatherMo
                            const RescheduleRecord* moved, GatherPrompts& prompts) {
     const std::uint8_t display = event.display_on();
     if (display == kNoCalendar) return;
-    if (mode == GatherMode::MonthlyCalendar && display == kDailyCalendarOnly) return;
+    if (options_of(mode).daily_only_left_out && display == kDailyCalendarOnly) return;
     const Times times = occurrence_times(event, moved);
     add_entry(event, index, moved, times.start.hour, times.start.minute);
-    if (mode == GatherMode::DayAgenda || mode == GatherMode::UpcomingWindow)
+    if (options_of(mode).entry_per_slot)
         for_each_slot(times, slot_length_, prompts, [&](const ClockTime& at) {
             add_entry(event, index, moved, at.hour, at.minute);
         });
@@ -379,9 +388,9 @@ void GatherDay::add_to_day(const EventRecord& event, std::size_t index, GatherMo
 void GatherDay::add_entry(const EventRecord& event, std::size_t index,
                           const RescheduleRecord* moved, int hour, int minute) {
     DayEntry entry;
-    put_two_digits(entry.text.data(), hour);
-    put_two_digits(entry.text.data() + 2, minute);
-    put_text(entry.text, DayEntry::kTimeLength, DayEntry::kDescriptionLength, event.description());
+    put_two_digits(entry.hhmm.data(), hour);
+    put_two_digits(entry.hhmm.data() + 2, minute);
+    put_text(entry.description_bytes, event.description());
     entry.event_number = event.event_number();
     entry.event_index = index;
     if (moved != nullptr)
@@ -400,11 +409,9 @@ void GatherDay::add_upcoming(const EventRecord& event, EventRule& rule, int look
     const auto found = rule.look_ahead(day_number_, days);
     if (!found) return;
     UpcomingEntry entry;
-    put_two_digits(entry.text.data(), std::min(found->days_ahead, kMostDaysAhead));
-    put_text(entry.text, UpcomingEntry::kDaysLength, UpcomingEntry::kTimeLength,
-             event.start_time_text());
-    put_text(entry.text, UpcomingEntry::kDaysLength + UpcomingEntry::kTimeLength,
-             UpcomingEntry::kDescriptionLength, event.description());
+    entry.days_ahead = std::min(found->days_ahead, LookAhead::kMostDays);
+    put_text(entry.start_time, event.start_time_text());
+    put_text(entry.description_bytes, event.description());
     if (upcoming_kept_ == kAllUpcoming) {
         upcoming_list_.push_back(entry);
     } else {
@@ -415,7 +422,7 @@ void GatherDay::add_upcoming(const EventRecord& event, EventRule& rule, int look
 // Keeps the entry while it is among the first upcoming_kept_ of the order;
 // the gathering sequence breaks ties, as the stable order of the whole list.
 void GatherDay::keep_upcoming(const UpcomingEntry& entry) {
-    const SortKey key{sort_key(entry.text.data(), sort_length_), upcoming_seen_++};
+    const SortKey key{order_.key(entry), upcoming_seen_++};
     const auto greater_on_top = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (kept_keys_.size() < upcoming_kept_) {
         kept_keys_.emplace_back(key, upcoming_list_.size());
@@ -435,7 +442,7 @@ std::optional<int> GatherDay::kept_upcoming_horizon() const {
     if (upcoming_kept_ == kAllUpcoming || kept_keys_.size() < upcoming_kept_ ||
         kept_keys_.empty())
         return std::nullopt;
-    return upcoming_list_[kept_keys_.front().second].days_ahead();
+    return upcoming_list_[kept_keys_.front().second].days_ahead;
 }
 
 void GatherDay::order_kept_upcoming() {
@@ -451,7 +458,7 @@ template <typename List>
 void GatherDay::order(const List& list, std::size_t count, List& ordered) const {
     keys_.clear();
     for (std::size_t i = 0; i < list.size(); ++i)
-        keys_.push_back({sort_key(list[i].text.data(), sort_length_), i});
+        keys_.push_back({order_.key(list[i]), i});
     const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(count);
     if (count == list.size()) {
         std::sort(keys_.begin(), end);
@@ -469,7 +476,7 @@ void GatherDay::order_in_place(List& list) const {
     keys_.clear();
     keys_.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
-        keys_.push_back({sort_key(list[i].text.data(), sort_length_), i});
+        keys_.push_back({order_.key(list[i]), i});
     std::sort(keys_.begin(), keys_.end());
     constexpr std::size_t kPlaced = SIZE_MAX;
     for (std::size_t start = 0; start < list.size(); ++start) {
@@ -517,8 +524,7 @@ void GatherDay::fill_lines() {
         std::copy(meridiem.begin(), meridiem.end(), line.meridiem.begin());
         // The entry holds the description NUL-padded as the line does.
         static_assert(sizeof line.description == DayEntry::kDescriptionLength);
-        std::copy_n(entry.text.data() + DayEntry::kTimeLength, DayEntry::kDescriptionLength,
-                    line.description.data());
+        line.description = entry.description_bytes;
         const std::string_view letters = events_.events()[entry.event_index].special_print_text();
         std::copy(letters.begin(), letters.end(), line.special_print.begin());
         day_lines_.push_back(line);

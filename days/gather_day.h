@@ -33,19 +33,60 @@
 
 namespace qv {
 
-// Who gathers, which decides what is collected.
-enum class GatherMode : int {
-    WeeklyCalendar = 1,   // one line per event
-    TextReport = 2,       // the today report
-    MonthlyCalendar = 3,  // one line per event; events for the daily calendar only are left out
-    DayAgenda = 4,        // one entry per time slot; the daily calendar as well
-    UpcomingWindow = 5,   // the "Upcoming Events" window
+// Who gathers, which decides what is collected (see GatherOptions).
+enum class GatherMode {
+    WeeklyCalendar,   // one line per event
+    TextReport,       // the today report
+    MonthlyCalendar,  // one line per event; events for the daily calendar only are left out
+    DayAgenda,        // one entry per time slot; the daily calendar as well
+    UpcomingWindow,   // the "Upcoming Events" window
 };
 
-// A look-ahead of 100 + n starts the upcoming list at the gathered day with
-// n days (each event's own early warning when n is 0). Below 100 no
-// upcoming list is gathered: its only readers ask with 100 + n.
-inline constexpr int kLookAheadFromDay = 100;
+// What a mode collects.
+struct GatherOptions {
+    bool entry_per_slot = false;       // an entry for each time slot an event covers
+    bool daily_only_left_out = false;  // events shown on the daily calendar only
+    bool day_lines = false;            // the DayLines of the calendars and the agenda
+};
+
+constexpr GatherOptions options_of(GatherMode mode) {
+    switch (mode) {
+        case GatherMode::WeeklyCalendar:
+            return {.day_lines = true};
+        case GatherMode::TextReport:
+            return {};
+        case GatherMode::MonthlyCalendar:
+            return {.daily_only_left_out = true, .day_lines = true};
+        case GatherMode::DayAgenda:
+            return {.entry_per_slot = true, .day_lines = true};
+        case GatherMode::UpcomingWindow:
+            return {.entry_per_slot = true};
+    }
+    return {};
+}
+
+// How far the upcoming list looks from the gathered day: no list at all,
+// each event's own early warning, or a number of days (at most 99).
+class LookAhead {
+  public:
+    static constexpr int kMostDays = 99;  // what the two digits of the days ahead hold
+
+    static constexpr LookAhead none() { return LookAhead(-1); }
+    static constexpr LookAhead own_warnings() { return LookAhead(0); }
+    // The "Early Warning" parameter's days; 0 is each event's own warning,
+    // and a negative number gathers no list.
+    static constexpr LookAhead within(int days) {
+        return days < 0 ? none() : LookAhead(days < kMostDays ? days : kMostDays);
+    }
+
+    bool gathered() const { return days_ >= 0; }
+    // 0 for each event's own warning; only when gathered.
+    int days() const { return days_; }
+
+  private:
+    constexpr explicit LookAhead(int days) : days_(days) {}
+    int days_;
+};
 
 // Keeps every upcoming entry (see GatherDay::gather).
 inline constexpr std::size_t kAllUpcoming = SIZE_MAX;
@@ -60,27 +101,51 @@ class GatherPrompts : public OccurrenceObserver {
 struct DayEntry {
     static constexpr std::size_t kTimeLength = 4, kDescriptionLength = 32;
 
-    // hhmm ("0000" without a time), then the description, NUL-padded.
-    std::array<char, kTimeLength + kDescriptionLength> text{};
+    // The start of the occurrence or of the slot, "0000" for none.
+    std::array<char, kTimeLength> hhmm{};
+    std::array<char, kDescriptionLength> description_bytes{};  // NUL-padded
     std::int32_t event_number = 0;
     std::size_t event_index = 0;  // the event's place in the events table
     // For an occurrence moved onto the day: the reschedule entry that moved it.
     std::optional<std::size_t> moved_by;
 
-    std::string_view time() const { return {text.data(), kTimeLength}; }
+    std::string_view time() const { return {hhmm.data(), kTimeLength}; }
     std::string_view description() const;
 };
 
 struct UpcomingEntry {
-    static constexpr std::size_t kDaysLength = 2, kTimeLength = 4, kDescriptionLength = 32;
+    static constexpr std::size_t kTimeLength = 4, kDescriptionLength = 32;
 
-    // Days ahead "01"-"99", the event's start time as stored, the
-    // description, NUL-padded.
-    std::array<char, kDaysLength + kTimeLength + kDescriptionLength> text{};
+    int days_ahead = 0;  // 1-99
+    // The event's start time as stored, NUL-padded.
+    std::array<char, kTimeLength> start_time{};
+    std::array<char, kDescriptionLength> description_bytes{};  // NUL-padded
 
-    int days_ahead() const;
-    std::string_view time() const { return {text.data() + kDaysLength, kTimeLength}; }
+    std::string_view time() const { return {start_time.data(), kTimeLength}; }
     std::string_view description() const;
+};
+
+// The order of the day list and of the upcoming list: the entries' text, the
+// time as "hhmm" and the description, or the days ahead in two digits, the
+// start time and the description, compared on its first 9 characters (13
+// with "Sort by Time Also"), ASCII letters without regard to case and
+// nothing counted after a NUL. Equal entries keep their gathering order.
+class EntryOrder {
+  public:
+    // A number for an entry that orders as the comparison does.
+    using Key = unsigned __int128;
+
+    explicit EntryOrder(bool by_time_also = false) : compared_(by_time_also ? 13 : 9) {}
+
+    Key key(const DayEntry& entry) const;
+    Key key(const UpcomingEntry& entry) const;
+    template <typename Entry>
+    bool operator()(const Entry& a, const Entry& b) const {
+        return key(a) < key(b);
+    }
+
+  private:
+    std::size_t compared_;
 };
 
 struct DayLine {
@@ -133,18 +198,18 @@ class GatherDay {
     // Gathers the events of a day (full year) for a mode. Of the upcoming
     // list only the first upcoming_kept entries of its order are kept, for
     // readers that show no more.
-    void gather(const Date& day, GatherMode mode, int look_ahead, GatherPrompts& prompts,
+    void gather(const Date& day, GatherMode mode, LookAhead look_ahead, GatherPrompts& prompts,
                 std::size_t upcoming_kept = kAllUpcoming);
     // Gathers a day without a look-ahead, one of a run of days gathered with
     // the same table, which `quiet` learns from.
     void gather(const Date& day, GatherMode mode, GatherPrompts& prompts, QuietDays& quiet);
-    // Gathers a day for the today report (mode 2) from the events file read
+    // Gathers a day for the today report (its mode) from the events file read
     // a buffer at a time, keeping only the events that others name, so that
     // the memory it takes stays the same whatever the number of events; the
     // table is not read. The lists are those that `gather` gives on the
     // file's table, the entries' places being the events' places in the
     // file. False when the file could not be read.
-    bool gather_report(const Date& day, int look_ahead, GatherPrompts& prompts,
+    bool gather_report(const Date& day, LookAhead look_ahead, GatherPrompts& prompts,
                        EventsFileReader& file, std::size_t upcoming_kept = kAllUpcoming);
 
     const DayList& day_list() const { return day_list_; }
@@ -177,9 +242,9 @@ class GatherDay {
 
     // Starts a gathering over the events and entries; the look-ahead's days,
     // or -1 for none.
-    int begin(const Date& day, int look_ahead, std::size_t upcoming_kept, GatherPrompts& prompts,
-              std::span<EventRecord> events, std::span<const RescheduleRecord> reschedules,
-              bool keep_rules = true);
+    int begin(const Date& day, LookAhead look_ahead, std::size_t upcoming_kept,
+              GatherPrompts& prompts, std::span<EventRecord> events,
+              std::span<const RescheduleRecord> reschedules, bool keep_rules = true);
     void finish(GatherMode mode);
     // PlaceOf gives an event's place among the events gathered.
     template <typename PlaceOf>
@@ -216,7 +281,7 @@ class GatherDay {
     DayFacts day_facts_;
     QuietDays* quiet_ = nullptr;  // while a run of days without look-ahead is gathered
     int slot_length_ = 0;
-    std::size_t sort_length_ = 9;
+    EntryOrder order_;
     DayList day_list_;
     DayLines day_lines_;
     // The upcoming entries in gathering order until the whole list is asked
@@ -227,7 +292,7 @@ class GatherDay {
 
     // Kept for sorting, so that a call allocates nothing once they have grown.
     struct SortKey {
-        unsigned __int128 key;
+        EntryOrder::Key key;
         std::size_t index;
         friend bool operator<(const SortKey& a, const SortKey& b) {
             return a.key != b.key ? a.key < b.key : a.index < b.index;

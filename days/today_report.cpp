@@ -47,20 +47,20 @@ std::string upcoming_heading(int days) {
 
 std::string upcoming_line(const UpcomingEntry& entry, JulianDay gathered_day,
                           const DateNames& names) {
-    const Date date = from_day_number(gathered_day + entry.days_ahead());
+    const Date date = from_day_number(gathered_day + entry.days_ahead);
     const std::string month = owned(names.months[static_cast<std::size_t>(date.month - 1)]);
     const std::string description = owned(entry.description());
     if (names.language == Language::English)
-        return formatted("%.3s %2.2d [%2.2d] %.32s\n", month.c_str(), date.day, entry.days_ahead(),
+        return formatted("%.3s %2.2d [%2.2d] %.32s\n", month.c_str(), date.day, entry.days_ahead,
                          description.c_str());
-    return formatted("%2.2d %.3s [%2.2d] %.32s\n", date.day, month.c_str(), entry.days_ahead(),
+    return formatted("%2.2d %.3s [%2.2d] %.32s\n", date.day, month.c_str(), entry.days_ahead,
                      description.c_str());
 }
 
 namespace {
 
-int look_ahead_of(const SystemParameters& parameters) {
-    return kLookAheadFromDay + parameters.number(Field::EarlyWarning);
+LookAhead look_ahead_of(const SystemParameters& parameters) {
+    return LookAhead::within(parameters.number(Field::EarlyWarning));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::string_view upcoming_window_title(Language language);
 // "Upcoming events for the next 99 days\n"
 std::string upcoming_heading(int days);
 
-// One upcoming line, for the occurrence `entry.days_ahead()` days after the
+// One upcoming line, for the occurrence `entry.days_ahead` days after the
 // gathered day: "Mar 17 [02] Tax return\n" in English, "17 Mar [02] ..." in
 // the other languages.
 std::string upcoming_line(const UpcomingEntry& entry, JulianDay gathered_day,

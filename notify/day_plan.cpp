@@ -13,8 +13,6 @@
 namespace qv::notify {
 namespace {
 
-constexpr int kNoLookAhead = 0;
-
 struct ClockTime {
     int hour;
     int minute;
@@ -111,7 +109,7 @@ DayPlan plan_day(EventsTable& events, const SystemParameters& parameters, const 
     const JulianDay number = to_day_number(day);
 
     const Date yesterday = from_day_number(number - 1);
-    gather.gather(yesterday, GatherMode::TextReport, kNoLookAhead, quiet);
+    gather.gather(yesterday, GatherMode::TextReport, LookAhead::none(), quiet);
     add_timed(gather.day_list(), yesterday, moment_of, plan.occurrences);
 
     const std::string report = today_report_text(gather, day, parameters, quiet);
@@ -120,7 +118,7 @@ DayPlan plan_day(EventsTable& events, const SystemParameters& parameters, const 
                                    moment_of(day, morning_minutes / 60, morning_minutes % 60));
 
     const Date tomorrow = from_day_number(number + 1);
-    gather.gather(tomorrow, GatherMode::TextReport, kNoLookAhead, quiet);
+    gather.gather(tomorrow, GatherMode::TextReport, LookAhead::none(), quiet);
     add_timed(gather.day_list(), tomorrow, moment_of, plan.occurrences);
     return plan;
 }

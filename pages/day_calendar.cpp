@@ -232,7 +232,7 @@ void DayPage::lists(const Date& day, const DayList& events, const UpcomingList& 
         box(BoxChar::Vertical);
         if (r < shown_upcoming) {
             const UpcomingEntry& entry = upcoming[r];
-            const Date when = from_day_number(day_number + entry.days_ahead());
+            const Date when = from_day_number(day_number + entry.days_ahead);
             const std::string month(s_.names.months[when.month - 1].substr(0, 3));
             const std::string description(entry.description());  // up to its first NUL
             send(DriverString::CompressedPrint);
@@ -240,10 +240,10 @@ void DayPage::lists(const Date& day, const DayList& events, const UpcomingList& 
                 page_ += format("+%d more", static_cast<int>(upcoming.size() - r));
             } else if (s_.names.language == Language::English) {
                 page_ += format("%.3s %2.2d    %.30s [%2.2d]", month.c_str(), when.day,
-                                description.c_str(), entry.days_ahead());
+                                description.c_str(), entry.days_ahead);
             } else {
                 page_ += format("%2.2d %.3s    %.30s [%2.2d]", when.day, month.c_str(),
-                                description.c_str(), entry.days_ahead());
+                                description.c_str(), entry.days_ahead);
             }
             send(DriverString::UnCompressed);
         }

@@ -105,7 +105,7 @@ class Agenda {
 
 void Agenda::gather() {
     PromptWindows prompts(s_.ui);
-    gather_.gather(day_, GatherMode::DayAgenda, 1, prompts);
+    gather_.gather(day_, GatherMode::DayAgenda, LookAhead::none(), prompts);
 }
 
 void Agenda::draw() {

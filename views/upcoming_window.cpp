@@ -16,7 +16,7 @@ void show_upcoming_window(Ui& ui, GatherDay& gather, const Date& day,
                           const SystemParameters& parameters) {
     PromptWindows prompts(ui);
     const int warning = parameters.number(Field::EarlyWarning);
-    gather.gather(day, GatherMode::UpcomingWindow, kLookAheadFromDay + warning, prompts,
+    gather.gather(day, GatherMode::UpcomingWindow, LookAhead::within(warning), prompts,
                   kUpcomingLinesShown);
     const auto upcoming = gather.first_upcoming(kUpcomingLinesShown);
     const int shown = static_cast<int>(upcoming.size());

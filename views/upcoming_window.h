@@ -12,8 +12,8 @@ namespace qv {
 inline constexpr int kUpcomingHelpTopic = 36;
 inline constexpr int kUpcomingWindowSlot = 32;
 
-// Gathers the day (full year) with a look-ahead of 100 plus the "Early
-// Warning" parameter and shows the window.
+// Gathers the day (full year) looking ahead as far as the "Early Warning"
+// parameter says and shows the window.
 void show_upcoming_window(Ui& ui, GatherDay& gather, const Date& day,
                           const SystemParameters& parameters);
 

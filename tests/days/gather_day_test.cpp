@@ -29,11 +29,17 @@ std::vector<std::string> day_texts(const GatherDay& gather) {
     return out;
 }
 
+std::string two_digits(int number) {
+    const char digits[] = {static_cast<char>('0' + number / 10),
+                           static_cast<char>('0' + number % 10), '\0'};
+    return digits;
+}
+
 // "02 0930 Dentist" per entry.
 std::vector<std::string> upcoming_texts(const GatherDay& gather) {
     std::vector<std::string> out;
     for (const UpcomingEntry& e : gather.upcoming_list())
-        out.push_back(std::string(e.text.data(), 2) + " " + std::string(e.time()) + " " +
+        out.push_back(two_digits(e.days_ahead) + " " + std::string(e.time()) + " " +
                       trimmed(e.description()));
     return out;
 }
@@ -83,7 +89,8 @@ class RecordingPrompts : public GatherPrompts {
 class Gather : public testing::LoadedTable {
   protected:
     void run(const std::vector<EventFields>& events_fields, const char* day, GatherMode mode,
-             int look_ahead = 199, const std::vector<RescheduleRecord>& entries = {}) {
+             LookAhead look_ahead = LookAhead::within(99),
+             const std::vector<RescheduleRecord>& entries = {}) {
         std::vector<EventRecord> events;
         for (const EventFields& fields : events_fields) events.push_back(make_event(fields));
         load(events, entries);
@@ -226,9 +233,9 @@ TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
     const std::vector<EventFields> events_fields{
         numbered(event("Standup", "03/01/26", "d 001000", EventType::Repeating), 5)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
-    run(events_fields, "2026-03-15", GatherMode::DayAgenda, 1, entries);
+    run(events_fields, "2026-03-15", GatherMode::DayAgenda, LookAhead::none(), entries);
     EXPECT_TRUE(gather.day_list().empty());
-    run(events_fields, "2026-03-16", GatherMode::DayAgenda, 1, entries);
+    run(events_fields, "2026-03-16", GatherMode::DayAgenda, LookAhead::none(), entries);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Standup"}));
 }
 
@@ -239,7 +246,7 @@ TEST_F(Gather, AnOccurrenceTakenFromTheDayLeavesTheNextOneUpcoming) {
         numbered(timed(event("Review", "03/03/26", "d 007000", EventType::Repeating), "0900"), 6)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "00/00/00"),
                                                 make_reschedule(6, "03/10/26", "03/12/26")};
-    run(events_fields, "2026-03-10", GatherMode::TextReport, 199, entries);
+    run(events_fields, "2026-03-10", GatherMode::TextReport, LookAhead::within(99), entries);
     EXPECT_TRUE(gather.day_list().empty());
     EXPECT_EQ(upcoming_texts(gather),
               (std::vector<std::string>{"01 0000 Standup", "02 0900 Review"}));
@@ -249,9 +256,9 @@ TEST_F(Gather, AMovedOccurrenceKeepsItsDurationOnItsNewDay) {
     const std::vector<EventFields> events_fields{numbered(
         timed(event("Review", "03/03/26", "d 007000", EventType::Repeating), "0900", "1030"), 5)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "03/12/26", "1400")};
-    run(events_fields, "2026-03-10", GatherMode::DayAgenda, 1, entries);
+    run(events_fields, "2026-03-10", GatherMode::DayAgenda, LookAhead::none(), entries);
     EXPECT_TRUE(gather.day_list().empty());
-    run(events_fields, "2026-03-12", GatherMode::DayAgenda, 1, entries);
+    run(events_fields, "2026-03-12", GatherMode::DayAgenda, LookAhead::none(), entries);
     EXPECT_EQ(day_texts(gather),
               (std::vector<std::string>{"1400 Review", "1430 Review", "1500 Review"}));
 }
@@ -282,7 +289,7 @@ TEST_P(MovedTimes, ComeFromTheEntry) {
     run({numbered(
             timed(event("Moved", "03/03/26", "d 007000", EventType::Repeating), c.start, c.end),
             5)},
-        "2026-03-12", GatherMode::DayAgenda, 1,
+        "2026-03-12", GatherMode::DayAgenda, LookAhead::none(),
         {make_reschedule(5, "03/10/26", "03/12/26", c.new_start, c.new_end)});
     std::vector<std::string> times;
     for (const DayEntry& e : gather.day_list()) times.emplace_back(e.time());
@@ -295,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, MovedTimes, ::testing::ValuesIn(kMovedTimes),
 TEST_F(Gather, EntriesNamingNoLiveEventAddNothing) {
     EventFields gone = numbered(event("Gone", "03/01/26", "d 001000", EventType::Repeating), 6);
     gone.type = EventType::DeletedRepeating;
-    run({gone}, "2026-03-12", GatherMode::DayAgenda, 1,
+    run({gone}, "2026-03-12", GatherMode::DayAgenda, LookAhead::none(),
         {make_reschedule(99, "03/10/26", "03/12/26"), make_reschedule(6, "03/10/26", "03/12/26")});
     EXPECT_TRUE(gather.day_list().empty());
 }
@@ -304,15 +311,15 @@ TEST_F(Gather, EarlyWarningsAndTheLookAheadParameter) {
     const std::vector<EventFields> events_fields{warned(event("No warning", "03/16/26"), "00"),
                                                  warned(event("Three days", "03/17/26"), "03"),
                                                  warned(event("One day", "03/17/26"), "01")};
-    run(events_fields, "2026-03-15", GatherMode::TextReport, 100);
+    run(events_fields, "2026-03-15", GatherMode::TextReport, LookAhead::own_warnings());
     EXPECT_EQ(upcoming_texts(gather), (std::vector<std::string>{"02 0000 Three days"}));
-    run(events_fields, "2026-03-15", GatherMode::TextReport, 101);
+    run(events_fields, "2026-03-15", GatherMode::TextReport, LookAhead::within(1));
     EXPECT_TRUE(gather.upcoming_list().empty());
-    run(events_fields, "2026-03-15", GatherMode::TextReport, 199);
+    run(events_fields, "2026-03-15", GatherMode::TextReport, LookAhead::within(99));
     EXPECT_EQ(upcoming_texts(gather),
               (std::vector<std::string>{"02 0000 One day", "02 0000 Three days"}));
-    // Below 100 no upcoming list is gathered.
-    run(events_fields, "2026-03-15", GatherMode::WeeklyCalendar, 0);
+    // Without a look-ahead no upcoming list is gathered.
+    run(events_fields, "2026-03-15", GatherMode::WeeklyCalendar, LookAhead::none());
     EXPECT_TRUE(gather.upcoming_list().empty());
 }
 
@@ -334,7 +341,7 @@ TEST_F(Gather, ListsGrowPastTheirOldCapacities) {
         events_fields.push_back(event("Crowded " + std::to_string(i), "03/15/26"));
     for (int i = 0; i < 45; ++i)
         events_fields.push_back(event("Ahead " + std::to_string(i), "03/16/26"));
-    run(events_fields, "2026-03-15", GatherMode::WeeklyCalendar, 199);
+    run(events_fields, "2026-03-15", GatherMode::WeeklyCalendar, LookAhead::within(99));
     EXPECT_EQ(gather.day_list().size(), 60u);
     EXPECT_EQ(gather.day_lines().size(), 60u);
     EXPECT_EQ(gather.upcoming_list().size(), 45u);
@@ -360,7 +367,8 @@ TEST_F(Gather, TheFirstUpcomingEntriesComeInTheWholeListsOrder) {
     // Keeping only the first entries while gathering gives the same entries.
     for (const std::size_t kept : {std::size_t{0}, std::size_t{1}, std::size_t{19},
                                    std::size_t{89}, std::size_t{90}, std::size_t{500}}) {
-        gather.gather(date("2026-03-15"), GatherMode::TextReport, 199, prompts, kept);
+        gather.gather(date("2026-03-15"), GatherMode::TextReport, LookAhead::within(99), prompts,
+                      kept);
         const auto kept_texts = upcoming_texts(gather);
         EXPECT_EQ(kept_texts, std::vector<std::string>(
                                   all.begin(), all.begin() + std::min(kept, all.size())))
@@ -375,7 +383,7 @@ TEST_F(Gather, DayLinesCarryTheEntriesAndTheEventsPrintLetters) {
                                     make_event(bold)};
     events[1].set_special_print_text("b u");
     load(events);
-    gather.gather(date("2026-03-15"), GatherMode::MonthlyCalendar, 0, prompts);
+    gather.gather(date("2026-03-15"), GatherMode::MonthlyCalendar, LookAhead::none(), prompts);
     const DayLines& lines = gather.day_lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].index, 0);
@@ -398,7 +406,7 @@ TEST_F(Gather, StoredDatesNeverMatchADayOfAnotherCentury) {
         numbered(event("Every day", "03/01/26", "d 001000", EventType::Repeating), 5),
         event("Once", "03/15/26")};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/15/26", "00/00/00")};
-    run(events_fields, "2126-03-15", GatherMode::TextReport, 100, entries);
+    run(events_fields, "2126-03-15", GatherMode::TextReport, LookAhead::own_warnings(), entries);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Every day"}));
 }
 
@@ -406,17 +414,17 @@ TEST_F(Gather, StoredDatesNeverMatchADayOfAnotherCentury) {
 // read on one day are not taken for those of the next.
 TEST_F(Gather, ARecordChangedInPlaceIsReadAgain) {
     run({event("Daily", "03/01/26", "d 001000", EventType::Repeating)}, "2026-03-15",
-        GatherMode::MonthlyCalendar, 0);
+        GatherMode::MonthlyCalendar, LookAhead::none());
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily"}));
     table.events()[0].set_start_date_text("03/20/26");
-    gather.gather(date("2026-03-15"), GatherMode::MonthlyCalendar, 0, prompts);
+    gather.gather(date("2026-03-15"), GatherMode::MonthlyCalendar, LookAhead::none(), prompts);
     EXPECT_TRUE(day_texts(gather).empty());
     RepeatBlock block = table.events()[0].repeat_block();
     block.set_count_text("005");
     table.events()[0].set_repeat_block(block);
-    gather.gather(date("2026-03-25"), GatherMode::MonthlyCalendar, 0, prompts);
+    gather.gather(date("2026-03-25"), GatherMode::MonthlyCalendar, LookAhead::none(), prompts);
     EXPECT_EQ(day_texts(gather), (std::vector<std::string>{"0000 Daily"}));
-    gather.gather(date("2026-03-24"), GatherMode::MonthlyCalendar, 0, prompts);
+    gather.gather(date("2026-03-24"), GatherMode::MonthlyCalendar, LookAhead::none(), prompts);
     EXPECT_TRUE(day_texts(gather).empty());
 }
 
@@ -464,7 +472,7 @@ TEST_F(Gather, ARunOfCalendarDaysListsWhatEachDayGatheredAloneLists) {
     for (const Date& day : days) {
         gather.gather(day, GatherMode::MonthlyCalendar, prompts, quiet);
         GatherDay alone{table, parameters};
-        alone.gather(day, GatherMode::MonthlyCalendar, 0, prompts);
+        alone.gather(day, GatherMode::MonthlyCalendar, LookAhead::none(), prompts);
         ASSERT_EQ(day_texts(gather), day_texts(alone)) << testing::iso(day);
     }
     EXPECT_EQ(prompts.dangling, 1);  // repaired on the first day, by the run
@@ -506,7 +514,7 @@ TEST_F(Gather, TheReportFromTheFileListsWhatTheTableGives) {
     for (const char* day : {"2026-03-15", "2026-03-31", "2026-06-01"}) {
         load(events, entries);
         RecordingPrompts table_prompts;
-        gather.gather(date(day), GatherMode::TextReport, 199, table_prompts, 19);
+        gather.gather(date(day), GatherMode::TextReport, LookAhead::within(99), table_prompts, 19);
         const auto table_day = day_texts(gather);
         const auto table_ahead = upcoming_texts(gather);
         std::vector<std::size_t> table_places;
@@ -517,7 +525,8 @@ TEST_F(Gather, TheReportFromTheFileListsWhatTheTableGives) {
         ASSERT_EQ(file.open(table.path()).status, LoadStatus::Loaded);
         RecordingPrompts file_prompts;
         GatherDay from_file{table, parameters};
-        ASSERT_TRUE(from_file.gather_report(date(day), 199, file_prompts, file, 19));
+        ASSERT_TRUE(
+            from_file.gather_report(date(day), LookAhead::within(99), file_prompts, file, 19));
         EXPECT_EQ(day_texts(from_file), table_day) << day;
         EXPECT_EQ(upcoming_texts(from_file), table_ahead) << day;
         std::vector<std::size_t> file_places;

@@ -13,16 +13,16 @@ namespace {
 
 DayEntry entry(std::string_view hhmm, std::string_view description) {
     DayEntry e;
-    std::memcpy(e.text.data(), hhmm.data(), 4);
-    std::memcpy(e.text.data() + 4, description.data(), description.size());
+    std::memcpy(e.hhmm.data(), hhmm.data(), DayEntry::kTimeLength);
+    std::memcpy(e.description_bytes.data(), description.data(), description.size());
     return e;
 }
 
 UpcomingEntry upcoming(std::string_view days, std::string_view description) {
     UpcomingEntry e;
-    std::memcpy(e.text.data(), days.data(), 2);
-    std::memcpy(e.text.data() + 2, "0000", 4);
-    std::memcpy(e.text.data() + 6, description.data(), description.size());
+    e.days_ahead = (days[0] - '0') * 10 + (days[1] - '0');
+    std::memcpy(e.start_time.data(), "0000", 4);
+    std::memcpy(e.description_bytes.data(), description.data(), description.size());
     return e;
 }
 
