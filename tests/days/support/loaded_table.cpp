@@ -12,7 +12,7 @@ LoadedTable::LoadedTable() : parameters(SystemParameters::defaults(false, 2026))
     parameters.set_field(Field::CurrentCentury, "2000");
     parameters.set_field(Field::SlotsPerHour, "2");
     parameters.set_field(Field::EarlyWarning, "99");
-    char name[] = "/tmp/qv-views-XXXXXX";
+    char name[] = "/tmp/qv-days-XXXXXX";
     dir_ = ::mkdtemp(name);
 }
 
