@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "params/system_parameters.h"
 #include "platform/cells.h"
 #include "platform/terminal.h"
 #include "screen/input_poll.h"
+#include "screen/palette.h"
 #include "screen/teletype.h"
 #include "screen/window_stack.h"
 
@@ -16,11 +16,11 @@ namespace qv {
 
 class Ui {
 public:
-    Ui(platform::Terminal& terminal, const SystemParameters& parameters,
+    Ui(platform::Terminal& terminal, const Palette& palette,
        InputPoll::ClockSource clock = platform::now)
         : terminal(terminal),
-          windows(cells, parameters),
-          input(terminal, cells, parameters, std::move(clock)),
+          windows(cells, palette),
+          input(terminal, cells, palette, std::move(clock)),
           console(cells, [&terminal] { terminal.bell(); }) {}
 
     Ui(const Ui&) = delete;
