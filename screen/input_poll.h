@@ -31,7 +31,10 @@ public:
 
     InputPoll(platform::Terminal& terminal, platform::CellScreen& cells,
               Palette palette, ClockSource clock = platform::now)
-        : terminal_(terminal), cells_(cells), palette_(std::move(palette)), clock_(std::move(clock)) {}
+        : terminal_(terminal),
+          cells_(cells),
+          palette_(std::move(palette)),
+          clock_(std::move(clock)) {}
 
     // 0 mouse set-up, 3 show and 4 hide the pointer (result 0); anything else
     // waits: -1 for a key, the number of presses (1) for a click.
