@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "bench/events_mix.h"
+#include "days/today_report.h"
 #include "events/events_file.h"
 #include "platform/files.h"
-#include "views/today_report.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void BM_GatherDayForTheReport(benchmark::State& state) {
     qv::GatherPrompts quiet;
     std::int64_t i = 0;
     for (auto _ : state) {
-        gather.gather(day_of(i++), qv::GatherMode::TextReport, qv::kLookAheadFromDay + 99, quiet);
+        gather.gather(day_of(i++), qv::GatherMode::TextReport, qv::LookAhead::within(99), quiet);
         benchmark::DoNotOptimize(gather.upcoming_list().size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -68,7 +68,7 @@ void BM_GatherDayForAMonthlyCalendar(benchmark::State& state) {
     qv::GatherPrompts quiet;
     std::int64_t i = 0;
     for (auto _ : state) {
-        gather.gather(day_of(i++), qv::GatherMode::MonthlyCalendar, 0, quiet);
+        gather.gather(day_of(i++), qv::GatherMode::MonthlyCalendar, qv::LookAhead::none(), quiet);
         benchmark::DoNotOptimize(gather.day_lines().size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

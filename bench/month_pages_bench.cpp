@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "bench/events_mix.h"
-#include "calendars/month_calendar.h"
 #include "events/events_file.h"
+#include "pages/month_calendar.h"
 #include "platform/files.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "calendars/month_calendar.h"
 #include "events/events_table.h"
+#include "pages/month_calendar.h"
 #include "params/parameter_file.h"
 
 namespace {

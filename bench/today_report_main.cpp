@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "days/today_report.h"
 #include "events/events_table.h"
 #include "params/parameter_file.h"
 #include "platform/cp437.h"
-#include "views/today_report.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void print_lists(const qv::GatherDay& gather) {
     for (const qv::DayEntry& entry : gather.day_list())
         std::printf("day: %s\n", trimmed(entry.description()).c_str());
     for (const qv::UpcomingEntry& entry : gather.upcoming_list())
-        std::printf("ahead %02d: %s\n", entry.days_ahead(), trimmed(entry.description()).c_str());
+        std::printf("ahead %02d: %s\n", entry.days_ahead, trimmed(entry.description()).c_str());
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     if (lists) {
         // The report keeps only the upcoming entries it shows; here all of them.
         gather.gather(day, qv::GatherMode::TextReport,
-                      qv::kLookAheadFromDay + parameters->number(qv::Field::EarlyWarning), quiet);
+                      qv::LookAhead::within(parameters->number(qv::Field::EarlyWarning)), quiet);
         print_lists(gather);
         return 0;
     }

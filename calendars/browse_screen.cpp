@@ -1,9 +1,9 @@
 // Option 8 and the console destination: "calprint.prt" on the screen, one
 // printed page at a time, the first four lines of a month page kept in place
 // while its week rows scroll beneath them.
-#include "calendars/browse_pages.h"
-#include "calendars/month_calendar.h"
 #include "calendars/print_dialog.h"
+#include "pages/browse_pages.h"
+#include "pages/month_calendar.h"
 #include "platform/files.h"
 #include "screen/key_line.h"
 #include "screen/message_window.h"
@@ -171,7 +171,7 @@ void Browser::run() {
 void browse_calendar(CalendarContext& context) {
     Ui& ui = context.ui;
     const std::string driver_name = context.parameters.driver_name(DriverUse::Monthly);
-    CalendarOutput output(ui, context.printer);
+    CalendarOutput output(ui, context.printer, context.driver_failure);
     if (!output.load_driver(context.data_directory, driver_name)) {
         WindowStack& w = ui.windows;
         if (w.open(10, 10, 14, 70, "Error!", slot::kWarning)) {

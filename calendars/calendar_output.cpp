@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "printer/filter.h"
 #include "screen/message_window.h"
-#include "settings/driver_window.h"
 
 namespace qv {
 namespace {
@@ -59,7 +58,7 @@ CalendarOutput::~CalendarOutput() {
 bool CalendarOutput::load_driver(const std::string& data_directory, const std::string& name) {
     const DriverResult result = load_complete_driver(data_directory, name, driver_);
     if (result.ok()) return true;
-    if (result.failure) show_driver_failure(ui_, *result.failure);
+    if (result.failure && driver_failure_) driver_failure_(*result.failure);
     return false;
 }
 

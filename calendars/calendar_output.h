@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/byte_sink.h"
 #include "platform/printer_port.h"
@@ -43,10 +44,15 @@ int printer_problem_prompt(Ui& ui, const PrinterChoice& printer);
 // Waits until the printer is ready; false when the user gave up with Esc.
 bool wait_for_printer(Ui& ui, const PrinterChoice& printer);
 
+// Shows why a driver file could not be read or was refused; the program
+// gives the window its printer setup shows.
+using ShowDriverFailure = std::function<void(const DriverFailure&)>;
+
 // One output run of a generator.
 class CalendarOutput {
 public:
-    CalendarOutput(Ui& ui, const PrinterChoice& printer) : ui_(ui), printer_(printer) {}
+    CalendarOutput(Ui& ui, const PrinterChoice& printer, ShowDriverFailure driver_failure)
+        : ui_(ui), printer_(printer), driver_failure_(std::move(driver_failure)) {}
     ~CalendarOutput();
     CalendarOutput(const CalendarOutput&) = delete;
     CalendarOutput& operator=(const CalendarOutput&) = delete;
@@ -75,6 +81,7 @@ public:
 private:
     Ui& ui_;
     PrinterChoice printer_;
+    ShowDriverFailure driver_failure_;
     PrintDriver driver_;
     bool filter_installed_ = false;
     std::optional<platform::PrinterPort> port_;

@@ -1,13 +1,13 @@
 // The daily calendar of F8 (and of the day agenda's F8 and F9).
-#include "calendars/day_calendar.h"
 #include "calendars/print_dialog.h"
+#include "pages/day_calendar.h"
 
 namespace qv {
 
 void print_daily_calendar(CalendarContext& context, const Date& day, bool to_printer) {
     Ui& ui = context.ui;
     const SystemParameters& parameters = context.parameters;
-    CalendarOutput output(ui, context.printer);
+    CalendarOutput output(ui, context.printer, context.driver_failure);
     const CalendarDestination destination =
         to_printer ? CalendarDestination::Printer : CalendarDestination::Disk;
     if (!output.open(destination, kDayFile)) return;
@@ -23,7 +23,7 @@ void print_daily_calendar(CalendarContext& context, const Date& day, bool to_pri
     settings.slots_per_hour = parameters.number(Field::SlotsPerHour);
     settings.text_mode = !to_printer;
     context.gather.gather(day, GatherMode::DayAgenda,
-                          kLookAheadFromDay + parameters.number(Field::EarlyWarning),
+                          LookAhead::within(parameters.number(Field::EarlyWarning)),
                           context.prompts);
     output.stream().put_all(day_page(day, context.gather.day_list(),
                                      context.gather.upcoming_list(), settings, output.driver()));

@@ -1,6 +1,6 @@
 #include "calendars/lunar_predictions.h"
 
-#include "calendars/lunar_text.h"
+#include "pages/lunar_text.h"
 
 namespace qv {
 namespace {

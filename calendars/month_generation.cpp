@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "calendars/month_calendar.h"
 #include "calendars/print_dialog.h"
+#include "pages/month_calendar.h"
 #include "screen/field_editor.h"
 #include "screen/key_line.h"
 #include "screen/message_window.h"
@@ -163,7 +163,7 @@ int generate_monthly_calendars(CalendarContext& context, const PrintRange& range
     w.write(1, 0, "Opening " + driver_name);
     ui.present();
 
-    CalendarOutput output(ui, context.printer);
+    CalendarOutput output(ui, context.printer, context.driver_failure);
     // Without the driver there is nothing to print with.
     if (!output.load_driver(context.data_directory, driver_name)) return 0;
     w.write(1, 20, "...done!");

@@ -220,25 +220,6 @@ void Dialog::run() {
 
 }  // namespace
 
-std::string default_range_text(int month, int year, int century, const DateNames& names) {
-    const std::string_view name = names.months[month - 1].substr(0, 3);
-    // The name's letters, unless they would read as another month ("Jui").
-    std::string letters(name);
-    if (month_from_letters(letters, names) != month) {
-        letters = std::string(names.month_abbreviations[month - 1]);
-        for (std::size_t i = 1; i < letters.size(); ++i) {
-            if (letters[i] >= 'A' && letters[i] <= 'Z') letters[i] = static_cast<char>(letters[i] + 32);
-        }
-    }
-    const int two_digits = year - century;
-    if (two_digits >= 0 && two_digits < 100) {
-        const char digits[] = {static_cast<char>('0' + two_digits / 10),
-                               static_cast<char>('0' + two_digits % 10), '\0'};
-        return letters + digits;
-    }
-    return letters + std::to_string(year);
-}
-
 void print_calendar_dialog(CalendarContext& context) { Dialog(context).run(); }
 
 }  // namespace qv

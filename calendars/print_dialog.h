@@ -8,12 +8,12 @@
 #include <string>
 
 #include "calendars/calendar_output.h"
-#include "calendars/day_boxes.h"
-#include "calendars/print_range.h"
+#include "days/gather_day.h"
 #include "events/events_table.h"
+#include "pages/day_boxes.h"
+#include "pages/print_range.h"
 #include "params/system_parameters.h"
 #include "screen/ui.h"
-#include "views/gather_day.h"
 
 namespace qv {
 
@@ -27,6 +27,8 @@ struct CalendarContext {
     std::string data_directory;
     PrinterChoice printer;
     std::function<Date()> today;
+    // The printer setup's window for a driver file that failed.
+    ShowDriverFailure driver_failure;
 };
 
 // Option 7: asks where to, which months and, for a whole year, year or month
@@ -65,10 +67,5 @@ private:
 // "Abort Printing?" when a key was hit while printing: true when the user
 // chose to stop.
 bool check_abort_printing(Ui& ui);
-
-// The text of the print dialog's month field for a month (1-12) of a year:
-// the month's first three letters and the two-digit year, or the full year
-// outside the century.
-std::string default_range_text(int month, int year, int century, const DateNames& names);
 
 }  // namespace qv

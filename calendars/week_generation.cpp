@@ -1,6 +1,6 @@
 // The weekly calendar of F6 and F7 (and of the day agenda's F7).
 #include "calendars/print_dialog.h"
-#include "calendars/week_calendar.h"
+#include "pages/week_calendar.h"
 
 namespace qv {
 namespace {
@@ -28,7 +28,7 @@ void print_weekly_calendar(CalendarContext& context, const Date& day, bool to_pr
     WindowStack& w = ui.windows;
     if (!w.open(2, 34, 6, 78, "Weekly Calendar", slot::kGeneralInfo)) return;
     {
-        CalendarOutput output(ui, context.printer);
+        CalendarOutput output(ui, context.printer, context.driver_failure);
         const CalendarDestination destination =
             to_printer ? CalendarDestination::Printer : CalendarDestination::Disk;
         if (output.open(destination, kWeekFile) &&

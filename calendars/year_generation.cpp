@@ -1,12 +1,12 @@
 // The year page the print dialog starts with a whole year and "Y".
 #include "calendars/print_dialog.h"
-#include "calendars/year_calendar.h"
+#include "pages/year_calendar.h"
 
 namespace qv {
 
 void print_year_page(CalendarContext& context, int year, CalendarDestination destination) {
     Ui& ui = context.ui;
-    CalendarOutput output(ui, context.printer);
+    CalendarOutput output(ui, context.printer, context.driver_failure);
     if (!output.load_driver(context.data_directory,
                             context.parameters.driver_name(DriverUse::Yearly))) {
         return;

@@ -5,9 +5,9 @@
 // Input parts: the calendar file, the driver record, the events file text.
 #include <algorithm>
 
-#include "calendars/browse_pages.h"
 #include "dates/names.h"
 #include "fuzz_input.h"
+#include "pages/browse_pages.h"
 #include "printer/driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,13 +8,13 @@
 // yes/no options, the early warning and the day gathered.
 #include <cstdlib>
 
+#include "days/gather_day.h"
+#include "days/today_report.h"
 #include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "fuzz_input.h"
 #include "params/system_parameters.h"
 #include "platform/files.h"
-#include "views/gather_day.h"
-#include "views/today_report.h"
 
 namespace {
 
@@ -65,16 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Date date = from_day_number(next);
         gather.gather(date, GatherMode::MonthlyCalendar, quiet, run);
         const DayList in_run = gather.day_list();
-        gather.gather(date, GatherMode::MonthlyCalendar, 0, quiet);
+        gather.gather(date, GatherMode::MonthlyCalendar, LookAhead::none(), quiet);
         if (in_run.size() != gather.day_list().size()) std::abort();
         for (std::size_t i = 0; i < in_run.size(); ++i)
-            if (in_run[i].text != gather.day_list()[i].text) std::abort();
+            if (in_run[i].time() != gather.day_list()[i].time() ||
+                in_run[i].description_bytes != gather.day_list()[i].description_bytes)
+                std::abort();
     }
 
     for (const GatherMode mode :
          {GatherMode::WeeklyCalendar, GatherMode::TextReport, GatherMode::MonthlyCalendar,
           GatherMode::DayAgenda, GatherMode::UpcomingWindow}) {
-        gather.gather(day, mode, kLookAheadFromDay + parameters.number(Field::EarlyWarning), quiet);
+        gather.gather(day, mode, LookAhead::within(parameters.number(Field::EarlyWarning)), quiet);
         gather.upcoming_list();
     }
     today_report_text(gather, day, parameters, quiet);

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "dates/names.h"
+#include "days/gather_day.h"
+#include "days/today_report.h"
 #include "platform/cp437.h"
-#include "views/gather_day.h"
-#include "views/today_report.h"
 
 namespace qv::notify {
 namespace {
-
-constexpr int kNoLookAhead = 0;
 
 struct ClockTime {
     int hour;
@@ -126,7 +124,7 @@ std::optional<DayPlan> plan_day(EventsFileReader& file, const SystemParameters& 
         moment_of(tomorrow, 0, 0) + std::int64_t{before_minutes} * kSecondsPerMinute};
 
     const Date yesterday = from_day_number(number - 1);
-    if (!gather.gather_report(yesterday, kNoLookAhead, quiet, file)) return std::nullopt;
+    if (!gather.gather_report(yesterday, LookAhead::none(), quiet, file)) return std::nullopt;
     add_timed(gather.day_list(), yesterday, moment_of, span, plan.occurrences);
 
     if (!gather_today_report(gather, file, day, parameters, quiet)) return std::nullopt;
@@ -136,7 +134,7 @@ std::optional<DayPlan> plan_day(EventsFileReader& file, const SystemParameters& 
     plan.morning = morning_summary(report, gather, parameters,
                                    moment_of(day, morning_minutes / 60, morning_minutes % 60));
 
-    if (!gather.gather_report(tomorrow, kNoLookAhead, quiet, file)) return std::nullopt;
+    if (!gather.gather_report(tomorrow, LookAhead::none(), quiet, file)) return std::nullopt;
     add_timed(gather.day_list(), tomorrow, moment_of, span, plan.occurrences);
     return plan;
 }

@@ -41,16 +41,6 @@ enum class Field : int {
 inline constexpr int kFieldCount = 25;
 inline constexpr int kColourSlots = 50;
 
-// Colour slots with a fixed role.
-namespace slot {
-inline constexpr int kOptions = 1;
-inline constexpr int kGeneralInfo = 43;
-inline constexpr int kWarning = 44;
-inline constexpr int kError = 45;
-inline constexpr int kStatusLine = 48;
-inline constexpr int kBackground = 49;
-}  // namespace slot
-
 // Driver name entries: which calendars use which driver.
 enum class DriverUse : int { DailyAndWeekly = 0, Monthly = 1, Yearly = 2 };
 

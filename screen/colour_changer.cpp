@@ -19,7 +19,7 @@ void recolour(WindowStack& windows, std::uint8_t attr) {
 
 }  // namespace
 
-void colour_changer(Ui& ui, SystemParameters& parameters,
+void colour_changer(Ui& ui, const StoreColour& store,
                     const std::function<void()>& write_parameters) {
     WindowStack& windows = ui.windows;
     if (windows.empty()) return;
@@ -48,7 +48,7 @@ void colour_changer(Ui& ui, SystemParameters& parameters,
     }
     windows.close();
     if (key != platform::scan::kF5) return;
-    parameters.set_colour(target_slot, static_cast<std::uint16_t>(attr << 8));
+    store(target_slot, static_cast<std::uint16_t>(attr << 8));
     recolour(windows, attr);
     write_parameters();
 }

@@ -5,13 +5,18 @@
 
 #include <functional>
 
-#include "params/system_parameters.h"
+#include "screen/palette.h"
 #include "screen/ui.h"
 
 namespace qv {
 
-// write_parameters saves the parameter file after F5.
-void colour_changer(Ui& ui, SystemParameters& parameters,
+// store puts the colour into the program's colours after F5, and
+// write_parameters saves them.
+void colour_changer(Ui& ui, const StoreColour& store,
                     const std::function<void()>& write_parameters);
+template <StoredColourWords Colours>
+void colour_changer(Ui& ui, Colours& colours, const std::function<void()>& write_parameters) {
+    colour_changer(ui, store_into(colours), write_parameters);
+}
 
 }  // namespace qv

@@ -71,7 +71,7 @@ constexpr KeyLine kKeyLine{18, kKeys};
 
 }  // namespace
 
-bool window_colours_screen(Ui& ui, SystemParameters& parameters) {
+bool window_colours_screen(Ui& ui, const Palette& current, const StoreColour& store) {
     WindowStack& windows = ui.windows;
     if (!windows.open(3, 6, 23, 74, "Set Window Colours", slot::kGeneralInfo)) return false;
     std::array<std::uint16_t, kSlots> working{};
@@ -84,7 +84,7 @@ bool window_colours_screen(Ui& ui, SystemParameters& parameters) {
     };
     for (int r = 0; r < kSlots; ++r) {
         windows.write(r, 1, kNamedSlots[r].label);
-        working[r] = parameters.colour(kNamedSlots[r].slot);
+        working[r] = current.colour(kNamedSlots[r].slot);
         draw_sample(r);
         windows.write(r, kDigitsCol, text);
     }
@@ -117,7 +117,7 @@ bool window_colours_screen(Ui& ui, SystemParameters& parameters) {
     }
     windows.close();
     if (key != scan::kF5) return false;
-    for (int i = 0; i < kSlots; ++i) parameters.set_colour(kNamedSlots[i].slot, working[i]);
+    for (int i = 0; i < kSlots; ++i) store(kNamedSlots[i].slot, working[i]);
     return true;
 }
 

@@ -4,13 +4,18 @@
 // pairs and a sample line per slot.
 #pragma once
 
-#include "params/system_parameters.h"
+#include "screen/palette.h"
 #include "screen/ui.h"
 
 namespace qv {
 
-// True when it ended with F5: the six slots are stored in parameters and the
-// caller redraws the main screen in them. After Esc nothing has changed.
-bool window_colours_screen(Ui& ui, SystemParameters& parameters);
+// True when it ended with F5: the six slots, read from `current`, are stored
+// through `store` and the caller redraws the main screen in them. After Esc
+// nothing has changed.
+bool window_colours_screen(Ui& ui, const Palette& current, const StoreColour& store);
+template <StoredColourWords Colours>
+bool window_colours_screen(Ui& ui, Colours& colours) {
+    return window_colours_screen(ui, Palette(colours), store_into(colours));
+}
 
 }  // namespace qv

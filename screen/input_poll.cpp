@@ -62,8 +62,7 @@ void InputPoll::update_clock() {
     const platform::LocalTime t = clock_();
     const std::string text = clock_text(t.hour, t.minute);
     if (text.compare(0, 5, shown_clock_, 0, 5) == 0 && !shown_clock_.empty()) return;
-    const std::uint16_t word = parameters_.colour(slot::kStatusLine);
-    const std::uint8_t attr = word == 0 ? platform::kGreyOnBlack : word >> 8;
+    const std::uint8_t attr = palette_.attribute(slot::kStatusLine);
     for (std::size_t i = 0; i < text.size(); ++i) {
         cells_.put(kClockRow, kClockCol + static_cast<int>(i), static_cast<std::uint8_t>(text[i]),
                    attr);

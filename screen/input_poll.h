@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "params/system_parameters.h"
 #include "platform/cells.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
+#include "screen/palette.h"
 
 namespace qv {
 
@@ -30,8 +30,11 @@ public:
     using ClockSource = std::function<platform::LocalTime()>;
 
     InputPoll(platform::Terminal& terminal, platform::CellScreen& cells,
-              const SystemParameters& parameters, ClockSource clock = platform::now)
-        : terminal_(terminal), cells_(cells), parameters_(parameters), clock_(std::move(clock)) {}
+              Palette palette, ClockSource clock = platform::now)
+        : terminal_(terminal),
+          cells_(cells),
+          palette_(std::move(palette)),
+          clock_(std::move(clock)) {}
 
     // 0 mouse set-up, 3 show and 4 hide the pointer (result 0); anything else
     // waits: -1 for a key, the number of presses (1) for a click.
@@ -61,7 +64,7 @@ private:
 
     platform::Terminal& terminal_;
     platform::CellScreen& cells_;
-    const SystemParameters& parameters_;
+    Palette palette_;
     ClockSource clock_;
     bool mouse_present_ = false;
     bool clock_on_ = true;

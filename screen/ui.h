@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "params/system_parameters.h"
 #include "platform/cells.h"
 #include "platform/terminal.h"
 #include "screen/input_poll.h"
+#include "screen/palette.h"
 #include "screen/teletype.h"
 #include "screen/window_stack.h"
 
@@ -16,11 +16,11 @@ namespace qv {
 
 class Ui {
 public:
-    Ui(platform::Terminal& output, const SystemParameters& parameters,
+    Ui(platform::Terminal& output, const Palette& palette,
        InputPoll::ClockSource clock = platform::now)
         : terminal(output),
-          windows(cells, parameters),
-          input(output, cells, parameters, std::move(clock)),
+          windows(cells, palette),
+          input(output, cells, palette, std::move(clock)),
           console(cells, [&output] { output.bell(); }) {}
 
     Ui(const Ui&) = delete;

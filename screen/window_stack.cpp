@@ -25,8 +25,7 @@ std::uint8_t attribute_for_mode(std::uint8_t attr, int mode) {
 }
 
 std::uint8_t WindowStack::slot_attribute(int slot) const {
-    const std::uint16_t word = parameters_.colour(slot);
-    return word == 0 ? platform::kGreyOnBlack : static_cast<std::uint8_t>(word >> 8);
+    return palette_.attribute(slot);
 }
 
 bool WindowStack::open(int top, int left, int bottom, int right, std::string_view title,

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "params/system_parameters.h"
 #include "platform/cells.h"
+#include "screen/palette.h"
 
 namespace qv {
 
@@ -35,8 +35,8 @@ public:
     // Deeper stacks are refused rather than losing the cells a window saved.
     static constexpr std::size_t kMaxWindows = 32;
 
-    WindowStack(platform::CellScreen& cells, const SystemParameters& parameters)
-        : cells_(cells), parameters_(parameters) {}
+    WindowStack(platform::CellScreen& cells, Palette palette)
+        : cells_(cells), palette_(std::move(palette)) {}
 
     // The attribute byte of a colour slot; a slot holding 0 is grey on black.
     std::uint8_t slot_attribute(int slot) const;
@@ -74,7 +74,7 @@ public:
 
 private:
     platform::CellScreen& cells_;
-    const SystemParameters& parameters_;
+    Palette palette_;
     std::vector<Window> windows_;
 };
 

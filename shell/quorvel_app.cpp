@@ -5,6 +5,7 @@
 #include "calendars/lunar_predictions.h"
 #include "calendars/calendar_output.h"
 #include "calendars/print_dialog.h"
+#include "days/today_report.h"
 #include "events/events_file.h"
 #include "params/parameter_file.h"
 #include "platform/cp437.h"
@@ -18,6 +19,7 @@
 #include "screen/file_picker.h"
 #include "screen/message_window.h"
 #include "settings/defaults_screen.h"
+#include "settings/driver_window.h"
 #include "settings/printer_setup.h"
 #include "settings/system_menu.h"
 #include "shell/date_moves.h"
@@ -26,7 +28,6 @@
 #include "views/day_agenda.h"
 #include "views/event_form.h"
 #include "views/event_list.h"
-#include "views/today_report.h"
 #include "views/upcoming_window.h"
 
 namespace qv {
@@ -533,7 +534,10 @@ CalendarContext QuorvelApp::calendar_context() {
     CalendarContext context{ui_, parameters_, events_, gather_, prompts_, options_.data_directory,
                             PrinterChoice{options_.printer_device, options_.printer_port,
                                           options_.ignore_printer_status},
-                            [this] { return today_.date; }};
+                            [this] { return today_.date; },
+                            [this](const DriverFailure& failure) {
+                                show_driver_failure(ui_, failure);
+                            }};
     return context;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendars/print_dialog.h"
+#include "days/gather_day.h"
 #include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "params/system_parameters.h"
@@ -18,7 +19,6 @@
 #include "shell/command_line.h"
 #include "shell/help_text.h"
 #include "shell/main_screen.h"
-#include "views/gather_day.h"
 #include "views/prompt_windows.h"
 
 namespace qv {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "dates/date_text.h"
+#include "days/agenda_page.h"
 #include "events/reschedules.h"
 #include "screen/field_editor.h"
 #include "screen/key_line.h"
-#include "views/agenda_page.h"
 #include "views/event_form.h"
 #include "views/prompt_windows.h"
 
@@ -98,7 +98,7 @@ class Agenda {
 
 void Agenda::gather() {
     PromptWindows prompts(s_.ui);
-    gather_.gather(day_, GatherMode::DayAgenda, 1, prompts);
+    gather_.gather(day_, GatherMode::DayAgenda, LookAhead::none(), prompts);
 }
 
 void Agenda::draw() {

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "dates/day_number.h"
+#include "days/gather_day.h"
 #include "views/event_screens.h"
-#include "views/gather_day.h"
 
 namespace qv {
 

@@ -4,8 +4,8 @@
 // start far back.
 #pragma once
 
+#include "days/gather_day.h"
 #include "screen/ui.h"
-#include "views/gather_day.h"
 
 namespace qv {
 

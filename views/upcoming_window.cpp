@@ -2,31 +2,21 @@
 
 #include <algorithm>
 
+#include "days/today_report.h"
 #include "views/prompt_windows.h"
-#include "views/today_report.h"
 
 namespace qv {
 namespace {
-
-// 0x82 e acute, 0x85 a grave, 0x81 u umlaut.
-constexpr std::string_view kTitles[kLanguageCount] = {
-    "         Upcoming Events          ",
-    "        Ev\x82nements \x85 Venir        ",
-    "       Actividades Futuras        ",
-    "        Zuk\x81nftige Termine        ",
-};
 
 constexpr int kTop = 2, kLeft = 32, kRight = 79;
 
 }  // namespace
 
-std::string_view upcoming_window_title(Language language) { return kTitles[index_of(language)]; }
-
 void show_upcoming_window(Ui& ui, GatherDay& gather, const Date& day,
                           const SystemParameters& parameters) {
     PromptWindows prompts(ui);
     const int warning = parameters.number(Field::EarlyWarning);
-    gather.gather(day, GatherMode::UpcomingWindow, kLookAheadFromDay + warning, prompts,
+    gather.gather(day, GatherMode::UpcomingWindow, LookAhead::within(warning), prompts,
                   kUpcomingLinesShown);
     const auto upcoming = gather.first_upcoming(kUpcomingLinesShown);
     const int shown = static_cast<int>(upcoming.size());

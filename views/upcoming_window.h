@@ -3,23 +3,17 @@
 // key other than F1 (help) or Ctrl+E (colours) is pressed.
 #pragma once
 
-#include <string_view>
-
-#include "dates/language.h"
+#include "days/gather_day.h"
 #include "params/system_parameters.h"
 #include "screen/ui.h"
-#include "views/gather_day.h"
 
 namespace qv {
 
 inline constexpr int kUpcomingHelpTopic = 36;
 inline constexpr int kUpcomingWindowSlot = 32;
 
-// The window's title in a calendar language, centred in 34 characters.
-std::string_view upcoming_window_title(Language language);
-
-// Gathers the day (full year) with a look-ahead of 100 plus the "Early
-// Warning" parameter and shows the window.
+// Gathers the day (full year) looking ahead as far as the "Early Warning"
+// parameter says and shows the window.
 void show_upcoming_window(Ui& ui, GatherDay& gather, const Date& day,
                           const SystemParameters& parameters);
 

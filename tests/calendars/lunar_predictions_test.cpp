@@ -4,7 +4,8 @@
 
 #include "support/cells.h"
 
-#include "calendars/lunar_text.h"
+#include "pages/lunar_text.h"
+#include "params/system_parameters.h"
 
 namespace qv {
 namespace {

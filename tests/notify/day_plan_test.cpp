@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "days/today_report.h"
 #include "support/loaded_table.h"
-#include "views/today_report.h"
 #include "support/repeat_codes.h"
 
 namespace qv::notify {

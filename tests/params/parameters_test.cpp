@@ -232,10 +232,11 @@ TEST_F(ParameterFile, FileCutBeforeTheFieldsCountsAsMissing) {
 // A session's changes go into the file as another program left it: each
 // setting the session changed is its own, every other stays as on disk.
 TEST(ParameterChanges, OnlyWhatTheSessionChangedReplacesTheFilesSettings) {
+    constexpr int kOptionsSlot = 1, kBackgroundSlot = 49;
     const SystemParameters read = SystemParameters::defaults(false, 2026);
     SystemParameters on_disk = read;
     on_disk.set_field(Field::EarlyWarning, "33");
-    on_disk.set_colour(slot::kOptions, 0x1E00);
+    on_disk.set_colour(kOptionsSlot, 0x1E00);
     on_disk.set_driver_name(1, "ROLAND.PD5");
     on_disk.change_language(Language::German);
 
@@ -243,11 +244,11 @@ TEST(ParameterChanges, OnlyWhatTheSessionChangedReplacesTheFilesSettings) {
 
     SystemParameters session = read;
     session.set_field(Field::FirstDayOfWeek, "1");
-    session.set_colour(slot::kBackground, 0x4700);
+    session.set_colour(kBackgroundSlot, 0x4700);
     session.set_driver_name(2, "EPSON6.PD5");
     SystemParameters expected = on_disk;
     expected.set_field(Field::FirstDayOfWeek, "1");
-    expected.set_colour(slot::kBackground, 0x4700);
+    expected.set_colour(kBackgroundSlot, 0x4700);
     expected.set_driver_name(2, "EPSON6.PD5");
     const SystemParameters merged = merged_changes(on_disk, read, session);
     EXPECT_EQ(merged.bytes(), expected.bytes());

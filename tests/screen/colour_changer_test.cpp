@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "params/system_parameters.h"
+
 namespace qv {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "params/system_parameters.h"
 #include "support/cells.h"
 
 namespace qv {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "params/system_parameters.h"
 #include "support/cells.h"
 
 namespace qv {

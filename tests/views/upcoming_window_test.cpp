@@ -93,12 +93,6 @@ TEST_F(UpcomingWindow, HelpAndColoursWaitAgainAnyOtherKeyCloses) {
     EXPECT_TRUE(ui.windows.empty());
 }
 
-TEST(UpcomingWindowTitle, IsCentredInEachLanguage) {
-    EXPECT_EQ(upcoming_window_title(Language::French), "        Ev\x82nements \x85 Venir        ");
-    EXPECT_EQ(upcoming_window_title(Language::Spanish), "       Actividades Futuras        ");
-    EXPECT_EQ(upcoming_window_title(Language::German), "        Zuk\x81nftige Termine        ");
-}
-
 class Prompts : public ::testing::Test {
   protected:
     Prompts() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {}

@@ -8,7 +8,7 @@ precision, pi taken as 22/7, and the Julian-day-to-date conversion with its
 own constants. Python floats are IEEE doubles and math.sin is the C library's
 sine, so every step rounds as in the program.
 
-Writes two tables into a folder (tests/calendars when none is given):
+Writes two tables into a folder (tests/pages when none is given):
 - moon_reference.inc, one line per month of many years,
       {year, month, {new-moon days}, {full-moon days}},   unused slots 0;
 - moon_instants.inc, the 29 phase instants of a few years,
@@ -157,7 +157,7 @@ def write_instants(out):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'calendars')
+        os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'pages')
     with open(os.path.join(folder, 'moon_reference.inc'), 'w') as out:
         write_months(out)
     with open(os.path.join(folder, 'moon_instants.inc'), 'w') as out:
