@@ -13,7 +13,7 @@
 #include "bench/events_mix.h"
 #include "events/events_file.h"
 #include "events/events_table.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/files.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "events/events_table.h"
 #include "pages/month_calendar.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "days/today_report.h"
 #include "events/events_table.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "events/events_table.h"
 #include "pages/day_boxes.h"
 #include "pages/print_range.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "screen/ui.h"
 
 namespace qv {

@@ -28,7 +28,7 @@
 #include "dates/day_number.h"
 #include "events/events_file_reader.h"
 #include "events/events_table.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "repeat/occurrence.h"
 
 namespace qv {

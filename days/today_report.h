@@ -19,7 +19,7 @@
 
 #include "dates/names.h"
 #include "days/gather_day.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 
 namespace qv {
 

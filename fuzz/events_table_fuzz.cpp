@@ -13,7 +13,7 @@
 #include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "fuzz_input.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "platform/files.h"
 
 namespace {

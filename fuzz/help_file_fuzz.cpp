@@ -2,7 +2,7 @@
 // window, and showing any topic leaves the screen as it was.
 #include <cstdlib>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "platform/terminal.h"
 #include "screen/ui.h"
 #include "shell/help_text.h"

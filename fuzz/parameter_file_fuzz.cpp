@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "fuzz_input.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;

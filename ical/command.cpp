@@ -13,7 +13,7 @@
 #include "ical/ics_import.h"
 #include "ical/merge.h"
 #include "ical/vdir.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/file_lock.h"

@@ -14,7 +14,7 @@
 #include "dates/day_number.h"
 #include "events/events_file_reader.h"
 #include "notify/schedule.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 
 namespace qv::notify {
 

@@ -10,7 +10,7 @@
 #include "notify/day_plan.h"
 #include "notify/options.h"
 #include "notify/schedule.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/alarm_clock.h"
 #include "platform/clock.h"
 #include "platform/desktop/desktop_notifications.h"

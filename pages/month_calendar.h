@@ -25,7 +25,7 @@
 #include "days/gather_day.h"
 #include "pages/day_boxes.h"
 #include "pages/moon.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "platform/byte_sink.h"
 #include "printer/driver.h"
 

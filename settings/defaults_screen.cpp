@@ -1,6 +1,6 @@
 #include "settings/defaults_screen.h"
 
-#include "params/field_checks.h"
+#include "parameters/field_checks.h"
 #include "platform/keys.h"
 #include "screen/field_editor.h"
 #include "screen/key_line.h"

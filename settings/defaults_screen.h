@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "screen/ui.h"
 
 namespace qv {

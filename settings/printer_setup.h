@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "settings/driver_editor.h"
 #include "screen/ui.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "screen/ui.h"
 #include "setup/setup_program.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/shipped_files.h"
 #include "screen/field_editor.h"
 #include "setup/driver_installation.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "platform/terminal.h"
 #include "screen/field_editor.h"
 #include "screen/ui.h"

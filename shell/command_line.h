@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "params/data_directory.h"
+#include "parameters/data_directory.h"
 #include "platform/shipped_files.h"
 
 namespace qv {

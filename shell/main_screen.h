@@ -7,7 +7,7 @@
 
 #include "dates/day_number.h"
 #include "dates/names.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "platform/keys.h"
 #include "screen/window_stack.h"
 

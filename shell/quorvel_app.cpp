@@ -7,7 +7,7 @@
 #include "calendars/print_dialog.h"
 #include "days/today_report.h"
 #include "events/events_file.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/printer_port.h"

@@ -12,7 +12,7 @@
 #include "days/gather_day.h"
 #include "events/events_file_reader.h"
 #include "events/events_table.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "printer/driver.h"
 #include "platform/terminal.h"
 #include "screen/ui.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dates/time_text.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "repeat/phrase_words.h"
 
 namespace qv {

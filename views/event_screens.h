@@ -9,7 +9,7 @@
 #include "dates/names.h"
 #include "dates/stored_date.h"
 #include "events/events_table.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "repeat/vocabulary.h"
 #include "screen/ui.h"
 

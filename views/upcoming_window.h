@@ -4,7 +4,7 @@
 #pragma once
 
 #include "days/gather_day.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "screen/ui.h"
 
 namespace qv {

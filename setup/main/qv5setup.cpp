@@ -1,7 +1,7 @@
 // qv5setup: the setup program of Quorvel.
 #include <unistd.h>
 
-#include "params/data_directory.h"
+#include "parameters/data_directory.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/terminal.h"

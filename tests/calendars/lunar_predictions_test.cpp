@@ -5,7 +5,7 @@
 #include "support/cells.h"
 
 #include "pages/lunar_text.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 
 namespace qv {
 namespace {

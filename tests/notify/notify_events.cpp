@@ -10,7 +10,7 @@
 
 #include "events/events_table.h"
 #include "events/reschedules.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "support/cells.h"
 
 namespace qv {

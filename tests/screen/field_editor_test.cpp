@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "support/cells.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "support/cells.h"
 
 namespace qv {

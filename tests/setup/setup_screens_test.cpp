@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/files.h"
 #include "printer/driver.h"
 #include "setup/driver_installation.h"

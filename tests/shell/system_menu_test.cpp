@@ -7,7 +7,7 @@
 
 #include "events/events_file.h"
 #include "events/events_table.h"
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "support/app_fixture.h"

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "repeat/vocabulary.h"
 
 namespace qv {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "events/events_table.h"
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 #include "repeat/occurrence_records.h"
 
 namespace qv::testing {

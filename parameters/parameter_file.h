@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 
 namespace qv {
 

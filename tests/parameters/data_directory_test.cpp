@@ -1,4 +1,4 @@
-#include "params/data_directory.h"
+#include "parameters/data_directory.h"
 
 #include <gtest/gtest.h>
 

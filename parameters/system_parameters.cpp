@@ -1,4 +1,4 @@
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 
 #include "dates/leading_number.h"
 

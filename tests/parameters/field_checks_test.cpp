@@ -1,4 +1,4 @@
-#include "params/field_checks.h"
+#include "parameters/field_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "params/parameter_file.h"
+#include "parameters/parameter_file.h"
 #include "platform/files.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "params/system_parameters.h"
+#include "parameters/system_parameters.h"
 
 namespace qv {
 
