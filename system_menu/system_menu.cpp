@@ -1,4 +1,4 @@
-#include "settings/system_menu.h"
+#include "system_menu/system_menu.h"
 
 #include "platform/keys.h"
 #include "screen/key_line.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "parameters/system_parameters.h"
-#include "settings/driver_editor.h"
+#include "system_menu/driver_editor.h"
 #include "screen/ui.h"
 
 namespace qv {

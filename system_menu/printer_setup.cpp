@@ -1,4 +1,4 @@
-#include "settings/printer_setup.h"
+#include "system_menu/printer_setup.h"
 
 #include <array>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include "screen/field_editor.h"
 #include "screen/key_line.h"
 #include "screen/file_picker.h"
-#include "settings/driver_editor.h"
-#include "settings/driver_window.h"
+#include "system_menu/driver_editor.h"
+#include "system_menu/driver_window.h"
 
 namespace qv {
 namespace {

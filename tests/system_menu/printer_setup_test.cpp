@@ -1,4 +1,4 @@
-#include "settings/printer_setup.h"
+#include "system_menu/printer_setup.h"
 
 #include <gtest/gtest.h>
 

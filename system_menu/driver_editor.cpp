@@ -1,4 +1,4 @@
-#include "settings/driver_editor.h"
+#include "system_menu/driver_editor.h"
 
 #include <array>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "platform/keys.h"
 #include "screen/field_editor.h"
 #include "screen/key_line.h"
-#include "settings/driver_window.h"
+#include "system_menu/driver_window.h"
 
 namespace qv {
 namespace {

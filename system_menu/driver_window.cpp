@@ -1,4 +1,4 @@
-#include "settings/driver_window.h"
+#include "system_menu/driver_window.h"
 
 #include <vector>
 

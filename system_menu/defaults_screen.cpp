@@ -1,4 +1,4 @@
-#include "settings/defaults_screen.h"
+#include "system_menu/defaults_screen.h"
 
 #include "parameters/field_checks.h"
 #include "platform/keys.h"
