@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "events/events_file.h"
-#include "setup/old_events_file.h"
+#include "setup_program/old_events_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;

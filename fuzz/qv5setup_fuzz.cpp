@@ -10,7 +10,7 @@
 #include "fuzz_input.h"
 #include "platform/keys.h"
 #include "platform/terminal.h"
-#include "setup/setup_program.h"
+#include "setup_program/setup_program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;

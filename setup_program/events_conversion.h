@@ -8,7 +8,7 @@
 #include <string>
 
 #include "screen/ui.h"
-#include "setup/setup_program.h"
+#include "setup_program/setup_program.h"
 
 namespace qv {
 

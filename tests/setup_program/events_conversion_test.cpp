@@ -1,4 +1,4 @@
-#include "setup/events_conversion.h"
+#include "setup_program/events_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "screen/file_picker.h"
-#include "setup/old_events_file.h"
+#include "setup_program/old_events_file.h"
 #include "support/cells.h"
 
 namespace qv {

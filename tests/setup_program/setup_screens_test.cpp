@@ -8,8 +8,8 @@
 #include "parameters/parameter_file.h"
 #include "platform/files.h"
 #include "printer/driver.h"
-#include "setup/driver_installation.h"
-#include "setup/setup_program.h"
+#include "setup_program/driver_installation.h"
+#include "setup_program/setup_program.h"
 #include "support/cells.h"
 
 namespace qv {

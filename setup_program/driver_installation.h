@@ -9,7 +9,7 @@
 
 #include "parameters/system_parameters.h"
 #include "screen/ui.h"
-#include "setup/setup_program.h"
+#include "setup_program/setup_program.h"
 
 namespace qv {
 

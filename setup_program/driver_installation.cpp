@@ -1,4 +1,4 @@
-#include "setup/driver_installation.h"
+#include "setup_program/driver_installation.h"
 
 #include <algorithm>
 #include <array>

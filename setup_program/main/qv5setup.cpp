@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "setup/setup_program.h"
+#include "setup_program/setup_program.h"
 
 int main() {
     // Keyboard only.

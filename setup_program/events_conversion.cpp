@@ -1,4 +1,4 @@
-#include "setup/events_conversion.h"
+#include "setup_program/events_conversion.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "screen/field_editor.h"
 #include "screen/message_window.h"
-#include "setup/old_events_file.h"
+#include "setup_program/old_events_file.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "setup/setup_program.h"
+#include "setup_program/setup_program.h"
 
 #include <array>
 #include <string_view>
@@ -6,9 +6,9 @@
 #include "parameters/parameter_file.h"
 #include "platform/shipped_files.h"
 #include "screen/field_editor.h"
-#include "setup/driver_installation.h"
-#include "setup/events_conversion.h"
-#include "setup/old_events_file.h"
+#include "setup_program/driver_installation.h"
+#include "setup_program/events_conversion.h"
+#include "setup_program/old_events_file.h"
 
 namespace qv {
 namespace {

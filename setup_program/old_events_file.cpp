@@ -1,4 +1,4 @@
-#include "setup/old_events_file.h"
+#include "setup_program/old_events_file.h"
 
 #include <algorithm>
 #include <array>
