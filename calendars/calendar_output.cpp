@@ -1,7 +1,7 @@
 #include "calendars/calendar_output.h"
 
 #include "platform/files.h"
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 #include "screen/message_window.h"
 
 namespace qv {

@@ -16,7 +16,7 @@
 
 #include "platform/byte_sink.h"
 #include "platform/printer_port.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "screen/ui.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include "dates/names.h"
 #include "fuzz_input.h"
 #include "pages/browse_pages.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/byte_sink.h"
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;

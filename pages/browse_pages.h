@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dates/names.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 namespace qv {
 

@@ -10,7 +10,7 @@
 
 #include "dates/names.h"
 #include "days/gather_day.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 namespace qv {
 

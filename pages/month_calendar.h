@@ -27,7 +27,7 @@
 #include "pages/moon.h"
 #include "parameters/system_parameters.h"
 #include "platform/byte_sink.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dates/names.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 namespace qv {
 

@@ -7,8 +7,8 @@
 #include "platform/files.h"
 #include "platform/printer_port.h"
 #include "platform/shipped_files.h"
-#include "printer/driver.h"
-#include "printer/test_page.h"
+#include "print_driver/driver.h"
+#include "print_driver/test_page.h"
 #include "screen/field_editor.h"
 
 namespace qv {

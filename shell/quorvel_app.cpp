@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/printer_port.h"
 #include "platform/process.h"
-#include "printer/test_page.h"
+#include "print_driver/test_page.h"
 #include "screen/colour_changer.h"
 #include "screen/colour_screen.h"
 #include "screen/field_editor.h"

@@ -13,7 +13,7 @@
 #include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "parameters/system_parameters.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "platform/terminal.h"
 #include "screen/ui.h"
 #include "shell/command_line.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "screen/ui.h"
 
 namespace qv {

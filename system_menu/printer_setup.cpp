@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/keys.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "screen/field_editor.h"
 #include "screen/key_line.h"
 #include "screen/file_picker.h"

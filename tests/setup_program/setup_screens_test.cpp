@@ -7,7 +7,7 @@
 
 #include "parameters/parameter_file.h"
 #include "platform/files.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "setup_program/driver_installation.h"
 #include "setup_program/setup_program.h"
 #include "support/cells.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "support/app_fixture.h"
 
 namespace qv {

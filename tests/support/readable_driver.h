@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 namespace qv::testing {
 

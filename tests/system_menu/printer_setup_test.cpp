@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "support/cells.h"
 
 namespace qv {

@@ -20,7 +20,7 @@
 
 #include "platform/byte_sink.h"
 #include "platform/cp437.h"
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 #include "printout/drawing.h"
 #include "printout/printout.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 namespace qv::tools {
 

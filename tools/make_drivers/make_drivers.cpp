@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "tools/make_drivers/driver_table.h"
 
 int main(int argc, char** argv) {

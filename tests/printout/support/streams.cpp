@@ -4,7 +4,7 @@
 
 #include "platform/byte_sink.h"
 #include "platform/cp437.h"
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 #include "printout/printout.h"
 
 namespace qv::testing {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 #include "printout/page.h"
 
 namespace qv::testing {

@@ -1,6 +1,6 @@
 // The printer filter's byte stream: text, glyphs and ESC commands, compared
 // byte for byte with golden hex.
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 
 #include <gtest/gtest.h>
 

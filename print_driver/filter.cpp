@@ -1,11 +1,11 @@
 // The printer filter's byte stream: state 0 (text, glyphs, control
 // characters, line ends), the ESC command byte, the parameter states, glyph
 // drawing and the line-end passes.
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 
 #include <algorithm>
 
-#include "printer/glyph_font.h"
+#include "print_driver/glyph_font.h"
 
 namespace qv {
 namespace {

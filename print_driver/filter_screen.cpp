@@ -1,6 +1,6 @@
 // Printing the text screen: the plain screen printer, and the filter's
 // handling around it.
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 
 namespace qv {
 

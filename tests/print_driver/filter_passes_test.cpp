@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 
 namespace qv {
 namespace {

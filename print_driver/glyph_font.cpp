@@ -1,4 +1,4 @@
-#include "printer/glyph_font.h"
+#include "print_driver/glyph_font.h"
 
 #include <algorithm>
 

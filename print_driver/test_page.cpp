@@ -1,9 +1,9 @@
-#include "printer/test_page.h"
+#include "print_driver/test_page.h"
 
 #include <array>
 #include <string_view>
 
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 
 namespace qv {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "platform/printer_port.h"
-#include "printer/filter.h"
-#include "printer/glyph_font.h"
+#include "print_driver/filter.h"
+#include "print_driver/glyph_font.h"
 
 namespace qv {
 namespace {

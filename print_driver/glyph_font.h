@@ -6,7 +6,7 @@
 // the blank columns before the data in its low nibble and the number of data
 // columns in its high nibble; the rest of the width is blank.
 //
-// The fonts are made by the build from printer/fonts/ (make_glyph_fonts.cpp
+// The fonts are made by the build from print_driver/fonts/ (make_glyph_fonts.cpp
 // draws lines, blocks and shades by rule and reads the other shapes from
 // symbols.txt).
 #pragma once

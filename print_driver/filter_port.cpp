@@ -1,6 +1,6 @@
 // The printer ports' stage slot, where the filter hooks in.
 #include "platform/printer_port.h"
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 
 namespace qv {
 namespace {

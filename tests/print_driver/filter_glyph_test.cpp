@@ -1,5 +1,5 @@
 // The glyph fonts of the printer filter: the drawings every printer gets.
-#include "printer/glyph_font.h"
+#include "print_driver/glyph_font.h"
 
 #include <gtest/gtest.h>
 

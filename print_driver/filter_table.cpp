@@ -1,5 +1,5 @@
 // The two printer tables, built at compile time from the rows below.
-#include "printer/filter_table.h"
+#include "print_driver/filter_table.h"
 
 #include <algorithm>
 

@@ -24,8 +24,8 @@
 
 #include "platform/byte_sink.h"
 #include "platform/cells.h"
-#include "printer/filter_logs.h"
-#include "printer/filter_table.h"
+#include "print_driver/filter_logs.h"
+#include "print_driver/filter_table.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/printer_port.h"
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 // What the two printer tables make the filter do: which bytes are text,
 // glyphs or controls, and how many parameter bytes each ESC command takes.
-#include "printer/filter_table.h"
+#include "print_driver/filter_table.h"
 
 #include <gtest/gtest.h>
 

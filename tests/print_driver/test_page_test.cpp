@@ -1,4 +1,4 @@
-#include "printer/test_page.h"
+#include "print_driver/test_page.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

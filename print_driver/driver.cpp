@@ -1,4 +1,4 @@
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "printer/driver.h"
+#include "print_driver/driver.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -358,8 +358,8 @@ void write_array(std::ostream& out, const char* type, const std::string& name,
 
 std::string write_fonts(const std::vector<Font>& fonts) {
     std::ostringstream out;
-    out << "// Made by make_glyph_fonts from printer/fonts; do not edit.\n"
-        << "#include \"printer/glyph_font.h\"\n\nnamespace qv {\nnamespace {\n\n";
+    out << "// Made by make_glyph_fonts from print_driver/fonts; do not edit.\n"
+        << "#include \"print_driver/glyph_font.h\"\n\nnamespace qv {\nnamespace {\n\n";
     for (const Font& f : fonts) {
         const std::string w = std::to_string(f.width);
         write_array(out, "std::uint8_t", "kEntries" + w, f.entries);

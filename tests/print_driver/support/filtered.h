@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/byte_sink.h"
-#include "printer/filter.h"
+#include "print_driver/filter.h"
 #include "support/hex.h"
 
 namespace qv::testing {
