@@ -51,7 +51,7 @@ run() {
   keys 9
   [ "$(wait_exit)" = 0 ] || { echo "quorvel failed"; exit 1; }
   tmux -L "$E2E_SOCKET" kill-server
-  "$build/printout/qv5pdf" --dpi "$dpi" --png "$E2E_DIR/$1" "$QUORV5_LPT1"
+  "$build/printed_pages/qv5pdf" --dpi "$dpi" --png "$E2E_DIR/$1" "$QUORV5_LPT1"
   cp "$E2E_DIR/$1/page-001.png" "$out/month-$1.png"
   cp "$E2E_DIR/$1/page-002.png" "$out/week-$1.png"
 }

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
-#include "printout/drawing.h"
-#include "printout/printout.h"
+#include "printed_pages/drawing.h"
+#include "printed_pages/printout.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // The first byte picks the language and the paper.
 #include <cstdlib>
 
-#include "printout/drawing.h"
-#include "printout/printout.h"
+#include "printed_pages/drawing.h"
+#include "printed_pages/printout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv::printout;

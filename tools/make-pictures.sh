@@ -11,7 +11,7 @@ build=${1:-$top/build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" --target screen_png qv5pdf demo_events print_drivers help_file >/dev/null
 screen_png=$build/tools/screen_png/screen_png
-qv5pdf=$build/printout/qv5pdf
+qv5pdf=$build/printed_pages/qv5pdf
 out=$top/docs
 work=$(mktemp -d)
 cd "$work"  # the programs write some files in the current directory

@@ -13,7 +13,7 @@ DESTDIR="$E2E_DIR/staged" cmake --install "$QV_BIN" --prefix /opt/quorvel >/dev/
 
 # Each of the other programs is installed when its folder is in the source tree.
 programs="quorvel qv5setup"
-[ -e "$QV_SOURCE/printout/CMakeLists.txt" ] && programs="$programs qv5pdf"
+[ -e "$QV_SOURCE/printed_pages/CMakeLists.txt" ] && programs="$programs qv5pdf"
 [ -e "$QV_SOURCE/ical/CMakeLists.txt" ] && programs="$programs qv5ics"
 [ -e "$QV_SOURCE/notify/CMakeLists.txt" ] && programs="$programs qv5notify"
 for program in $programs; do

@@ -3,7 +3,7 @@
 # printer port's command while quorvel prints a month.
 source "$(dirname "$0")/lib.sh"
 
-qv5pdf="$QV_BIN/printout/qv5pdf"
+qv5pdf="$QV_BIN/printed_pages/qv5pdf"
 out="$E2E_DIR/out"
 mkdir -p "$out"
 

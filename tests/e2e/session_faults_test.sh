@@ -60,7 +60,7 @@ cmp "$data/calevent.qv5" "$E2E_DIR/saved" || { echo "the events file was written
 rmdir "$data/calevent.qv5.lck"
 
 # The printer port's qv5pdf cannot write its PDF: the window gives its reason.
-export QUORV5_LPT1="|'$QV_BIN/printout/qv5pdf' -o '$E2E_DIR/nowhere/out.pdf'"
+export QUORV5_LPT1="|'$QV_BIN/printed_pages/qv5pdf' -o '$E2E_DIR/nowhere/out.pdf'"
 start
 wait_for "Hit any key"
 keys x

@@ -8,7 +8,7 @@
 
 #include "support/readable_driver.h"
 
-#include "printout/printout.h"
+#include "printed_pages/printout.h"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 // The input is code page 437 text (UTF-8 with --utf8) that passes through
 // the printer filter with table 0 for 9-pin printers, or table 1 for 24-pin
 // ones; with --raw it is ESC/P bytes as they would reach the printer. The
-// printer is the renderer of qv5pdf (printout/).
+// printer is the renderer of qv5pdf (printed_pages/).
 //
 // Example, a page of box characters:
 //   escp_png --utf8 tools/escp_png/box_page.txt boxes.png
@@ -21,8 +21,8 @@
 #include "platform/byte_sink.h"
 #include "platform/cp437.h"
 #include "print_driver/filter.h"
-#include "printout/drawing.h"
-#include "printout/printout.h"
+#include "printed_pages/drawing.h"
+#include "printed_pages/printout.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "dates/day_number.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
-#include "printout/drawing.h"
-#include "printout/line_drawing.h"
+#include "printed_pages/drawing.h"
+#include "printed_pages/line_drawing.h"
 #include "shell/quorvel_app.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printout/printout.h"
+#include "printed_pages/printout.h"
 #include "support/streams.h"
 
 namespace qv::printout {

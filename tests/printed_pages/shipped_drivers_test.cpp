@@ -9,8 +9,8 @@
 #include <map>
 
 #include "platform/cp437.h"
-#include "printout/line_drawing.h"
-#include "printout/printout.h"
+#include "printed_pages/line_drawing.h"
+#include "printed_pages/printout.h"
 #include "support/streams.h"
 
 namespace qv::testing {

@@ -1,6 +1,6 @@
 // Pages drawn: the PDF's text read back by pdftotext stands in its lines,
 // and the PNG picture has its rules where the line-drawing characters join.
-#include "printout/drawing.h"
+#include "printed_pages/drawing.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "printout/printout.h"
+#include "printed_pages/printout.h"
 #include "support/streams.h"
 
 namespace qv::testing {

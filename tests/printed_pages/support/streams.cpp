@@ -5,7 +5,7 @@
 #include "platform/byte_sink.h"
 #include "platform/cp437.h"
 #include "print_driver/filter.h"
-#include "printout/printout.h"
+#include "printed_pages/printout.h"
 
 namespace qv::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "printout/drawing.h"
+#include "printed_pages/drawing.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "printout/line_drawing.h"
+#include "printed_pages/line_drawing.h"
 
 namespace qv::printout {
 namespace {

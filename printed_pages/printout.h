@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "printout/page.h"
+#include "printed_pages/page.h"
 
 namespace qv::printout {
 

@@ -1,7 +1,7 @@
 // Line-drawing characters as strokes: the arms of every box character meet
 // those of its neighbours at the cell edges, single to single and double to
 // double, so that any grid of them is drawn without gaps.
-#include "printout/line_drawing.h"
+#include "printed_pages/line_drawing.h"
 
 #include <gtest/gtest.h>
 

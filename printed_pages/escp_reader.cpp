@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "printout/readers.h"
+#include "printed_pages/readers.h"
 
 namespace qv::printout::detail {
 namespace {

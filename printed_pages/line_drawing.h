@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "printout/page.h"
+#include "printed_pages/page.h"
 
 namespace qv::printout {
 

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "printout/drawing.h"
-#include "printout/printout.h"
+#include "printed_pages/drawing.h"
+#include "printed_pages/printout.h"
 
 namespace {
 

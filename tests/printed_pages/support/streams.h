@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "print_driver/driver.h"
-#include "printout/page.h"
+#include "printed_pages/page.h"
 
 namespace qv::testing {
 

@@ -1,4 +1,4 @@
-#include "printout/line_drawing.h"
+#include "printed_pages/line_drawing.h"
 
 #include <algorithm>
 #include <array>

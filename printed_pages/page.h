@@ -10,7 +10,7 @@
 //   Dot       one dot of a bit image (a pin of a dot-matrix head).
 //   Rule      a filled rectangle (laser rules and raster graphics).
 //
-// A page knows nothing of how it is drawn; printout/drawing.h draws it.
+// A page knows nothing of how it is drawn; printed_pages/drawing.h draws it.
 #pragma once
 
 #include <cstdint>

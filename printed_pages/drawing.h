@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "printout/page.h"
+#include "printed_pages/page.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <random>
 
-#include "printout/drawing.h"
-#include "printout/printout.h"
+#include "printed_pages/drawing.h"
+#include "printed_pages/printout.h"
 #include "support/streams.h"
 
 namespace qv::testing {

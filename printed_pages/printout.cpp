@@ -1,4 +1,4 @@
-#include "printout/printout.h"
+#include "printed_pages/printout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "printout/readers.h"
+#include "printed_pages/readers.h"
 
 namespace qv::printout {
 namespace {

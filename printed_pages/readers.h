@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "printout/printout.h"
+#include "printed_pages/printout.h"
 
 namespace qv::printout::detail {
 
