@@ -24,7 +24,7 @@ runs=${2:-15}
 other=${3:+$(cd "$3" && pwd)}
 work=$(mktemp -d /tmp/qv-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-quorvel=("$build/shell/quorvel" /t)
+quorvel=("$build/quorvel_program/quorvel" /t)
 remind=(remind -q -g events.rem)
 
 # Microseconds of one run of a command, its output thrown away.
@@ -80,7 +80,7 @@ printf "%8s %11s %9s %7s %12s %12s %12s" events "quorvel /t" remind ratio \
   "quorvel KB" "remind KB" "start-up ms"
 [ -n "$other" ] && printf " %11s %10s %7s" "other /t" "other KB" output
 printf "\n"
-other_quorvel=("$other/shell/quorvel" /t)
+other_quorvel=("$other/quorvel_program/quorvel" /t)
 for count in 1000 3000 10000 30000; do
   dir="$work/$count"
   mkdir -p "$dir"

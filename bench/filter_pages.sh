@@ -33,7 +33,7 @@ run() {
     printf '\0\0' | dd of="$E2E_DIR/data/EPSON.PD5" bs=1 seek=44 conv=notrunc status=none
   export QUORV5_LPT1="$E2E_DIR/$1.prt"
   rm -f "$QUORV5_LPT1"
-  start_pane "faketime '2026-03-02 08:00:00' '$build/shell/quorvel'"
+  start_pane "faketime '2026-03-02 08:00:00' '$build/quorvel_program/quorvel'"
   leave_setup
   wait_for "Hit any key"
   keys x

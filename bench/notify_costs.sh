@@ -43,7 +43,7 @@ for count in 1000 10000 30000; do
   cp "$data"/* "$work/report-$count/"  # quorvel /t may write its parameter file
   report_kb=$(cd "$work/report-$count" && QUORV5="$work/report-$count" \
     /usr/bin/time -f %M env TZ=UTC FAKETIME="@2027-01-04 03:00:30" LD_PRELOAD="$libfaketime" \
-    "$build/shell/quorvel" /t 2>&1 > /dev/null < /dev/null | tail -1)
+    "$build/quorvel_program/quorvel" /t 2>&1 > /dev/null < /dev/null | tail -1)
 
   out="$work/notices-$count.txt"
   QUORV5="$data" XDG_STATE_HOME="$work/state-$count" \

@@ -18,7 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/terminal.h"
-#include "shell/quorvel_app.h"
+#include "quorvel_program/quorvel_app.h"
 
 namespace {
 

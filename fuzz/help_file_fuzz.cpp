@@ -5,8 +5,8 @@
 #include "parameters/system_parameters.h"
 #include "platform/terminal.h"
 #include "screen/ui.h"
-#include "shell/help_text.h"
-#include "shell/help_viewer.h"
+#include "quorvel_program/help_text.h"
+#include "quorvel_program/help_viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;

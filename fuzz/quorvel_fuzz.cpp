@@ -13,7 +13,7 @@
 #include "fuzz_input.h"
 #include "platform/keys.h"
 #include "platform/terminal.h"
-#include "shell/quorvel_app.h"
+#include "quorvel_program/quorvel_app.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
+#include "quorvel_program/command_line.h"
 
 namespace qv::notify {
 

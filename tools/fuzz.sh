@@ -35,7 +35,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # A parameter file as the program writes it, next to the demo events.
 cp "$share/demo/calevent.qv5" "$scratch/"
-(cd "$scratch" && QUORV5=$scratch ASAN_OPTIONS=detect_leaks=0 "$build/shell/quorvel" /t \
+(cd "$scratch" && QUORV5=$scratch ASAN_OPTIONS=detect_leaks=0 "$build/quorvel_program/quorvel" /t \
   </dev/null >/dev/null 2>&1) || true
 events=$share/demo/calevent.qv5
 entry=$scratch/event_entry.qv5
@@ -97,7 +97,7 @@ for text in $times '*' '25dec95' '03/15/26' '15/03/26' '26/03/15' '12-25-95' 'n 
 done
 # A calendar file as option 7 writes it, for the browse screen.
 (cd "$scratch" && cp "$share/EPSON.PD5" . && printf 'x7\r\r\r\e\e9' |
-  QUORV5=$scratch ASAN_OPTIONS=detect_leaks=0 "$build/shell/quorvel" >/dev/null 2>&1) || true
+  QUORV5=$scratch ASAN_OPTIONS=detect_leaks=0 "$build/quorvel_program/quorvel" >/dev/null 2>&1) || true
 calendar=$scratch/calprint.prt
 [ -s "$calendar" ] || printf '\f' >"$calendar"
 for k in "${keys_main[@]}" 'x8'$'\e[B\e[B+-\e''9'; do

@@ -19,4 +19,4 @@ if [ -d "$top/build/share/demo" ]; then
 fi
 cd "$demo"
 export QUORV5="$demo"
-exec "$top/build/shell/quorvel" "$@"
+exec "$top/build/quorvel_program/quorvel" "$@"

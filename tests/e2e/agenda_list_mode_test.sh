@@ -2,7 +2,7 @@
 # clock: one line per event, the list scrolled to its last event.
 source "$(dirname "$0")/lib.sh"
 
-start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 leave_setup
 wait_for "cannot locate"
 keys y
@@ -29,7 +29,7 @@ printf '0\0' | dd of="$parm" bs=1 seek=414 conv=notrunc 2>/dev/null  # Slots per
 printf '2\0' | dd of="$parm" bs=1 seek=424 conv=notrunc 2>/dev/null  # Print Time Format
 tmux -L "$E2E_SOCKET" kill-server
 rm -f "$E2E_DIR/status"
-start_pane "faketime '2026-03-16 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-16 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "1) Events for today"

@@ -2,7 +2,7 @@
 # the statistics window's text, stored with F5, survives a restart.
 source "$(dirname "$0")/lib.sh"
 
-start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 leave_setup
 wait_for "Please press 'Y' to create it or any other key to exit."
 keys n
@@ -12,7 +12,7 @@ status=$(wait_exit)
 
 tmux -L "$E2E_SOCKET" kill-server
 rm -f "$E2E_DIR/status"
-start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "cannot locate"
 keys y
 wait_for "Hit any key"
@@ -27,7 +27,7 @@ keys 9
 
 tmux -L "$E2E_SOCKET" kill-server
 rm -f "$E2E_DIR/status"
-start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "1) Events for today"

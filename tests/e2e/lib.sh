@@ -88,7 +88,7 @@ leave_setup() {
 # start_new_events_file <moment>: quorvel at that moment (faketime) on an empty
 # data directory: the setup left, a new events file made, the main menu waiting.
 start_new_events_file() {
-  start_pane "faketime '$1' '$QV_BIN/shell/quorvel'"
+  start_pane "faketime '$1' '$QV_BIN/quorvel_program/quorvel'"
   leave_setup
   wait_for "cannot locate"
   keys y

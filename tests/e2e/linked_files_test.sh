@@ -13,9 +13,9 @@ before=$(md5sum < "$E2E_DIR/real/ev.qv5")
 
 # The parameter file is empty: the report writes the defaults into it.
 ( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" faketime "2026-03-15 08:00:00" \
-    "$QV_BIN/shell/quorvel" /t </dev/null >/dev/null )
+    "$QV_BIN/quorvel_program/quorvel" /t </dev/null >/dev/null )
 
-start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "4) Add an Event to the file"

@@ -2,7 +2,7 @@
 # the main screen for today, date moves, and quit.
 source "$(dirname "$0")/lib.sh"
 
-start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 leave_setup
 wait_for "Quorvel cannot locate the data file - CALEVENT.QV5"
 keys y

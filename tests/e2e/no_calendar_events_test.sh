@@ -13,7 +13,7 @@ LIST
 "$QV_BIN/tools/make_demo_events/make_demo_events" "$E2E_DIR/events.txt" \
   "$E2E_DIR/data/calevent.qv5"
 ( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" faketime "2026-03-15 08:00:00" \
-    "$QV_BIN/shell/quorvel" /t > "$E2E_DIR/report.txt" </dev/null )
+    "$QV_BIN/quorvel_program/quorvel" /t > "$E2E_DIR/report.txt" </dev/null )
 expected="Events for March  15, 2026
              Shown today
 
@@ -22,7 +22,7 @@ Mar 18 [03] Shown ahead"
 [ "$(sed 's/ *$//' "$E2E_DIR/report.txt")" = "$expected" ] ||
   { echo "the report lists hidden events:"; cat "$E2E_DIR/report.txt"; exit 1; }
 
-start_pane "faketime '2026-03-15 08:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-15 08:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "1) Events for today"

@@ -93,7 +93,7 @@ if [ -n "${QV_UPDATE_EXPECTED:-}" ]; then xxd "$events" > "$QV_EXPECTED/occurren
 if ! diff -u "$QV_EXPECTED/occurrences_and_form_input.hex" <(xxd "$events"); then
   echo "events file differs"; exit 1
 fi
-report=$(cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" faketime '2026-03-24 08:00:00' "$QV_BIN/shell/quorvel" /t)
+report=$(cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" faketime '2026-03-24 08:00:00' "$QV_BIN/quorvel_program/quorvel" /t)
 if grep -q "Daily nine" <<< "$report"; then
   echo "the moved occurrence of an event that no longer repeats is still reported"; echo "$report"; exit 1
 fi
@@ -102,7 +102,7 @@ fi
 printf '4\0' | dd of="$E2E_DIR/data/calparm.cp5" bs=1 seek=414 conv=notrunc 2>/dev/null
 tmux -L "$E2E_SOCKET" kill-server
 rm -f "$E2E_DIR/status"
-start_pane "faketime '2026-03-22 09:30:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-22 09:30:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "4) Add an Event to the file"

@@ -28,7 +28,7 @@ print() {
       dd of="$E2E_DIR/data/calparm.cp5" bs=1 seek=513 conv=notrunc status=none
   fi
   rm -f "$E2E_DIR/status"
-  start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+  start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/quorvel_program/quorvel'"
   [ -z "$first_start" ] || leave_setup
   wait_for "Hit any key"
   keys x
@@ -57,7 +57,7 @@ compare "$E2E_DIR/data/calprint.prt" print_2026_03_epson.prt
 # Option 8 shows the page as it would print; Down scrolls a week row under
 # the frozen heading.
 rm -f "$E2E_DIR/status"
-start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "March 2,2026"
@@ -82,7 +82,7 @@ compare "$E2E_DIR/data/calprint.prt" print_2026_02_hpljiipp.prt
 
 # A laser page: its row borders reach the right edge without overflow marks.
 rm -f "$E2E_DIR/status"
-start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "March 2,2026"

@@ -18,7 +18,7 @@ fresh_pane() {
 mkdir -p "$E2E_DIR/data"
 cp "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/data/"
 printf '\x90\x01' | dd of="$E2E_DIR/data/calevent.qv5" bs=1 seek=8 conv=notrunc status=none
-fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 leave_setup
 wait_for "*400*"
 keys x
@@ -37,7 +37,7 @@ fi
 rm "$E2E_DIR/data/calevent.qv5"
 
 cp "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/data/"
-( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" "$QV_BIN/shell/quorvel" /t </dev/null >/dev/null )
+( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" "$QV_BIN/quorvel_program/quorvel" /t </dev/null >/dev/null )
 
 # pane_flags: mouse reporting (any, standard, SGR), alternate screen, cursor shown.
 pane_flags() {
@@ -58,7 +58,7 @@ change_file_text() {
 }
 
 for signal in TERM HUP; do
-  fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+  fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
   wait_for "Hit any key"
   keys x
   wait_for "1) Events for today"
@@ -75,7 +75,7 @@ done
 # above the prompt, the terminal is restored, and the old file is kept with
 # nothing beside it.
 cp "$E2E_DIR/data/calevent.qv5" "$E2E_DIR/before.qv5"
-fresh_pane "ulimit -f 1; env --default-signal=XFSZ faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+fresh_pane "ulimit -f 1; env --default-signal=XFSZ faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "1) Events for today"
@@ -93,7 +93,7 @@ cmp "$E2E_DIR/before.qv5" "$E2E_DIR/data/calevent.qv5"
 # A save killed midway leaves its new file; the next start removes it and nothing else.
 cp "$E2E_DIR/data/calevent.qv5" "$E2E_DIR/data/calevent.qv5.qvsave-k1LLed"
 touch "$E2E_DIR/data/calevent.qv5.bak"
-( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" "$QV_BIN/shell/quorvel" /t </dev/null >/dev/null )
+( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" "$QV_BIN/quorvel_program/quorvel" /t </dev/null >/dev/null )
 [ "$(cd "$E2E_DIR/data" && echo *)" = "calevent.qv5 calevent.qv5.bak calparm.cp5" ] ||
   { echo "left behind: $(ls "$E2E_DIR/data")"; exit 1; }
 cmp "$E2E_DIR/before.qv5" "$E2E_DIR/data/calevent.qv5"
@@ -101,7 +101,7 @@ cmp "$E2E_DIR/before.qv5" "$E2E_DIR/data/calevent.qv5"
 # A save that fails at the end says so above the prompt: in the DOS shell a
 # directory takes the events file's place.
 cp "$E2E_DIR/data/calevent.qv5" "$E2E_DIR/before.qv5"
-fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "1) Events for today"
@@ -127,7 +127,7 @@ mv "$E2E_DIR/data/kept.qv5" "$E2E_DIR/data/calevent.qv5"
 
 # A report that cannot be written is a failure.
 status=0
-( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" "$QV_BIN/shell/quorvel" /t </dev/null \
+( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" "$QV_BIN/quorvel_program/quorvel" /t </dev/null \
     >/dev/full 2>"$E2E_DIR/stderr" ) || status=$?
 [ "$status" = 1 ] || { echo "/t into a full device ended with $status"; exit 1; }
 [ "$(cat "$E2E_DIR/stderr")" = \

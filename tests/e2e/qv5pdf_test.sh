@@ -65,7 +65,7 @@ printed() {
   done
   echo "job $1 was not printed"; screen; exit 1
 }
-start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/quorvel_program/quorvel'"
 leave_setup
 wait_for "Hit any key"
 keys x
@@ -112,7 +112,7 @@ printf '#!/bin/sh\ncat > "%s/lp-job.pdf"\n' "$out" > "$E2E_DIR/bin/lp"
 chmod +x "$E2E_DIR/bin/lpstat" "$E2E_DIR/bin/lp"
 rm -f "$E2E_DIR/status"
 tmux -L "$E2E_SOCKET" kill-server
-PATH="$E2E_DIR/bin:$PATH" start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+PATH="$E2E_DIR/bin:$PATH" start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Hit any key"
 keys x
 wait_for "March 2,2026"

@@ -10,7 +10,7 @@ cp "$QV_SHARE"/*.PD5 "$QV_SHARE/calhelp.ch5" "$QV_SHARE/demo/calevent.qv5" "$dat
 start() {
   rm -f "$E2E_DIR/status"
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
-  start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel'"
+  start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/quorvel_program/quorvel'"
 }
 
 # An event added, then option 8 on an empty calprint.prt: the window says how

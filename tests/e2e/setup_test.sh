@@ -88,7 +88,7 @@ assert len(parm) == 569
 open(d + '/calparm.expected', 'wb').write(parm)
 PYEOF
 
-start_pane "QUORV5_LPT1='$E2E_DIR/lpt1.prt' faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "QUORV5_LPT1='$E2E_DIR/lpt1.prt' faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 wait_for "Please press ESC to quit or any other key to continue."
 same_screen setup_introduction.txt
 # Keyboard only: the mouse stays the terminal's.

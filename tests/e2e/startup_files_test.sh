@@ -14,7 +14,7 @@ fresh_pane() {
 data="$E2E_DIR/data"
 
 # From nothing: setup left with Esc, the defaults written, the events file created.
-fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 leave_setup
 wait_for "cannot locate the data file - CALEVENT.QV5"
 keys y
@@ -28,7 +28,7 @@ cp "$data/calparm.cp5" "$E2E_DIR/calparm-from-nothing.cp5"
 
 # An empty parameter file: setup again, and the same defaults and screen.
 : > "$data/calparm.cp5"
-fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 leave_setup
 wait_for "Hit any key to continue..."
 keys x
@@ -43,7 +43,7 @@ cmp "$E2E_DIR/calparm-from-nothing.cp5" "$data/calparm.cp5" ||
 
 # No terminal (cron): the creation question cannot be asked.
 status=0
-( cd "$data" && QUORV5="$data" faketime '2026-03-15 10:00:00' "$QV_BIN/shell/quorvel" diary /t \
+( cd "$data" && QUORV5="$data" faketime '2026-03-15 10:00:00' "$QV_BIN/quorvel_program/quorvel" diary /t \
     </dev/null >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt" ) || status=$?
 [ "$status" = 215 ] || { echo "status $status without a terminal"; exit 1; }
 printf 'Quorvel cannot locate the data file - DIARY.QV5\n' | cmp - "$E2E_DIR/err.txt" ||
@@ -53,7 +53,7 @@ printf 'Quorvel cannot locate the data file - DIARY.QV5\n' | cmp - "$E2E_DIR/err
 
 # A directory part: kept as typed, only the file's name upper case.
 mkdir "$E2E_DIR/other"
-fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel' ../other/calevent"
+fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel' ../other/calevent"
 wait_for "Quorvel cannot locate the data file - ../other/CALEVENT.QV5"
 keys y
 wait_for "Hit any key to continue..."
@@ -69,7 +69,7 @@ cmp "$data/CALEVENT.QV5" "$E2E_DIR/other/CALEVENT.QV5" || { echo "not the new ev
 
 # Found again in lower case on the next start, without the question.
 mv "$E2E_DIR/other/CALEVENT.QV5" "$E2E_DIR/other/calevent.qv5"
-fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel' ../other/Calevent"
+fresh_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel' ../other/Calevent"
 wait_for "Hit any key to continue..."
 keys x
 wait_for "March 15,2026"

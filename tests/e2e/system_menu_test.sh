@@ -11,7 +11,7 @@ mkdir -p "$data"
 cp "$QV_SHARE"/*.PD5 "$data/"
 cp "$QV_SHARE/demo/calevent.qv5" "$data/"
 cp "$QV_SHARE/demo/calevent.qv5" "$data/WORK.QV5"
-start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+start_pane "faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 leave_setup
 wait_for "Hit any key"
 keys x

@@ -7,7 +7,7 @@ mkdir -p "$E2E_DIR/data"
 cp "$QV_SHARE/demo/calevent.qv5" "$E2E_DIR/data/"
 for day in 2026-03-02 2026-04-05 2026-12-31 2027-02-28; do
   ( cd "$E2E_DIR/data" && QUORV5="$E2E_DIR/data" faketime "$day 08:00:00" \
-      "$QV_BIN/shell/quorvel" /t > "$E2E_DIR/report-$day.txt" </dev/null )
+      "$QV_BIN/quorvel_program/quorvel" /t > "$E2E_DIR/report-$day.txt" </dev/null )
   if [ -n "${QV_UPDATE_EXPECTED:-}" ]; then
     cp "$E2E_DIR/report-$day.txt" "$QV_EXPECTED/report-$day.txt"
   else
@@ -16,7 +16,7 @@ for day in 2026-03-02 2026-04-05 2026-12-31 2027-02-28; do
   fi
 done
 
-start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/shell/quorvel' /t"
+start_pane "faketime '2026-03-02 08:00:00' '$QV_BIN/quorvel_program/quorvel' /t"
 wait_for "Press any key to continue"
 keys x
 [ "$(wait_exit)" = 0 ] || exit 1

@@ -8,7 +8,7 @@ data="$E2E_DIR/data"
 mkdir -p "$data"
 cp "$QV_SHARE/demo/calevent.qv5" "$data/"
 cp "$QV_SHARE/demo/calevent.qv5" "$data/WORK.QV5"
-run_quorvel="cd '$data' && QUORV5='$data' faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+run_quorvel="cd '$data' && QUORV5='$data' faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 
 # Without a parameter file the first start runs qv5setup: Esc, then defaults.
 tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 51 \

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 data="$E2E_DIR/data"
 mkdir -p "$data"
-run_quorvel="cd '$data' && QUORV5='$data' faketime '2026-03-15 10:00:00' '$QV_BIN/shell/quorvel'"
+run_quorvel="cd '$data' && QUORV5='$data' faketime '2026-03-15 10:00:00' '$QV_BIN/quorvel_program/quorvel'"
 
 # The first session in the top pane, the second one below it, both 80x25.
 tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 51 \
@@ -74,7 +74,7 @@ $E2E_PROMPT" ] || { echo "the second session's message differs"; pane_screen $bo
 cmp "$data/CALEVENT.QV5" "$E2E_DIR/saved_by_a" || { echo "the second session wrote"; exit 1; }
 
 # Only reading, beside the session: the today report and an export.
-report=$(cd "$data" && QUORV5="$data" faketime '2026-03-15 10:00:00' "$QV_BIN/shell/quorvel" /t)
+report=$(cd "$data" && QUORV5="$data" faketime '2026-03-15 10:00:00' "$QV_BIN/quorvel_program/quorvel" /t)
 grep -qF "From a" <<<"$report" || { echo "the report misses the saved event"; echo "$report"; exit 1; }
 QUORV5="$data" "$QV_BIN/ical/qv5ics" export | grep -qF "SUMMARY:From a" ||
   { echo "the export misses the saved event"; exit 1; }

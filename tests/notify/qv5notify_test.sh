@@ -259,7 +259,7 @@ case_morning_and_problems() {
     mkdir -p "$dir/report"
     cp "$dir/data/"* "$dir/report/"
     ( cd "$dir/report" && QUORV5="$dir/report" faketime "2027-01-04 09:00:30" \
-        "$QV_BIN/shell/quorvel" /t < /dev/null > "$dir/report.txt" )
+        "$QV_BIN/quorvel_program/quorvel" /t < /dev/null > "$dir/report.txt" )
     diff <(sed -n '/^Events for/,/^[^ ]/p' "$dir/notices.log" | sed -n 's/^  //p') \
          <(sed -e 's/ *$//' -e 's/^             //' "$dir/report.txt" |
            grep -v -e '^Events for' -e '^ *[0-9]*:[0-9][0-9] [ap]\.m\.' -e '^$') ||

@@ -30,7 +30,7 @@
 #include "platform/terminal.h"
 #include "printed_pages/drawing.h"
 #include "printed_pages/line_drawing.h"
-#include "shell/quorvel_app.h"
+#include "quorvel_program/quorvel_app.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/terminal.h"
-#include "shell/quorvel_app.h"
+#include "quorvel_program/quorvel_app.h"
 
 namespace qv::testing {
 

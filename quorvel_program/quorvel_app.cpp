@@ -1,4 +1,4 @@
-#include "shell/quorvel_app.h"
+#include "quorvel_program/quorvel_app.h"
 
 #include <cctype>
 
@@ -22,9 +22,9 @@
 #include "system_menu/driver_window.h"
 #include "system_menu/printer_setup.h"
 #include "system_menu/system_menu.h"
-#include "shell/date_moves.h"
-#include "shell/file_statistics.h"
-#include "shell/help_viewer.h"
+#include "quorvel_program/date_moves.h"
+#include "quorvel_program/file_statistics.h"
+#include "quorvel_program/help_viewer.h"
 #include "views/day_agenda.h"
 #include "views/event_form.h"
 #include "views/event_list.h"

@@ -1,4 +1,4 @@
-#include "shell/help_viewer.h"
+#include "quorvel_program/help_viewer.h"
 
 #include <gtest/gtest.h>
 

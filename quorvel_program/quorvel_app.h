@@ -16,9 +16,9 @@
 #include "print_driver/driver.h"
 #include "platform/terminal.h"
 #include "screen/ui.h"
-#include "shell/command_line.h"
-#include "shell/help_text.h"
-#include "shell/main_screen.h"
+#include "quorvel_program/command_line.h"
+#include "quorvel_program/help_text.h"
+#include "quorvel_program/main_screen.h"
 #include "views/prompt_windows.h"
 
 namespace qv {

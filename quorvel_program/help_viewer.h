@@ -3,7 +3,7 @@
 #pragma once
 
 #include "screen/ui.h"
-#include "shell/help_text.h"
+#include "quorvel_program/help_text.h"
 
 namespace qv {
 

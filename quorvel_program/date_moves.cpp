@@ -1,4 +1,4 @@
-#include "shell/date_moves.h"
+#include "quorvel_program/date_moves.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/help_text.h"
+#include "quorvel_program/help_text.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "support/app_fixture.h"
 #include "support/cells.h"
 #include "platform/files.h"
-#include "shell/date_moves.h"
+#include "quorvel_program/date_moves.h"
 
 namespace qv {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(MainScreen, FreshDataDirectoryGetsDefaultParametersAndTodaysScreen) {
     EXPECT_EQ(chars(startup, 24, 50, 26), "Hit any key to continue...");
 
     const platform::CellScreen& screen = terminal_.screens_at_waits().at(2);
-    ASSERT_TRUE(testing::same_as_stored(screen, "shell/golden/main_2026_03_15.txt"));
+    ASSERT_TRUE(testing::same_as_stored(screen, "quorvel_program/golden/main_2026_03_15.txt"));
     EXPECT_EQ(chars(screen, 1, 2, 23), "  Sunday  March 15,2026");
     EXPECT_EQ(chars(screen, 1, 55, 6), "26.074");
     EXPECT_FALSE(screen.cursor.visible());
@@ -81,7 +81,7 @@ TEST_F(MainScreen, StoredScreensOfFixedDates) {
         context.run_shell = [] { return 0; };
         QuorvelApp(terminal, std::move(context)).run();
         const platform::CellScreen& screen = terminal.screens_at_waits().at(1);
-        EXPECT_TRUE(testing::same_as_stored(screen, std::string("shell/golden/") + d.name));
+        EXPECT_TRUE(testing::same_as_stored(screen, std::string("quorvel_program/golden/") + d.name));
 
         // Row 1: the background with the date at column 2, the name at 29,
         // the date stamp at 55 and the clock at 71.

@@ -1,4 +1,4 @@
-#include "shell/main_screen.h"
+#include "quorvel_program/main_screen.h"
 
 #include <cstdio>
 #include <string_view>

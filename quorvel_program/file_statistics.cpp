@@ -1,4 +1,4 @@
-#include "shell/file_statistics.h"
+#include "quorvel_program/file_statistics.h"
 
 #include "screen/field_editor.h"
 #include "screen/key_line.h"

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "platform/terminal.h"
-#include "shell/quorvel_app.h"
+#include "quorvel_program/quorvel_app.h"
 
 int main(int argc, char** argv) {
     std::unique_ptr<qv::platform::Terminal> terminal = qv::platform::make_ncurses_terminal();
