@@ -56,12 +56,14 @@ qv::PrintDriver dot_matrix_driver() {
     d.set_string(qv::DriverString::DoubleWidth, "\x1bW1");
     d.set_string(qv::DriverString::UndoDoubleWidth, "\x1bW0");
     d.set_string(qv::DriverString::FormFeed, "\x0c");
-    d.set_string(qv::DriverString::TabAdvance, "\x1b" "D");
+    d.set_string(qv::DriverString::TabAdvance,
+                 "\x1b"
+                 "D");
     return d;
 }
 
 class Accept final : public qv::OverfullDayPrompt {
-public:
+  public:
     void too_many_events(const qv::Date&, qv::DayFit&) override {}
 };
 
@@ -88,9 +90,5 @@ void BM_TwelveMonthPages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TwelveMonthPages)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwelveMonthPages)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -16,7 +16,7 @@
 namespace {
 
 class Accept final : public qv::OverfullDayPrompt {
-public:
+  public:
     void too_many_events(const qv::Date&, qv::DayFit&) override {}
 };
 
@@ -24,7 +24,7 @@ class Quiet final : public qv::MonthPrintObserver {};
 
 // Standard output as a byte sink, in large writes.
 class StandardOutput final : public qv::platform::ByteSink {
-public:
+  public:
     ~StandardOutput() override { flush(); }
     void put(std::uint8_t byte) override {
         buffer_.push_back(static_cast<char>(byte));
@@ -35,7 +35,7 @@ public:
         buffer_.clear();
     }
 
-private:
+  private:
     std::string buffer_;
 };
 

@@ -6,6 +6,8 @@
 // on a fresh copy of the directory's files, since quitting saves them.
 //
 //   qv_startup DIR [RUNS]     prints the median and the fastest run in ms
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,8 +15,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/terminal.h"

@@ -61,7 +61,7 @@ void no_calendar(Ui& ui) {
 }
 
 class Browser {
-public:
+  public:
     Browser(CalendarContext& context, const PrintDriver& driver, BrowseDocument document)
         : ui_(context.ui),
           driver_(driver),
@@ -71,7 +71,7 @@ public:
 
     void run();
 
-private:
+  private:
     void load(std::size_t page);
     void draw();
     int command();
@@ -101,8 +101,9 @@ void Browser::draw() {
         std::string text = lines_[static_cast<std::size_t>(index)];
         if (month_) text = cleaner_.clean(std::move(text), r, top_);
         // Every line is cut at the window's edge.
-        text = static_cast<int>(text.size()) > shift_ ? text.substr(static_cast<std::size_t>(shift_))
-                                                      : std::string();
+        text = static_cast<int>(text.size()) > shift_
+                   ? text.substr(static_cast<std::size_t>(shift_))
+                   : std::string();
         if (text.size() > kWidth) text.resize(kWidth);
         w.write(r, 0, text);
     }
@@ -128,13 +129,20 @@ void Browser::run() {
         const int limit = month_ ? kMonthPageSteps : kOtherPageSteps;
         const std::size_t pages = std::max<std::size_t>(document_.pages(), 1);
         switch (command()) {
-            case kEsc: return;
-            case '+': load((page_ + 1) % pages); break;
-            case '-': load((page_ + pages - 1) % pages); break;
+            case kEsc:
+                return;
+            case '+':
+                load((page_ + 1) % pages);
+                break;
+            case '-':
+                load((page_ + pages - 1) % pages);
+                break;
             case kCtrlE:
                 if (ui_.change_colours) ui_.change_colours();
                 break;
-            case folded_extended(kF1): ui_.show_help(kBrowseHelp); break;
+            case folded_extended(kF1):
+                ui_.show_help(kBrowseHelp);
+                break;
             case folded_extended(kDown):
                 if (++steps_ > limit) {
                     steps_ = top_ = 0;
@@ -161,7 +169,8 @@ void Browser::run() {
                     shift_ -= shift_step;
                 }
                 break;
-            default: redraw = false;
+            default:
+                redraw = false;
         }
     }
 }

@@ -50,7 +50,7 @@ using ShowDriverFailure = std::function<void(const DriverFailure&)>;
 
 // One output run of a generator.
 class CalendarOutput {
-public:
+  public:
     CalendarOutput(Ui& ui, const PrinterChoice& printer, ShowDriverFailure driver_failure)
         : ui_(ui), printer_(printer), driver_failure_(std::move(driver_failure)) {}
     ~CalendarOutput();
@@ -78,7 +78,7 @@ public:
     // Removes the filter if it was installed (the destructor does it too).
     void remove_filter();
 
-private:
+  private:
     Ui& ui_;
     PrinterChoice printer_;
     ShowDriverFailure driver_failure_;

@@ -25,8 +25,8 @@ void print_daily_calendar(CalendarContext& context, const Date& day, bool to_pri
     context.gather.gather(day, GatherMode::DayAgenda,
                           LookAhead::within(parameters.number(Field::EarlyWarning)),
                           context.prompts);
-    output.stream().put_all(day_page(day, context.gather.day_list(),
-                                     context.gather.upcoming_list(), settings, output.driver()));
+    output.stream().put_all(day_page(day, context.gather.day_list(), context.gather.upcoming_list(),
+                                     settings, output.driver()));
     output.close();
 }
 

@@ -17,8 +17,8 @@ void draw_page(WindowStack& windows, const LunarPages& pages) {
 
 void lunar_predictions(Ui& ui, int month, int year) {
     WindowStack& windows = ui.windows;
-    windows.open(LunarWindow::kTop, LunarWindow::kLeft, LunarWindow::kBottom,
-                 LunarWindow::kRight, LunarWindow::kTitle, LunarWindow::kColourSlot);
+    windows.open(LunarWindow::kTop, LunarWindow::kLeft, LunarWindow::kBottom, LunarWindow::kRight,
+                 LunarWindow::kTitle, LunarWindow::kColourSlot);
     LunarPages pages(YearMonth{month, year});
     draw_page(windows, pages);
     for (;;) {

@@ -37,7 +37,7 @@ constexpr KeyLine kAbortKeyLine{5, kAbortKeys};
 
 // Progress in the "Calendar Generation" window and the abort check.
 class GenerationProgress final : public MonthPrintObserver {
-public:
+  public:
     explicit GenerationProgress(Ui& ui) : ui_(ui) {}
 
     void status(int row, std::string_view text) override {
@@ -48,7 +48,7 @@ public:
     }
     bool abort_requested() override { return check_abort_printing(ui_); }
 
-private:
+  private:
     Ui& ui_;
 };
 
@@ -83,11 +83,13 @@ void OverfullDayWindow::too_many_events(const Date& day, DayFit& fit) {
     const int listed = std::min(count, kMostListedEvents);
     int cursor = 0, first = 0;
     for (;;) {
-        if (!w.open(1, 5, listed + 5, 75, "Too many events scheduled!", kOverfullColourSlot)) return;
+        if (!w.open(1, 5, listed + 5, 75, "Too many events scheduled!", kOverfullColourSlot))
+            return;
         w.write(listed + 2, 0, "F1 - Help, D - Delete, R - Remove Time, # - Limit Lines");
         char heading[96];
-        std::snprintf(heading, sizeof heading, "%d/%d/%d  Available Slots = %d, Total Required = %d",
-                      day.day, day.month, day.year, fit.allowance(), fit.total());
+        std::snprintf(heading, sizeof heading,
+                      "%d/%d/%d  Available Slots = %d, Total Required = %d", day.day, day.month,
+                      day.year, fit.allowance(), fit.total());
         w.write(0, 0, heading);
         bool changed = false;
         while (!changed) {
@@ -142,7 +144,7 @@ void OverfullDayWindow::too_many_events(const Date& day, DayFit& fit) {
 }
 
 int generate_monthly_calendars(CalendarContext& context, const PrintRange& range,
-                             CalendarDestination destination) {
+                               CalendarDestination destination) {
     Ui& ui = context.ui;
     WindowStack& w = ui.windows;
     const std::string driver_name = context.parameters.driver_name(DriverUse::Monthly);

@@ -65,32 +65,35 @@ Answer answer_of(Ui& ui, const FieldExit& exit) {
         return kKeyLine.command_at(window, exit.click).value_or(Answer::Enter);
     }
     switch (exit.key) {
-        case kEsc: return Answer::Esc;
-        case kF1: return Answer::Help;
+        case kEsc:
+            return Answer::Esc;
+        case kF1:
+            return Answer::Help;
         case kUp:
-        case kBackspace: return Answer::Back;
-        default: return Answer::Enter;
+        case kBackspace:
+            return Answer::Back;
+        default:
+            return Answer::Enter;
     }
 }
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 class Dialog {
-public:
+  public:
     explicit Dialog(CalendarContext& context)
         : context_(context), ui_(context.ui), names_(date_names(context.parameters.language())) {}
 
     void run();
 
-private:
+  private:
     enum class Step { Destination, Range, YearOrMonth, Months, Year, Quit };
 
     Step destination();
     Step range();
     Step year_or_month();
     // The letter of the prompt that a click on its row hit, if any, into the field.
-    void put_clicked_letter(std::string& field, platform::Click click,
-                            const KeyLine<char>& prompt);
+    void put_clicked_letter(std::string& field, platform::Click click, const KeyLine<char>& prompt);
 
     CalendarContext& context_;
     Ui& ui_;
@@ -113,19 +116,30 @@ Dialog::Step Dialog::destination() {
     for (;;) {
         const FieldExit exit = edit_field(ui_, field, 1, 0, 31);
         switch (answer_of(ui_, exit)) {
-            case Answer::Esc: return Step::Quit;
-            case Answer::Help: ui_.show_help(kDestinationHelp); continue;
+            case Answer::Esc:
+                return Step::Quit;
+            case Answer::Help:
+                ui_.show_help(kDestinationHelp);
+                continue;
             case Answer::Clicked:
                 put_clicked_letter(field, exit.click, kDestinationPrompt);
                 continue;
             case Answer::Back:
-            case Answer::Enter: break;
+            case Answer::Enter:
+                break;
         }
         switch (lower(field.empty() ? ' ' : field[0])) {
-            case 'c': destination_ = CalendarDestination::Console; return Step::Range;
-            case 'd': destination_ = CalendarDestination::Disk; return Step::Range;
-            case 'p': destination_ = CalendarDestination::Printer; return Step::Range;
-            default: ui_.bell();
+            case 'c':
+                destination_ = CalendarDestination::Console;
+                return Step::Range;
+            case 'd':
+                destination_ = CalendarDestination::Disk;
+                return Step::Range;
+            case 'p':
+                destination_ = CalendarDestination::Printer;
+                return Step::Range;
+            default:
+                ui_.bell();
         }
     }
 }
@@ -174,15 +188,19 @@ Dialog::Step Dialog::year_or_month() {
     for (;;) {
         const FieldExit exit = edit_field(ui_, field, 1, 2, 34);
         switch (answer_of(ui_, exit)) {
-            case Answer::Esc: return Step::Quit;
+            case Answer::Esc:
+                return Step::Quit;
             case Answer::Back:
                 w.write(2, 1, std::string(40, ' '));
                 return Step::Range;
-            case Answer::Help: ui_.show_help(kYearHelp); continue;
+            case Answer::Help:
+                ui_.show_help(kYearHelp);
+                continue;
             case Answer::Clicked:
                 put_clicked_letter(field, exit.click, kPagePrompt);
                 continue;
-            case Answer::Enter: break;
+            case Answer::Enter:
+                break;
         }
         return lower(field.empty() ? ' ' : field[0]) == 'y' ? Step::Year : Step::Months;
     }
@@ -198,10 +216,18 @@ void Dialog::run() {
     Step step = Step::Destination;
     for (;;) {
         switch (step) {
-            case Step::Destination: step = destination(); continue;
-            case Step::Range: step = range(); continue;
-            case Step::YearOrMonth: step = year_or_month(); continue;
-            case Step::Quit: w.close(); return;
+            case Step::Destination:
+                step = destination();
+                continue;
+            case Step::Range:
+                step = range();
+                continue;
+            case Step::YearOrMonth:
+                step = year_or_month();
+                continue;
+            case Step::Quit:
+                w.close();
+                return;
             case Step::Months:
                 w.close();
                 generate_monthly_calendars(context_, range_, destination_);

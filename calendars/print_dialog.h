@@ -38,7 +38,7 @@ void print_calendar_dialog(CalendarContext& context);
 // Prints one page per month of a range to a destination. kPrintAbandoned
 // when the printer wait was given up, else 0.
 int generate_monthly_calendars(CalendarContext& context, const PrintRange& range,
-                             CalendarDestination destination);
+                               CalendarDestination destination);
 
 // The year on one page, to the printer or to the calendar file (the
 // console's file is not shown).
@@ -55,11 +55,11 @@ void browse_calendar(CalendarContext& context);
 
 // The "Too many events scheduled!" window.
 class OverfullDayWindow final : public OverfullDayPrompt {
-public:
+  public:
     OverfullDayWindow(Ui& ui, int time_format) : ui_(ui), time_format_(time_format) {}
     void too_many_events(const Date& day, DayFit& fit) override;
 
-private:
+  private:
     Ui& ui_;
     int time_format_;
 };

@@ -8,7 +8,7 @@ namespace {
 constexpr int kWindowWidth = 43;
 
 class WindowStatus final : public MonthPrintObserver {
-public:
+  public:
     explicit WindowStatus(Ui& ui) : ui_(ui) {}
     void status(int row, std::string_view text) override {
         std::string line(text.substr(0, kWindowWidth));
@@ -17,7 +17,7 @@ public:
         ui_.present();
     }
 
-private:
+  private:
     Ui& ui_;
 };
 

@@ -1,11 +1,10 @@
 #include "dates/date_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "dates/leading_number.h"
-
-#include <algorithm>
-#include <array>
 
 namespace qv {
 namespace {
@@ -40,7 +39,7 @@ struct NamedMonthParts {
 // from the fourth character after the start of the name. Letters that go on
 // with the name ("12juillet95") are passed over, so they never become a year.
 std::optional<NamedMonthParts> month_name_parts(std::string_view text, std::string_view lower,
-                                          const DateNames& names) {
+                                                const DateNames& names) {
     for (int month = 1; month <= 12; ++month) {
         std::string prefix(piece(names.months[month - 1], 0, 3));
         if (!prefix.empty()) prefix[0] = ascii_lower(prefix[0]);
@@ -70,9 +69,12 @@ DateParts numeric_parts(std::string_view text, DateOrder order) {
         parts[2] = next == std::string_view::npos ? std::string_view{} : text.substr(next + 1);
     }
     switch (order) {
-        case DateOrder::DayMonthYear: return {parts[1], parts[0], parts[2]};
-        case DateOrder::YearMonthDay: return {parts[1], parts[2], parts[0]};
-        case DateOrder::MonthDayYear: break;
+        case DateOrder::DayMonthYear:
+            return {parts[1], parts[0], parts[2]};
+        case DateOrder::YearMonthDay:
+            return {parts[1], parts[2], parts[0]};
+        case DateOrder::MonthDayYear:
+            break;
     }
     return {parts[0], parts[1], parts[2]};
 }
@@ -104,9 +106,12 @@ std::string date_display_text(std::string_view mmddyy, DateOrder order) {
     if (mmddyy.size() != 8) return std::string(mmddyy);
     const std::string mm(mmddyy.substr(0, 2)), dd(mmddyy.substr(3, 2)), yy(mmddyy.substr(6, 2));
     switch (order) {
-        case DateOrder::DayMonthYear: return dd + '/' + mm + '/' + yy;
-        case DateOrder::YearMonthDay: return yy + '/' + mm + '/' + dd;
-        case DateOrder::MonthDayYear: break;
+        case DateOrder::DayMonthYear:
+            return dd + '/' + mm + '/' + yy;
+        case DateOrder::YearMonthDay:
+            return yy + '/' + mm + '/' + dd;
+        case DateOrder::MonthDayYear:
+            break;
     }
     return std::string(mmddyy);
 }
@@ -118,9 +123,12 @@ std::string list_date_text(std::string_view mmddyy, DateOrder order, int century
     ccyy.insert(0, ccyy.size() < 4 ? 4 - ccyy.size() : 0, '0');
     const std::string mm(mmddyy.substr(0, 2)), dd(mmddyy.substr(3, 2));
     switch (order) {
-        case DateOrder::DayMonthYear: return dd + '/' + mm + '/' + ccyy;
-        case DateOrder::YearMonthDay: return ccyy + '/' + mm + '/' + dd;
-        case DateOrder::MonthDayYear: break;
+        case DateOrder::DayMonthYear:
+            return dd + '/' + mm + '/' + ccyy;
+        case DateOrder::YearMonthDay:
+            return ccyy + '/' + mm + '/' + dd;
+        case DateOrder::MonthDayYear:
+            break;
     }
     return mm + '/' + dd + '/' + ccyy;
 }

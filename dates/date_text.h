@@ -3,13 +3,13 @@
 // form in words, and the "next/last weekday" commands of the day agenda.
 #pragma once
 
-#include "dates/day_number.h"
-#include "dates/names.h"
-#include "dates/stored_date.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "dates/day_number.h"
+#include "dates/names.h"
+#include "dates/stored_date.h"
 
 namespace qv {
 

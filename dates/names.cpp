@@ -14,7 +14,8 @@ struct NameTable {
 };
 
 constexpr NameTable kTables[kLanguageCount] = {
-    {  // English
+    {
+        // English
         {"January ", "February ", "March ", "April ", "May ", "June ", "July ", "August ",
          "September ", "October ", "November ", "December "},
         {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"},
@@ -23,7 +24,8 @@ constexpr NameTable kTables[kLanguageCount] = {
         "    S   M   T   W   T   F   S    ",
         "   S   M   T   W   T   F   S",
     },
-    {  // French
+    {
+        // French
         {"Janvier ", "Fevrier ", "Mars ", "Avril ", "Mai ", "Juin ", "Juillet ", "Aout ",
          "Septembre ", "Octobre ", "Novembre ", "Decembre "},
         {"JAN", "FEV", "MAR", "AVR", "MAI", "JUN", "JUL", "A\x93U", "SEP", "OCT", "NOV", "DEC"},
@@ -32,16 +34,19 @@ constexpr NameTable kTables[kLanguageCount] = {
         "    D   L   M   M   J   V   S    ",
         "   D   L   M   M   J   V   S",
     },
-    {  // Spanish
+    {
+        // Spanish
         {"Enero ", "Febrero ", "Marzo ", "Abril ", "Mayo ", "Junio ", "Julio ", "Agosto ",
          "Septiembre", "Octubre ", "Noviembre ", "Diciembre "},
         {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN", "JUL", "AGO", "SEP", "OCT", "NOV", "DEC"},
         {" Domingo  ", "  Lunes   ", "  Martes  ", "Mi\x82rcoles ", " Jueves   ", "  Viernes ",
-         "  S\xA0" "bado  "},
+         "  S\xA0"
+         "bado  "},
         "    D   L   M   M   J   V   S    ",
         "   D   L   M   M   J   V   S",
     },
-    {  // German
+    {
+        // German
         {"Januar ", "Februar ", "M\x84rz ", "April ", "Mai ", "Juni ", "Juli ", "August ",
          "September ", "Oktober ", "November ", "Dezember "},
         {"JAN", "FEB", "MAR", "APR", "MAI", "JUN", "JUL", "AUG", "SEP", "OCK", "NOV", "DEZ"},

@@ -3,11 +3,11 @@
 // keeps with its parameters and passes to whatever writes or reads names.
 #pragma once
 
-#include "dates/day_number.h"
-#include "dates/language.h"
-
 #include <array>
 #include <string_view>
+
+#include "dates/day_number.h"
+#include "dates/language.h"
 
 namespace qv {
 

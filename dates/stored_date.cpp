@@ -26,9 +26,12 @@ bool skipped_by_calendar_switch(const Date& date) {
 DateOrder date_order_of(std::string_view date_format) {
     if (date_format.empty()) return DateOrder::MonthDayYear;
     switch (date_format.front()) {
-        case 'd': return DateOrder::DayMonthYear;
-        case 'y': return DateOrder::YearMonthDay;
-        default: return DateOrder::MonthDayYear;
+        case 'd':
+            return DateOrder::DayMonthYear;
+        case 'y':
+            return DateOrder::YearMonthDay;
+        default:
+            return DateOrder::MonthDayYear;
     }
 }
 

@@ -8,11 +8,11 @@
 // year; a date outside century..century+99 can be shown but never stored.
 #pragma once
 
-#include "dates/day_number.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "dates/day_number.h"
 
 namespace qv {
 

@@ -21,11 +21,20 @@ std::optional<int> read_time_part(std::string_view part) {
                 if (minutes_at == std::string_view::npos) minutes_at = i + 1;
                 break;
             case 'a':
-            case 'A': am = true; end = i; break;
+            case 'A':
+                am = true;
+                end = i;
+                break;
             case 'p':
-            case 'P': pm = true; end = i; break;
-            case '\r': end = i; break;
-            default: break;
+            case 'P':
+                pm = true;
+                end = i;
+                break;
+            case '\r':
+                end = i;
+                break;
+            default:
+                break;
         }
     }
     const int number = leading_number(part.substr(0, end)).value_or(0);

@@ -98,7 +98,8 @@ class NumberSet {
         std::sort(others_.begin(), others_.end());
         others_.erase(std::unique(others_.begin(), others_.end()), others_.end());
         others_taken_.assign(others_.size(), 0);
-        return others_.size() + static_cast<std::size_t>(std::count(flags_.begin(), flags_.end(), true));
+        return others_.size() +
+               static_cast<std::size_t>(std::count(flags_.begin(), flags_.end(), true));
     }
     // Whether the number is in the set and not taken before; it is taken now.
     bool take(std::int64_t number) {
@@ -199,8 +200,7 @@ std::string_view DayLine::description_text() const {
     return up_to_nul(description.data(), description.size());
 }
 
-void GatherDay::gather(const Date& day, GatherMode mode, GatherPrompts& prompts,
-                       QuietDays& quiet) {
+void GatherDay::gather(const Date& day, GatherMode mode, GatherPrompts& prompts, QuietDays& quiet) {
     const std::span<const EventRecord> events = events_.events();
     if (quiet.events_ != events.data() || quiet.days_.size() != events.size()) {
         quiet.events_ = events.data();
@@ -250,18 +250,18 @@ bool GatherDay::gather_report(const Date& day, LookAhead look_ahead, GatherPromp
     named_places_.clear();
     named_events_.reserve(named_count);
     named_places_.reserve(named_count);
-    const bool copied = read && file.read_events([&](std::span<EventRecord> records,
-                                                     std::size_t first) {
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (!named.take(records[i].event_number())) continue;
-            named_events_.push_back(records[i]);
-            named_places_.push_back(first + i);
-        }
-    });
+    const bool copied =
+        read && file.read_events([&](std::span<EventRecord> records, std::size_t first) {
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                if (!named.take(records[i].event_number())) continue;
+                named_events_.push_back(records[i]);
+                named_places_.push_back(first + i);
+            }
+        });
     if (!copied) return false;
 
-    const int look_ahead_days = begin(day, look_ahead, upcoming_kept, prompts, named_events_,
-                                      file.reschedules(), false);
+    const int look_ahead_days =
+        begin(day, look_ahead, upcoming_kept, prompts, named_events_, file.reschedules(), false);
     // Room for one entry per event and per moved occurrence, the most a
     // report's day can list, at once: only the pages the day's entries fill
     // are ever touched, none are copied as the list grows.
@@ -316,8 +316,8 @@ void GatherDay::add_moved_occurrences(GatherMode mode, GatherPrompts& prompts, P
     }
 }
 
-void GatherDay::visit(EventRecord& event, std::size_t index, GatherMode mode,
-                      int look_ahead_days, GatherPrompts& prompts) {
+void GatherDay::visit(EventRecord& event, std::size_t index, GatherMode mode, int look_ahead_days,
+                      GatherPrompts& prompts) {
     const EventType type = event.type();
     if (type != EventType::NonRepeating && type != EventType::SpecialRepeater &&
         type != EventType::Repeating)
@@ -439,8 +439,7 @@ void GatherDay::keep_upcoming(const UpcomingEntry& entry) {
 }
 
 std::optional<int> GatherDay::kept_upcoming_horizon() const {
-    if (upcoming_kept_ == kAllUpcoming || kept_keys_.size() < upcoming_kept_ ||
-        kept_keys_.empty())
+    if (upcoming_kept_ == kAllUpcoming || kept_keys_.size() < upcoming_kept_ || kept_keys_.empty())
         return std::nullopt;
     return upcoming_list_[kept_keys_.front().second].days_ahead;
 }
@@ -457,8 +456,7 @@ void GatherDay::order_kept_upcoming() {
 template <typename List>
 void GatherDay::order(const List& list, std::size_t count, List& ordered) const {
     keys_.clear();
-    for (std::size_t i = 0; i < list.size(); ++i)
-        keys_.push_back({order_.key(list[i]), i});
+    for (std::size_t i = 0; i < list.size(); ++i) keys_.push_back({order_.key(list[i]), i});
     const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(count);
     if (count == list.size()) {
         std::sort(keys_.begin(), end);
@@ -475,8 +473,7 @@ template <typename List>
 void GatherDay::order_in_place(List& list) const {
     keys_.clear();
     keys_.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        keys_.push_back({order_.key(list[i]), i});
+    for (std::size_t i = 0; i < list.size(); ++i) keys_.push_back({order_.key(list[i]), i});
     std::sort(keys_.begin(), keys_.end());
     constexpr std::size_t kPlaced = SIZE_MAX;
     for (std::size_t start = 0; start < list.size(); ++start) {

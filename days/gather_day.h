@@ -20,9 +20,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dates/day_number.h"

@@ -76,8 +76,7 @@ std::string today_report_text(GatherDay& gather, const Date& day,
 
 bool gather_today_report(GatherDay& gather, EventsFileReader& file, const Date& day,
                          const SystemParameters& parameters, GatherPrompts& prompts) {
-    return gather.gather_report(day, look_ahead_of(parameters), prompts, file,
-                                kUpcomingLinesShown);
+    return gather.gather_report(day, look_ahead_of(parameters), prompts, file, kUpcomingLinesShown);
 }
 
 void write_today_report(const GatherDay& gather, const SystemParameters& parameters,

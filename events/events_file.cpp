@@ -61,8 +61,8 @@ DecodedEventsFile decode_events_file(std::span<const std::uint8_t> bytes) {
     file.status = layout.status;
     file.problem = layout.problem;
     if (layout.status != DecodeStatus::Ok) return file;
-    file.events = read_records<EventRecord>(bytes.subspan(layout.events_offset()),
-                                            layout.event_count);
+    file.events =
+        read_records<EventRecord>(bytes.subspan(layout.events_offset()), layout.event_count);
     file.reschedules = read_records<RescheduleRecord>(bytes.subspan(layout.reschedules_offset()),
                                                       layout.reschedule_count);
     return file;

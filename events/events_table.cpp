@@ -254,7 +254,8 @@ FaultSaveOutcome EventsTable::write_rescue_file(std::string reason) {
     if (platform::write_file_atomic(file, encode_events_file(rescued, events_, in_force), &why))
         return {FaultSaveStatus::Rescued, file, {}};
     const std::string failure = file + ": " + why;
-    return {FaultSaveStatus::Failed, {},
+    return {FaultSaveStatus::Failed,
+            {},
             reason.empty() ? failure : path_ + ": " + reason + "; " + failure};
 }
 
@@ -284,8 +285,7 @@ MaintenanceOutcome EventsTable::file_maintenance() {
     // Released and loaded again under the same lock, so no other session
     // can take the file in between.
     outcome.saved = save_changes();
-    if (outcome.saved.status != SaveStatus::Failed)
-        outcome.reloaded = load(path, options, access_);
+    if (outcome.saved.status != SaveStatus::Failed) outcome.reloaded = load(path, options, access_);
     return outcome;
 }
 

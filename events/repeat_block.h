@@ -22,7 +22,7 @@
 namespace qv {
 
 class RepeatBlock {
-public:
+  public:
     static constexpr std::size_t kSize = 19;
     static constexpr std::size_t kUnit = 0, kSecond = 1, kCount = 2, kOrdinal = 5, kExpiry = 8,
                                  kEarlyWarning = 16, kDisplayOn = 18;
@@ -63,7 +63,7 @@ public:
 
     friend bool operator==(const RepeatBlock&, const RepeatBlock&) = default;
 
-private:
+  private:
     std::string_view text(std::size_t offset, std::size_t width) const {
         return {reinterpret_cast<const char*>(bytes_.data()) + offset, width};
     }

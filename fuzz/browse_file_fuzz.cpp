@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PrintDriver driver = PrintDriver::from_bytes(record);
     static const DateNames names = date_names(Language::English);
 
-    const BrowseDocument document(std::string(fuzz::part(parts, 0)), driver.box_char(BoxChar::TopLeft));
+    const BrowseDocument document(std::string(fuzz::part(parts, 0)),
+                                  driver.box_char(BoxChar::TopLeft));
     for (std::size_t page = 0; page < document.pages() && page < 8; ++page) {
         const std::vector<std::string> lines = document.lines(page);
         if (!document.month_page(page)) continue;

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const DateOrder order :
          {DateOrder::MonthDayYear, DateOrder::DayMonthYear, DateOrder::YearMonthDay}) {
-        const std::optional<Date> date = read_typed_date(text, order, century, language, {3, 15, 2026});
+        const std::optional<Date> date =
+            read_typed_date(text, order, century, language, {3, 15, 2026});
         if (date) {
             if (!stored_date_text(*date, century)) std::abort();
             long_date_text(*date, language);

@@ -38,7 +38,7 @@ inline std::string_view part(const std::vector<std::string_view>& parts, std::si
 
 // A directory made once; every input empties it first.
 class ScratchDirectory {
-public:
+  public:
     ScratchDirectory() {
         // In memory where there is /dev/shm: saves flush every file they write.
         std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/qv-fuzz-XXXXXX"
@@ -62,7 +62,7 @@ public:
         if (!out.flush()) std::abort();
     }
 
-private:
+  private:
     std::string path_;
 };
 

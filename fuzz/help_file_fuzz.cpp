@@ -4,21 +4,21 @@
 
 #include "parameters/system_parameters.h"
 #include "platform/terminal.h"
-#include "screen/ui.h"
 #include "quorvel_program/help_text.h"
 #include "quorvel_program/help_viewer.h"
+#include "screen/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
-    const HelpText help =
-        HelpText::from_file_bytes({reinterpret_cast<const char*>(data), size});
+    const HelpText help = HelpText::from_file_bytes({reinterpret_cast<const char*>(data), size});
     if (help.topic_count() > kHelpTopicLimit) std::abort();
     for (int topic = -1; topic <= kHelpTopicLimit; ++topic) {
         const std::vector<HelpLine> lines = help.shown_lines(topic);
         if (lines.size() > static_cast<std::size_t>(kHelpLinesShown)) std::abort();
         for (const HelpLine& line : lines) {
             for (const HelpRun& run : line) {
-                if (run.column < 0 || run.column + static_cast<int>(run.text.size()) > kHelpTextWidth)
+                if (run.column < 0 ||
+                    run.column + static_cast<int>(run.text.size()) > kHelpTextWidth)
                     std::abort();
             }
         }

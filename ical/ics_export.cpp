@@ -110,8 +110,8 @@ struct TimeStyle {
     // A local wall-clock time as this style gives it.
     icaltimetype from_local(const icaltimetype& local) const {
         if (floating || local.is_date) return local;
-        const std::int64_t moment = platform::unix_seconds_at(
-            local.year, local.month, local.day, local.hour, local.minute);
+        const std::int64_t moment =
+            platform::unix_seconds_at(local.year, local.month, local.day, local.hour, local.minute);
         if (tzid.empty()) return utc_time(moment);
         icaltimetype zoned = icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, zone);
         zoned.zone = nullptr;  // written with its TZID parameter

@@ -535,14 +535,17 @@ class VdirExport {
     // cannot be read, which no import takes.
     void find_untaken() {
         std::set<std::int32_t> filed;
-        for (const auto& [name, entry] : state_) filed.insert(entry.numbers.begin(), entry.numbers.end());
+        for (const auto& [name, entry] : state_)
+            filed.insert(entry.numbers.begin(), entry.numbers.end());
         for (const std::string& name : ics_files(directory_))
-            if (state_.count(name) == 0 && text_of(path_in(directory_, name))) untaken_.insert(name);
+            if (state_.count(name) == 0 && text_of(path_in(directory_, name)))
+                untaken_.insert(name);
         for (const std::size_t index : exporter_.exported()) {
             const std::int32_t number = file_.events[index].event_number();
             const std::string name = file_name_for(exporter_.uid_of(index));
             if (filed.count(number) != 0 || untaken_.count(name) == 0) continue;
-            if (const auto there = text_of(path_in(directory_, name)); there && gives(*there, {number}))
+            if (const auto there = text_of(path_in(directory_, name));
+                there && gives(*there, {number}))
                 untaken_.erase(name);
         }
     }
@@ -566,7 +569,7 @@ class VdirExport {
     Exporter exporter_;
     std::unordered_map<std::int32_t, std::size_t> index_of_;  // live event number -> index
     SyncState next_;
-    std::set<std::int32_t> held_;  // events a file of next_ holds
+    std::set<std::int32_t> held_;    // events a file of next_ holds
     std::set<std::string> untaken_;  // readable files no import has taken yet
 };
 

@@ -52,8 +52,8 @@ struct VdirReport {
     std::vector<std::string> notices;
     // Summaries with characters a description cannot hold (lost_characters_line).
     std::vector<std::string> characters_lost;
-    std::string problem;                 // the directory could not be read or written
-    std::string state_text;              // import: the state to keep once the file is saved
+    std::string problem;     // the directory could not be read or written
+    std::string state_text;  // import: the state to keep once the file is saved
     std::vector<std::pair<std::string, std::string>> written_files;  // export: name, text hash
 };
 

@@ -94,9 +94,9 @@ BrowseLineCleaner::BrowseLineCleaner(const PrintDriver& driver, std::string file
     : driver_(driver), file_text_(std::move(file_text)), names_(names) {}
 
 bool BrowseLineCleaner::box_char(std::uint8_t c) const {
-    for (const BoxChar which : {BoxChar::Vertical, BoxChar::RightTee, BoxChar::TopRight,
-                                BoxChar::TopTee, BoxChar::LeftTee, BoxChar::BottomTee,
-                                BoxChar::Cross}) {
+    for (const BoxChar which :
+         {BoxChar::Vertical, BoxChar::RightTee, BoxChar::TopRight, BoxChar::TopTee,
+          BoxChar::LeftTee, BoxChar::BottomTee, BoxChar::Cross}) {
         if (c == driver_.box_char(which)) return true;
     }
     return false;
@@ -114,8 +114,8 @@ bool BrowseLineCleaner::edge_at(const std::string& line, std::size_t i) const {
 std::string BrowseLineCleaner::clean(std::string line, int row, int top) {
     const bool laser = driver_.tab_logic() != TabLogic::DotMatrix;
     if (!laser && row == 4 && top == 0) {
-        const auto verticals = std::count(line.begin(), line.end(),
-                                          as_char(driver_.box_char(BoxChar::Vertical)));
+        const auto verticals =
+            std::count(line.begin(), line.end(), as_char(driver_.box_char(BoxChar::Vertical)));
         first_row_boxes_ = static_cast<int>((verticals - 2) / 2);
     }
     if (row == 0) {
@@ -287,7 +287,8 @@ void BrowseLineCleaner::carry_out_moves(std::string& line) const {
     for (auto at = line.find(prefix, k); at != std::string::npos; at = line.find(prefix, k)) {
         if (at + 7 > line.size()) break;
         const std::string digits = line.substr(at + kTabTextAt, 3);
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (!std::all_of(digits.begin(), digits.end(),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
             k = at + 1;
             continue;
         }

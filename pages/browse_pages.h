@@ -20,7 +20,7 @@ inline constexpr std::uint8_t kOverflowMark = 0x1A;  // an arrow in code page 43
 inline constexpr std::size_t kMostLineCharacters = 499;
 
 class BrowseDocument {
-public:
+  public:
     // The file's bytes and the box corner that marks a month page.
     BrowseDocument(std::string bytes, std::uint8_t top_left_corner);
 
@@ -30,7 +30,7 @@ public:
     // the page's last line feed is not a line.
     std::vector<std::string> lines(std::size_t page) const;
 
-private:
+  private:
     std::string_view page_bytes(std::size_t page) const;
 
     std::string bytes_;
@@ -40,13 +40,13 @@ private:
 
 // Cleans the lines of one month page as they are drawn, top to bottom.
 class BrowseLineCleaner {
-public:
+  public:
     BrowseLineCleaner(const PrintDriver& driver, std::string file_text, const DateNames& names);
 
     // Line of screen row r (0-21) of a drawing whose first scrolled line is `top`.
     std::string clean(std::string line, int row, int top);
 
-private:
+  private:
     void title(std::string& line) const;
     void remove_strings(std::string& line, bool title_row) const;
     void lay_out_tabs(std::string& line, int row, int top) const;

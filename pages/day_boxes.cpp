@@ -7,10 +7,14 @@ namespace qv {
 int time_width(int format) {
     switch (format) {
         case 1:
-        case 2: return 6;
-        case 3: return 8;
-        case 4: return 6;  // " 230p " needs six, like the others
-        default: return 0;
+        case 2:
+            return 6;
+        case 3:
+            return 8;
+        case 4:
+            return 6;  // " 230p " needs six, like the others
+        default:
+            return 0;
     }
 }
 
@@ -46,9 +50,12 @@ std::string format_event_time(const DayLine& line, int format, bool box) {
 int box_allowance(int lines_per_box, BoxPart part) {
     const int l = lines_per_box;
     switch (part) {
-        case BoxPart::Whole: return std::max(l, 0);
-        case BoxPart::UpperHalf: return std::max((l - 3) / 2 - l % 2 + 1, 0);
-        case BoxPart::LowerHalf: return std::max((l - 3) / 2, 0);
+        case BoxPart::Whole:
+            return std::max(l, 0);
+        case BoxPart::UpperHalf:
+            return std::max((l - 3) / 2 - l % 2 + 1, 0);
+        case BoxPart::LowerHalf:
+            return std::max((l - 3) / 2, 0);
     }
     return 0;
 }

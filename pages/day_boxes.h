@@ -46,7 +46,7 @@ int box_allowance(int lines_per_box, BoxPart part);
 
 // One day being fitted into its box.
 class DayFit {
-public:
+  public:
     // width: the characters of a box line; format: "Print Time Format".
     DayFit(DayLines& events, int width, int allowance, int format)
         : events_(events),
@@ -67,7 +67,7 @@ public:
     int allowance() const { return allowance_; }
     bool overfull() const { return total_ > allowance_; }
 
-private:
+  private:
     void lay_out_event(int index, DayLine& event);
     void add(int index, int start, int length);
 
@@ -84,10 +84,10 @@ private:
 // events' `line_limit` and `show_time` and lay the day out again through the
 // fit, as often as the user wants; the layout then stands as it is.
 class OverfullDayPrompt {
-public:
+  public:
     virtual void too_many_events(const Date& day, DayFit& fit) = 0;
 
-protected:
+  protected:
     ~OverfullDayPrompt() = default;
 };
 

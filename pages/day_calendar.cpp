@@ -43,13 +43,13 @@ std::string padded(std::string_view text, std::size_t width) {
 }
 
 class DayPage {
-public:
+  public:
     DayPage(const DayPageSettings& settings, const PrintDriver& driver)
         : s_(settings), d_(driver), laser_(driver.tab_logic() != TabLogic::DotMatrix) {}
 
     std::string print(const Date& day, const DayList& events, const UpcomingList& upcoming);
 
-private:
+  private:
     void line_end() { page_ += s_.text_mode ? "\r\n\r" : "\n\r"; }
     void box(BoxChar which) { page_ += static_cast<char>(d_.box_char(which)); }
     void send(DriverString which) { page_ += d_.string(which); }

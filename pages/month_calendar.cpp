@@ -71,7 +71,8 @@ SmallCalendar small_calendar(int month, int year, int first_day_of_week, const D
     SmallCalendar lines;
     for (auto& line : lines) line.assign(kSmallCalendarWidth, ' ');
     const auto put = [](std::string& line, int at, std::string_view text) {
-        for (std::size_t i = 0; i < text.size() && at + i < line.size(); ++i) line[at + i] = text[i];
+        for (std::size_t i = 0; i < text.size() && at + i < line.size(); ++i)
+            line[at + i] = text[i];
     };
     put(lines[0], kSmallCalendarTitleOffset[month - 1],
         std::string(names.months[month - 1]) + std::to_string(year));
@@ -118,8 +119,8 @@ std::string month_driver_problem(const PrintDriver& driver, bool compressed) {
 }
 
 MonthCalendarPrinter::MonthCalendarPrinter(const PrintDriver& driver,
-                                           const MonthCalendarSettings& settings,
-                                           DaySource& days, OverfullDayPrompt& overfull,
+                                           const MonthCalendarSettings& settings, DaySource& days,
+                                           OverfullDayPrompt& overfull,
                                            MonthPrintObserver& observer)
     : driver_(driver),
       settings_(settings),
@@ -168,8 +169,8 @@ void MonthCalendarPrinter::print_month(int month, int year, platform::ByteSink& 
     const int previous_year = month == 1 ? year - 1 : year;
     const int next_month = month == 12 ? 1 : month + 1;
     const int next_year = month == 12 ? year + 1 : year;
-    previous_ = small_calendar(previous_month, previous_year, settings_.first_day_of_week,
-                               settings_.names);
+    previous_ =
+        small_calendar(previous_month, previous_year, settings_.first_day_of_week, settings_.names);
     next_ = small_calendar(next_month, next_year, settings_.first_day_of_week, settings_.names);
 
     days_ = days_in_month(month, year);
@@ -195,8 +196,8 @@ void MonthCalendarPrinter::print_month(int month, int year, platform::ByteSink& 
                         ? rows.back().first_day
                         : -1;
     for (std::size_t r = 0; r < rows.size() && !aborted_; ++r) {
-        observer_.status(2, "Processing week " + std::to_string(r + 1) + " of " +
-                                std::to_string(rows.size()));
+        observer_.status(
+            2, "Processing week " + std::to_string(r + 1) + " of " + std::to_string(rows.size()));
         fill_row(rows[r], month, year);
         print_row(rows[r]);
     }
@@ -226,7 +227,8 @@ void MonthCalendarPrinter::title(int month, int year) {
         command[kTabTextAt + 1] = static_cast<std::uint8_t>('0' + column / 10);
         command[kTabTextAt + 2] = static_cast<std::uint8_t>('0' + column % 10);
         const auto* chars = reinterpret_cast<const char*>(command.data());
-        send(std::string_view(chars, std::find(command.begin(), command.end(), 0) - command.begin()));
+        send(std::string_view(chars,
+                              std::find(command.begin(), command.end(), 0) - command.begin()));
         send(DriverString::ItalicOn);
     } else {
         blanks((normal_width - 2 * length) / 2);  // double-width letters take two columns
@@ -267,7 +269,9 @@ void MonthCalendarPrinter::weekday_heading() {
 
 void MonthCalendarPrinter::heading_separator() {
     for (int c = 0; c < 7; ++c) {
-        box_char(c == 0 ? BoxChar::LeftTee : c < first_column_ ? BoxChar::BottomTee : BoxChar::Cross);
+        box_char(c == 0              ? BoxChar::LeftTee
+                 : c < first_column_ ? BoxChar::BottomTee
+                                     : BoxChar::Cross);
         repeat(BoxChar::Horizontal, 2);
         box_char(c >= first_column_ ? BoxChar::TopTee : BoxChar::Horizontal);
         repeat(BoxChar::Horizontal, box_width_ - 3);
@@ -461,11 +465,10 @@ void MonthCalendarPrinter::event_line(const Box& box, std::size_t line_index) {
     }
     if (line.length != kTimeOnlyLine) {
         const std::string_view text = event.description_text();
-        const std::string_view part =
-            line.start < static_cast<int>(text.size())
-                ? text.substr(static_cast<std::size_t>(line.start),
-                              static_cast<std::size_t>(line.length))
-                : std::string_view{};
+        const std::string_view part = line.start < static_cast<int>(text.size())
+                                          ? text.substr(static_cast<std::size_t>(line.start),
+                                                        static_cast<std::size_t>(line.length))
+                                          : std::string_view{};
         const std::string_view letters = event.special_print_text();
         const bool bold = letters[0] == 'b', italic = letters[1] == 'i',
                    underline = letters[2] == 'u';

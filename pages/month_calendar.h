@@ -59,17 +59,17 @@ std::string month_driver_problem(const PrintDriver& driver, bool compressed);
 
 // The events of each printed day, in the order they are printed.
 class DaySource {
-public:
+  public:
     virtual const DayLines& lines_of(const Date& day) = 0;
 
-protected:
+  protected:
     ~DaySource() = default;
 };
 
 // The days as the gathering finds them for a calendar (the monthly one
 // unless told otherwise).
 class GatheredDays final : public DaySource {
-public:
+  public:
     GatheredDays(GatherDay& gather, GatherPrompts& prompts,
                  GatherMode mode = GatherMode::MonthlyCalendar)
         : gather_(gather), prompts_(prompts), mode_(mode) {}
@@ -78,7 +78,7 @@ public:
         return gather_.day_lines();
     }
 
-private:
+  private:
     GatherDay& gather_;
     GatherPrompts& prompts_;
     GatherMode mode_;
@@ -87,18 +87,18 @@ private:
 
 // What the printing tells and asks while it goes.
 class MonthPrintObserver {
-public:
+  public:
     // Progress on a row (0-2) of the generation window.
     virtual void status(int /*row*/, std::string_view /*text*/) {}
     // Asked before each box of a body line: true stops the page.
     virtual bool abort_requested() { return false; }
 
-protected:
+  protected:
     ~MonthPrintObserver() = default;
 };
 
 class MonthCalendarPrinter {
-public:
+  public:
     // The driver must be one month_driver_problem() accepts.
     MonthCalendarPrinter(const PrintDriver& driver, const MonthCalendarSettings& settings,
                          DaySource& days, OverfullDayPrompt& overfull,
@@ -107,7 +107,7 @@ public:
     // Prints the page of a month (1-12) of a full year.
     void print_month(int month, int year, platform::ByteSink& out);
 
-private:
+  private:
     struct Row {
         int first_day = 1;
         int days = 7;

@@ -14,15 +14,24 @@ constexpr int kCentury = 100;
 std::uint8_t upper(std::uint8_t c) {
     if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 'A');
     switch (c) {
-        case 0x81: return 0x9A;  // u umlaut
-        case 0x82: return 0x90;  // e acute
-        case 0x84: return 0x8E;  // a umlaut
-        case 0x86: return 0x8F;  // a ring
-        case 0x87: return 0x80;  // c cedilla
-        case 0x91: return 0x92;  // ae
-        case 0x94: return 0x99;  // o umlaut
-        case 0xA4: return 0xA5;  // n tilde
-        default: return c;
+        case 0x81:
+            return 0x9A;  // u umlaut
+        case 0x82:
+            return 0x90;  // e acute
+        case 0x84:
+            return 0x8E;  // a umlaut
+        case 0x86:
+            return 0x8F;  // a ring
+        case 0x87:
+            return 0x80;  // c cedilla
+        case 0x91:
+            return 0x92;  // ae
+        case 0x94:
+            return 0x99;  // o umlaut
+        case 0xA4:
+            return 0xA5;  // n tilde
+        default:
+            return c;
     }
 }
 
@@ -210,7 +219,8 @@ std::string default_range_text(int month, int year, int century, const DateNames
     if (month_from_letters(letters, names) != month) {
         letters = std::string(names.month_abbreviations[month - 1]);
         for (std::size_t i = 1; i < letters.size(); ++i) {
-            if (letters[i] >= 'A' && letters[i] <= 'Z') letters[i] = static_cast<char>(letters[i] + 32);
+            if (letters[i] >= 'A' && letters[i] <= 'Z')
+                letters[i] = static_cast<char>(letters[i] + 32);
         }
     }
     const int two_digits = year - century;

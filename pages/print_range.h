@@ -25,9 +25,9 @@ struct PrintRange {
 
 // What the reading of a range depends on.
 struct RangeContext {
-    int century = 1900;     // added to two-digit years
-    int current_year = 0;   // today's full year
-    DateNames names;        // the month abbreviations and names of the calendar language
+    int century = 1900;    // added to two-digit years
+    int current_year = 0;  // today's full year
+    DateNames names;       // the month abbreviations and names of the calendar language
 };
 
 struct RangeResult {

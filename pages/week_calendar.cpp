@@ -8,9 +8,9 @@ namespace {
 constexpr std::uint8_t kTab = 0x09;
 constexpr std::size_t kBoxLines = 16, kSaturdayLines = 7, kSundayLines = 6;
 
-constexpr const char* kWeeklyTitles[kLanguageCount] = {
-    "Weekly Calendar for ", "Calendrier Hebdomadaire pour ", "Agenda de ",
-    "German weekly calendar for "};
+constexpr const char* kWeeklyTitles[kLanguageCount] = {"Weekly Calendar for ",
+                                                       "Calendrier Hebdomadaire pour ",
+                                                       "Agenda de ", "German weekly calendar for "};
 
 std::string trimmed_name(const DateNames& names, int month) {
     std::string_view name = names.months[month - 1];
@@ -41,9 +41,9 @@ std::string week_title(const Date& monday, const DateNames& names) {
     const std::string end = trimmed_name(names, sunday.month);
     std::string title = kWeeklyTitles[index_of(names.language)];
     if (sunday.month == monday.month) {
-        title += french ? format("%d - %d %s, %d", monday.day, sunday.day, start.c_str(), monday.year)
-                        : format("%s %d - %d, %d", start.c_str(), monday.day, sunday.day,
-                                 monday.year);
+        title += french
+                     ? format("%d - %d %s, %d", monday.day, sunday.day, start.c_str(), monday.year)
+                     : format("%s %d - %d, %d", start.c_str(), monday.day, sunday.day, monday.year);
     } else if (sunday.year == monday.year) {
         title += french ? format("%d %s - %d %s, %d", monday.day, start.c_str(), sunday.day,
                                  end.c_str(), monday.year)
@@ -171,11 +171,10 @@ void WeekCalendarPrinter::print_week(const Date& day, platform::ByteSink& out) {
     const DateNames& names = settings_.names;
     const Date monday = monday_of(day);
     const std::string month = trimmed_name(names, monday.month);
-    observer_.status(0, names.language == Language::English
-                            ? format("Generating week of %s %d,%d", month.c_str(), monday.day,
-                                     monday.year)
-                            : format("Generating week of %d %s, %d", monday.day, month.c_str(),
-                                     monday.year));
+    observer_.status(
+        0, names.language == Language::English
+               ? format("Generating week of %s %d,%d", month.c_str(), monday.day, monday.year)
+               : format("Generating week of %d %s, %d", monday.day, month.c_str(), monday.year));
     send(DriverString::InitString1);
     send(DriverString::InitString2);
     send(week_title(monday, names));
@@ -196,8 +195,9 @@ void WeekCalendarPrinter::print_week(const Date& day, platform::ByteSink& out) {
         if (i % 2 == 1 || i == 5) right_ = lines;
         if (i == 6) sunday_ = lines;
         if (i == 1 || i == 3) box_row(from_day_number(to_day_number(d) - 1), d, false);
-        if (i == 6) box_row(from_day_number(to_day_number(d) - 2),
-                            from_day_number(to_day_number(d) - 1), true);
+        if (i == 6)
+            box_row(from_day_number(to_day_number(d) - 2), from_day_number(to_day_number(d) - 1),
+                    true);
     }
     send(DriverString::FormFeed);
     out_ = nullptr;

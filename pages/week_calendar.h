@@ -22,7 +22,7 @@ Date monday_of(const Date& day);
 std::string week_title(const Date& monday, const DateNames& names);
 
 class WeekCalendarPrinter {
-public:
+  public:
     // The driver's widths play no part; its strings and box characters do.
     WeekCalendarPrinter(const PrintDriver& driver, const MonthCalendarSettings& settings,
                         DaySource& days, MonthPrintObserver& observer)
@@ -31,7 +31,7 @@ public:
     // Prints the page of the week holding a day.
     void print_week(const Date& day, platform::ByteSink& out);
 
-private:
+  private:
     void send(std::string_view bytes) { out_->put_all(bytes); }
     void send(DriverString which) { send(driver_.string(which)); }
     void box_char(BoxChar which) { out_->put(driver_.box_char(which)); }

@@ -100,10 +100,17 @@ FieldCheck check_lunar_cycle(std::string_view typed) {
     std::string text(typed);
     text.resize(4, ' ');
     switch (upper(text[0])) {
-        case 'G': text.replace(0, 3, "Gra"); break;
-        case 'L': text.replace(0, 3, "Ltr"); break;
-        case 'N': text.replace(0, 3, "No "); break;
-        default: return rejected(typed);
+        case 'G':
+            text.replace(0, 3, "Gra");
+            break;
+        case 'L':
+            text.replace(0, 3, "Ltr");
+            break;
+        case 'N':
+            text.replace(0, 3, "No ");
+            break;
+        default:
+            return rejected(typed);
     }
     return accepted(text);
 }
@@ -113,22 +120,31 @@ FieldCheck check_lunar_cycle(std::string_view typed) {
 FieldCheck check_default_field(int index, std::string_view typed, Language words,
                                const SystemParameters& stored) {
     switch (static_cast<Field>(index)) {
-        case Field::DateFormat: return check_date_format(typed);
+        case Field::DateFormat:
+            return check_date_format(typed);
         case Field::AutoSortData:
         case Field::ImmediatePurge:
         case Field::JulianDate:
         case Field::SortByTimeAlso:
-        case Field::CompressedPrint: return check_yes_no(index, typed, words, stored);
-        case Field::CurrentCentury: return check_century(typed, words, stored);
+        case Field::CompressedPrint:
+            return check_yes_no(index, typed, words, stored);
+        case Field::CurrentCentury:
+            return check_century(typed, words, stored);
         case Field::StartOfWorkday:
-        case Field::EndOfWorkday: return check_hour(typed);
-        case Field::SlotsPerHour: return check_slots(typed);
-        case Field::CalendarLanguage: return check_language(typed);
+        case Field::EndOfWorkday:
+            return check_hour(typed);
+        case Field::SlotsPerHour:
+            return check_slots(typed);
+        case Field::CalendarLanguage:
+            return check_language(typed);
         case Field::PrintTimeFormat:
         case Field::EarlyWarning:
-        case Field::FirstDayOfWeek: return check_number(static_cast<Field>(index), typed);
-        case Field::AutoSaveNumber: return check_auto_save(typed);
-        case Field::LunarCycle: return check_lunar_cycle(typed);
+        case Field::FirstDayOfWeek:
+            return check_number(static_cast<Field>(index), typed);
+        case Field::AutoSaveNumber:
+            return check_auto_save(typed);
+        case Field::LunarCycle:
+            return check_lunar_cycle(typed);
     }
     return rejected(typed);
 }

@@ -1,9 +1,9 @@
 #include "parameters/system_parameters.h"
 
-#include "dates/leading_number.h"
-
 #include <algorithm>
 #include <cctype>
+
+#include "dates/leading_number.h"
 
 namespace qv {
 namespace {
@@ -18,16 +18,26 @@ constexpr FieldInfo kFields[kFieldCount] = {
     {"Start of workday", "8a", "Start hour of daily calendar", 46},
     {"End of workday", "5p", "End hour of daily calendar", 47},
     {"Slots per hour", "2", "Number of intervals on daily calendar", 48},
-    {"Calendar Language", "Eng", "English, Fran\x87" "ais, Deutsch, Espa\xA4" "ol", 49},
+    {"Calendar Language", "Eng",
+     "English, Fran\x87"
+     "ais, Deutsch, Espa\xA4"
+     "ol",
+     49},
     {"Print Time Format", "1", "1 - 4", 50},
     {"Auto Save Number", "5", "# of changes before saving", 51},
     {"Lunar Cycle", "n", "Print full/new moon? (G/L/N)", 52},
     {"Compressed Print", "n", "Compressed Event Printing? (Y/N)", 53},
     {"Early Warning", "99", "Override e-warn on daily print (0-99)", 54},
     {"1st Day of Week", "0", "0=Sunday, 1=Monday . . . 6=Saturday", 60},
-    {"", "$??", "", 0}, {"", "$??", "", 0}, {"", "$??", "", 0},
-    {"", "$??", "", 0}, {"", "$??", "", 0}, {"", "$??", "", 0},
-    {"", "$??", "", 0}, {"", "$??", "", 0}, {"", "$??", "", 0},
+    {"", "$??", "", 0},
+    {"", "$??", "", 0},
+    {"", "$??", "", 0},
+    {"", "$??", "", 0},
+    {"", "$??", "", 0},
+    {"", "$??", "", 0},
+    {"", "$??", "", 0},
+    {"", "$??", "", 0},
+    {"", "$??", "", 0},
 };
 
 constexpr std::string_view kYes[kLanguageCount] = {"yes ", "oui ", "si  ", "ja  "};
@@ -160,14 +170,21 @@ void SystemParameters::set_field_text(int index, std::string_view text) {
 
 bool allowed_value(Field field, int value) {
     switch (field) {
-        case Field::CurrentCentury: return value >= 0 && value % 100 == 0;
+        case Field::CurrentCentury:
+            return value >= 0 && value % 100 == 0;
         case Field::StartOfWorkday:
-        case Field::EndOfWorkday: return value >= 0 && value <= 12;
-        case Field::SlotsPerHour: return value == 0 || value == 1 || value == 2 || value == 4;
-        case Field::PrintTimeFormat: return value >= 1 && value <= 4;
-        case Field::EarlyWarning: return value >= 0 && value <= 99;
-        case Field::FirstDayOfWeek: return value >= 0 && value <= 6;
-        default: return true;
+        case Field::EndOfWorkday:
+            return value >= 0 && value <= 12;
+        case Field::SlotsPerHour:
+            return value == 0 || value == 1 || value == 2 || value == 4;
+        case Field::PrintTimeFormat:
+            return value >= 1 && value <= 4;
+        case Field::EarlyWarning:
+            return value >= 0 && value <= 99;
+        case Field::FirstDayOfWeek:
+            return value >= 0 && value <= 6;
+        default:
+            return true;
     }
 }
 
@@ -184,7 +201,8 @@ bool SystemParameters::yes(Field f) const {
 
 char SystemParameters::date_order() const {
     const std::string text = field(Field::DateFormat);
-    return text.empty() ? 'm' : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text.empty() ? 'm'
+                        : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
 }
 
 std::string SystemParameters::driver_name(int entry) const {
@@ -212,7 +230,8 @@ void SystemParameters::change_language(Language language) {
         set_field(f, (no ? no_word(language) : yes_word(language)).substr(0, 4));
     }
     select_language();
-    if (language_ != language) set_field(Field::CalendarLanguage, kLanguageNames[index_of(language)]);
+    if (language_ != language)
+        set_field(Field::CalendarLanguage, kLanguageNames[index_of(language)]);
     language_ = language;
 }
 

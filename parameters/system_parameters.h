@@ -78,7 +78,7 @@ std::string_view yes_word(Language language);
 std::string_view no_word(Language language);
 
 class SystemParameters {
-public:
+  public:
     static constexpr std::size_t kFileSize = 569;
     static constexpr std::size_t kColoursAt = 0, kLegacyDriverAt = 100, kReservedAt = 114,
                                  kControlStringsAt = 126, kFieldsAt = 374, kDriverNamesAt = 499;
@@ -135,7 +135,7 @@ public:
     // it; "Calendar Language" keeps its text when it already names it.
     void change_language(Language language);
 
-private:
+  private:
     std::string text_at(std::size_t offset, std::size_t size) const;
     void put_text(std::size_t offset, std::size_t size, std::string_view text);
 

@@ -43,14 +43,14 @@ struct ByteCollector final : ByteSink {
 
 // A DOS text-mode stream in front of another sink: LF goes out as CR LF.
 class DosTextSink final : public ByteSink {
-public:
+  public:
     explicit DosTextSink(ByteSink& next) : next_(next) {}
     void put(std::uint8_t byte) override {
         if (byte == '\n') next_.put('\r');
         next_.put(byte);
     }
 
-private:
+  private:
     ByteSink& next_;
 };
 

@@ -30,7 +30,7 @@ struct Cursor {
 };
 
 class CellScreen {
-public:
+  public:
     Cell& at(int row, int col) { return cells_[row * kCols + col]; }
     const Cell& at(int row, int col) const { return cells_[row * kCols + col]; }
     // Cells outside the screen are ignored, as writes past the buffer would be lost.
@@ -52,7 +52,7 @@ public:
 
     friend bool operator==(const CellScreen&, const CellScreen&) = default;
 
-private:
+  private:
     std::array<Cell, kRows * kCols> cells_{};
 };
 

@@ -6,14 +6,14 @@
 namespace qv::platform {
 
 struct LocalTime {
-    int year;          // full year
-    int month;         // 1-12
-    int day;           // 1-31
-    int hour;          // 0-23
-    int minute;        // 0-59
-    int second;        // 0-60
-    int day_of_year;   // 1-366
-    int weekday;       // 0 Sunday
+    int year;         // full year
+    int month;        // 1-12
+    int day;          // 1-31
+    int hour;         // 0-23
+    int minute;       // 0-59
+    int second;       // 0-60
+    int day_of_year;  // 1-366
+    int weekday;      // 0 Sunday
 };
 
 LocalTime now();

@@ -57,7 +57,7 @@ FileLock FileLock::try_lock(const std::string& path) {
             lock.failure_ = std::strerror(errno);
             return lock;
         }
-        struct stat locked{};
+        struct stat locked {};
         if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
             ::close(fd);
             lock.status_ = LockStatus::Unavailable;
@@ -71,7 +71,7 @@ FileLock FileLock::try_lock(const std::string& path) {
             if (code != EWOULDBLOCK) lock.failure_ = std::strerror(code);
             return lock;
         }
-        struct stat named{};
+        struct stat named {};
         if (::stat(lock.lock_path_.c_str(), &named) == 0 && same_inode(locked, named)) {
             lock.fd_ = fd;
             lock.status_ = LockStatus::Held;

@@ -2,18 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
 
 namespace qv::platform {
 namespace {
@@ -25,7 +25,7 @@ std::pair<std::string, std::string> split_path(const std::string& path) {
 }
 
 bool is_regular(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -106,7 +106,7 @@ bool is_leftover_name(std::string_view entry, std::string_view name) {
 void remove_if_abandoned(const std::string& leftover) {
     const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         ::unlink(leftover.c_str());
@@ -135,7 +135,7 @@ std::string resolve_path(const std::string& path) {
 bool file_exists(const std::string& path) { return is_regular(resolve_path(path)); }
 
 bool path_exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(resolve_path(path).c_str(), &st) == 0;
 }
 
@@ -144,7 +144,7 @@ bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
 bool make_directory(const std::string& path, std::string* error) {
     if (::mkdir(path.c_str(), 0755) == 0) return true;
     const int code = errno;
-    struct stat st{};
+    struct stat st {};
     if (code == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     if (error) *error = std::strerror(code);
     return false;
@@ -175,7 +175,7 @@ std::optional<Bytes> read_file(const std::string& path) {
 std::optional<InputFile> InputFile::open(const std::string& path) {
     const int fd = ::open(resolve_path(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
@@ -229,7 +229,7 @@ std::optional<AtomicFile> AtomicFile::create(const std::string& given, std::stri
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail(errno);
     ::flock(fd, LOCK_EX);  // held until the close: while it is, the new file is no leftover
-    struct stat old{};
+    struct stat old {};
     mode_t mode = 0644;
     if (::stat(path.c_str(), &old) == 0) {
         // Another owner or group is kept where the system allows it (always

@@ -26,10 +26,14 @@ enum class Mod { kNone, kShift, kAlt, kCtrl };
 
 Mod modifier_of(int param) {
     switch (param) {
-        case 2: return Mod::kShift;
-        case 3: return Mod::kAlt;
-        case 5: return Mod::kCtrl;
-        default: return Mod::kNone;
+        case 2:
+            return Mod::kShift;
+        case 3:
+            return Mod::kAlt;
+        case 5:
+            return Mod::kCtrl;
+        default:
+            return Mod::kNone;
     }
 }
 
@@ -39,7 +43,7 @@ std::optional<Key> function_key(int n, Mod mod) {
         if (mod != Mod::kNone) return std::nullopt;
         return extended(n == 11 ? scan::kF11 : scan::kF12);
     }
-    const int base = mod == Mod::kShift ? scan::kShiftF1
+    const int base = mod == Mod::kShift  ? scan::kShiftF1
                      : mod == Mod::kCtrl ? scan::kCtrlF1
                      : mod == Mod::kAlt  ? scan::kAltF1
                                          : scan::kF1;
@@ -116,7 +120,8 @@ Decoded csi(std::string_view s) {
     }
     if (!s.empty() && s[0] == '[') {  // Linux console F1-F5: ESC [ [ A..E
         if (s.size() < 2) return {Parse::kNeedMore};
-        if (s[1] >= 'A' && s[1] <= 'E') return {Parse::kDone, 2, {*function_key(s[1] - 'A' + 1, Mod::kNone)}};
+        if (s[1] >= 'A' && s[1] <= 'E')
+            return {Parse::kDone, 2, {*function_key(s[1] - 'A' + 1, Mod::kNone)}};
         return {Parse::kInvalid, 2};
     }
     std::size_t i = 0;
@@ -152,8 +157,10 @@ Decoded ss3(std::string_view s) {
     if (s.empty()) return {Parse::kNeedMore};
     const char c = s[0];
     std::optional<Key> key;
-    if (c >= 'P' && c <= 'S') key = function_key(c - 'P' + 1, Mod::kNone);
-    else key = cursor_key(c, 0, Mod::kNone);
+    if (c >= 'P' && c <= 'S')
+        key = function_key(c - 'P' + 1, Mod::kNone);
+    else
+        key = cursor_key(c, 0, Mod::kNone);
     if (!key) return {Parse::kInvalid, 1};
     return {Parse::kDone, 1, {*key}};
 }
@@ -162,9 +169,12 @@ Decoded ss3(std::string_view s) {
 Decoded escape(std::string_view s) {
     if (s.size() < 2) return {Parse::kNeedMore};
     Decoded d{Parse::kInvalid, 1};
-    if (s[1] == '[') d = csi(s.substr(2));
-    else if (s[1] == 'O') d = ss3(s.substr(2));
-    else return {Parse::kInvalid, 0};
+    if (s[1] == '[')
+        d = csi(s.substr(2));
+    else if (s[1] == 'O')
+        d = ss3(s.substr(2));
+    else
+        return {Parse::kInvalid, 0};
     if (d.state == Parse::kNeedMore) return d;
     d.used += 2;
     if (d.state == Parse::kInvalid) d.state = Parse::kDone;  // unknown sequences are dropped

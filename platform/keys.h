@@ -14,15 +14,15 @@ namespace qv::platform {
 
 namespace scan {
 inline constexpr std::uint8_t kShiftTab = 15;
-inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64,
-                              kF7 = 65, kF8 = 66, kF9 = 67, kF10 = 68;
-inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                              kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
+                              kF8 = 66, kF9 = 67, kF10 = 68;
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                              kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr std::uint8_t kShiftF1 = 84;  // Shift+F1..F10: 84-93
 inline constexpr std::uint8_t kCtrlF1 = 94;   // Ctrl+F1..F10: 94-103
 inline constexpr std::uint8_t kAltF1 = 104;   // Alt+F1..F10: 104-113
-inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117,
-                              kCtrlPgDn = 118, kCtrlHome = 119, kCtrlPgUp = 132;
+inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118,
+                              kCtrlHome = 119, kCtrlPgUp = 132;
 inline constexpr std::uint8_t kF11 = 133, kF12 = 134;
 inline constexpr std::uint8_t kCtrlUp = 141, kCtrlDown = 145, kCtrlIns = 146, kCtrlDel = 147;
 }  // namespace scan
@@ -61,7 +61,7 @@ using Input = std::variant<Key, Click>;
 // A push parser: feed() bytes as they arrive, timeout() when no byte came for
 // a while (a lone Esc). Each returns the inputs completed so far.
 class KeyDecoder {
-public:
+  public:
     std::vector<Input> feed(std::string_view bytes);
     std::vector<Input> timeout();
     // True while an escape sequence has begun but not ended.
@@ -71,7 +71,7 @@ public:
     // terminal rings the bell for them, so that the user sees they were not taken.
     int take_unheld() { return std::exchange(unheld_, 0); }
 
-private:
+  private:
     void decode(std::vector<Input>& out, bool flush);
     std::string buffer_;
     std::uint32_t utf8_ = 0;

@@ -5,8 +5,12 @@
 #include "platform/terminal.h"
 #include "platform/termination.h"
 
+// After the headers above: curses defines macros (timeout) that would hide
+// their names.
+// clang-format off
 #include <curses.h>
 #undef timeout  // a curses macro that would hide KeyDecoder::timeout
+// clang-format on
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,7 +28,7 @@ namespace {
 volatile std::sig_atomic_t g_resized = 0;
 void on_resize(int) { g_resized = 1; }
 
-constexpr int kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr int kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 constexpr int kEscWaitMs = 30;
 
@@ -53,7 +57,7 @@ bool term_is_xterm_like() {
 // Keys one at a time and unechoed while the terminal is handed back (a key
 // awaited under text printed outside full-screen mode).
 class RawKeys {
-public:
+  public:
     RawKeys() {
         if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
         termios raw = saved_;
@@ -68,13 +72,13 @@ public:
     RawKeys(const RawKeys&) = delete;
     RawKeys& operator=(const RawKeys&) = delete;
 
-private:
+  private:
     termios saved_{};
     bool active_ = false;
 };
 
 class NcursesTerminal : public Terminal {
-public:
+  public:
     bool start(MouseReporting mouse) {
         const char* term = std::getenv("TERM");
         if (!term || std::string(term) == "dumb") monochrome_ = true;
@@ -146,10 +150,14 @@ public:
             }
             const int wait = decoder_.pending() ? kEscWaitMs : (too_small() ? -1 : timeout_ms);
             switch (wait_readable(STDIN_FILENO, wait)) {
-                case WaitResult::Readable: break;
+                case WaitResult::Readable:
+                    break;
                 case WaitResult::Interrupted:
-                case WaitResult::Terminated: continue;
-                case WaitResult::Failed: ended_ = true; return Key{ch::kEsc, 0};
+                case WaitResult::Terminated:
+                    continue;
+                case WaitResult::Failed:
+                    ended_ = true;
+                    return Key{ch::kEsc, 0};
                 case WaitResult::TimedOut:
                     if (!decoder_.pending()) return std::nullopt;
                     ready_ = decoder_.timeout();
@@ -186,7 +194,7 @@ public:
 
     void write_plain(const std::string& utf8) override { write_tty(utf8.c_str()); }
 
-private:
+  private:
     void enter() {
         refresh();
         if (mouse_) write_tty("\033[?1000h\033[?1006h");

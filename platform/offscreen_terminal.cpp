@@ -48,7 +48,7 @@ namespace {
 
 // Off-screen, with the keys read from a descriptor; Esc for ever at its end.
 class StreamTerminal : public OffscreenTerminal {
-public:
+  public:
     explicit StreamTerminal(int fd) : OffscreenTerminal(false, false), fd_(fd) {
         catch_termination_signals();
     }
@@ -100,7 +100,7 @@ public:
     std::string output_error() const override { return output_error_; }
     void write_error(const std::string& utf8) override { Terminal::write_error(utf8); }
 
-private:
+  private:
     int fd_;
     std::string output_error_;
     bool ended_ = false;         // the descriptor has reached its end
@@ -111,6 +111,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Terminal> make_stream_terminal(int fd) { return std::make_unique<StreamTerminal>(fd); }
+std::unique_ptr<Terminal> make_stream_terminal(int fd) {
+    return std::make_unique<StreamTerminal>(fd);
+}
 
 }  // namespace qv::platform

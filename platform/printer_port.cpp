@@ -149,7 +149,7 @@ bool lp_has_default_destination() {
 }
 
 bool path_writable(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         return !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
     }
@@ -253,9 +253,12 @@ ByteStage* PrinterPort::stage() { return installed_stage; }
 
 bool PrinterPort::target_available() const {
     switch (target_.kind) {
-        case PrinterTarget::Kind::Path: return path_writable(target_.text);
-        case PrinterTarget::Kind::Command: return command_startable(target_.text);
-        case PrinterTarget::Kind::None: break;
+        case PrinterTarget::Kind::Path:
+            return path_writable(target_.text);
+        case PrinterTarget::Kind::Command:
+            return command_startable(target_.text);
+        case PrinterTarget::Kind::None:
+            break;
     }
     return false;
 }
@@ -272,9 +275,12 @@ bool PrinterPort::open() {
     error_.clear();
     pending_.clear();
     switch (target_.kind) {
-        case PrinterTarget::Kind::Path: return open_path();
-        case PrinterTarget::Kind::Command: return start_command();
-        case PrinterTarget::Kind::None: break;
+        case PrinterTarget::Kind::Path:
+            return open_path();
+        case PrinterTarget::Kind::Command:
+            return start_command();
+        case PrinterTarget::Kind::None:
+            break;
     }
     fail("no printer is set up for this port");
     return false;

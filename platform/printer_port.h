@@ -64,7 +64,7 @@ PrinterTarget printer_target(int port);
 std::string printer_variable(int port);
 
 class PrinterPort final : public ByteSink {
-public:
+  public:
     explicit PrinterPort(PrinterTarget target) : target_(std::move(target)) {}
     // The port of LPTn, its target taken from the environment now.
     static PrinterPort lpt(int port) { return PrinterPort(printer_target(port)); }
@@ -105,7 +105,7 @@ public:
     static void set_stage(ByteStage* stage);
     static ByteStage* stage();
 
-private:
+  private:
     // The target end: buffers bytes and writes them to the descriptor.
     struct Output final : ByteSink {
         PrinterPort& port;

@@ -18,7 +18,7 @@
 namespace qv::platform {
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
 
     // True when the terminal shows no colours: the monochrome tables apply.
@@ -55,13 +55,16 @@ public:
 // Off-screen: keeps the last presented screen, answers from a scripted queue
 // of inputs, and Esc for ever once the queue is empty.
 class OffscreenTerminal : public Terminal {
-public:
+  public:
     explicit OffscreenTerminal(bool monochrome = false, bool mouse = true)
         : monochrome_(monochrome), mouse_(mouse) {}
 
     bool monochrome() const override { return monochrome_; }
     bool mouse_available() const override { return mouse_; }
-    void present(const CellScreen& screen) override { shown_ = screen; ++presents_; }
+    void present(const CellScreen& screen) override {
+        shown_ = screen;
+        ++presents_;
+    }
     std::optional<Input> wait_input(int timeout_ms) override;
     bool input_ended() const override { return ended_; }
     void bell() override { ++bells_; }
@@ -92,7 +95,7 @@ public:
     // From now on text for the terminal goes nowhere, for this reason.
     void fail_output(std::string reason) { output_error_ = std::move(reason); }
 
-private:
+  private:
     bool monochrome_;
     bool mouse_;
     std::deque<Input> queue_;

@@ -30,7 +30,7 @@ void on_termination(int) {
 void catch_termination_signals() {
     if (g_wake_pipe[0] >= 0) return;
     if (::pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wake_pipe[0] = g_wake_pipe[1] = -1;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_termination;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;  // a save under way goes on to its end

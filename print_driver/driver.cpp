@@ -13,16 +13,16 @@ constexpr std::size_t kMaxDescriptionLength = PrintDriver::kDescriptionSize - 1;
 
 // The older layout's first seven strings, and where each goes in the record.
 constexpr std::array<DriverString, 7> kOlderStringOrder{
-    DriverString::DoubleWidth, DriverString::UndoDoubleWidth, DriverString::CompressedPrint,
-    DriverString::UnCompressed, DriverString::FormFeed, DriverString::InitString1,
+    DriverString::DoubleWidth,  DriverString::UndoDoubleWidth, DriverString::CompressedPrint,
+    DriverString::UnCompressed, DriverString::FormFeed,        DriverString::InitString1,
     DriverString::InitString2,
 };
 
 constexpr std::array<std::string_view, kDriverStrings> kStringLabels{
-    "Init String 1", "Init String 2", "Compressed Print", "UnCompressed",
-    "Double Width",  "Undo Double Width", "Form Feed", "Tab / Advance",
-    "Italic On",     "Italic Off",    "Bold On",   "Bold Off",
-    "Underline On",  "Underline Off", "8 Lines per Inch", "6 Lines per Inch",
+    "Init String 1", "Init String 2",     "Compressed Print", "UnCompressed",
+    "Double Width",  "Undo Double Width", "Form Feed",        "Tab / Advance",
+    "Italic On",     "Italic Off",        "Bold On",          "Bold Off",
+    "Underline On",  "Underline Off",     "8 Lines per Inch", "6 Lines per Inch",
 };
 
 // Geometry a converted driver gets: seven boxes of ten characters between
@@ -57,8 +57,7 @@ std::int16_t read_le16(const std::uint8_t* at) {
 std::optional<std::string> read_text_mode(const std::string& path) {
     const auto bytes = platform::read_file(path);
     if (!bytes) return std::nullopt;
-    return platform::dos_text_decode(
-        {reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    return platform::dos_text_decode({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
 
 // Copies as much of the data as fits into the buffer; the rest stays.
@@ -72,8 +71,7 @@ DriverFailure open_failure(const std::string& path, std::string_view mode) {
     return {"Opening **" + path + "** as **" + std::string(mode) + "**",
             "Oooops",
             {"There is something definitely amiss! The file ",
-             "that you just selected cannot be read! Please ",
-             "report this problem to Vantrel."}};
+             "that you just selected cannot be read! Please ", "report this problem to Vantrel."}};
 }
 
 DriverFailure ctrl_z_refusal(std::string_view label) {
@@ -136,9 +134,12 @@ void PrintDriver::set_number_at(std::size_t offset, std::int16_t value) {
 
 std::optional<int> PrintDriver::filter_table() const {
     switch (printer_filter_mode()) {
-        case PrinterFilterMode::NonLq: return 0;
-        case PrinterFilterMode::Lq: return 1;
-        default: return std::nullopt;
+        case PrinterFilterMode::NonLq:
+            return 0;
+        case PrinterFilterMode::Lq:
+            return 1;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -200,7 +201,9 @@ std::optional<std::string_view> PrintDriver::field_with_ctrl_z() const {
     return std::nullopt;
 }
 
-std::int16_t OlderPrintDriver::number(int i) const { return read_le16(&bytes_[kNumbersAt + 2 * i]); }
+std::int16_t OlderPrintDriver::number(int i) const {
+    return read_le16(&bytes_[kNumbersAt + 2 * i]);
+}
 
 std::string OlderPrintDriver::description() const {
     return text_until_nul(&bytes_[kDescriptionAt], kMaxDescriptionLength);
@@ -341,7 +344,8 @@ std::optional<PrintDriver> read_driver_of_either_layout(const std::string& path)
         PrintDriver converted = convert_older_driver(older);
         // The older file's own filter table still applies to what it prints.
         const auto filter_mode = static_cast<PrinterFilterMode>(older.printer_filter_mode());
-        if (filter_mode == PrinterFilterMode::NonLq || filter_mode == PrinterFilterMode::Lq) converted.set_printer_filter_mode(filter_mode);
+        if (filter_mode == PrinterFilterMode::NonLq || filter_mode == PrinterFilterMode::Lq)
+            converted.set_printer_filter_mode(filter_mode);
         return converted;
     }
     PrintDriver driver;
@@ -369,10 +373,13 @@ DriverResult convert_older_driver_file(std::string_view data_directory, std::str
 const std::string& CalendarDriverNames::for_calendar(CalendarKind kind) const {
     switch (kind) {
         case CalendarKind::Daily:
-        case CalendarKind::Weekly: return daily_and_weekly;
+        case CalendarKind::Weekly:
+            return daily_and_weekly;
         case CalendarKind::Monthly:
-        case CalendarKind::Browse: return monthly;
-        case CalendarKind::Yearly: break;
+        case CalendarKind::Browse:
+            return monthly;
+        case CalendarKind::Yearly:
+            break;
     }
     return yearly;
 }

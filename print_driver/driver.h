@@ -85,13 +85,14 @@ enum class PrinterFilterMode : std::int16_t { Disabled = 0, NonLq = 1, Lq = 2 };
 enum class TabLogic : std::uint8_t { Laser = '0', DotMatrix = '1' };
 
 class PrintDriver {
-public:
+  public:
     static constexpr std::size_t kSize = 586;
     static constexpr std::size_t kDescriptionAt = 0, kDescriptionSize = 36;
     static constexpr std::size_t kFirstNumberAt = 36, kBoxHeightAt = 38, kNormalWidthAt = 40,
-                                 kCompressedWidthAt = 42, kPrinterFilterModeAt = 44, kTabPositionsAt = 46,
-                                 kReservedNumbersAt = 62, kOrientationAt = 76, kStringsAt = 77,
-                                 kTabLogicAt = 573, kBoxCharsAt = 574, kLastReservedAt = 585;
+                                 kCompressedWidthAt = 42, kPrinterFilterModeAt = 44,
+                                 kTabPositionsAt = 46, kReservedNumbersAt = 62, kOrientationAt = 76,
+                                 kStringsAt = 77, kTabLogicAt = 573, kBoxCharsAt = 574,
+                                 kLastReservedAt = 585;
     static constexpr std::size_t kStringSize = 31, kMaxStringLength = 30;
     static constexpr int kTabPositions = 8, kReservedNumbers = 7;
 
@@ -117,7 +118,9 @@ public:
     std::int16_t compressed_width() const { return number_at(kCompressedWidthAt); }
     void set_compressed_width(std::int16_t chars) { set_number_at(kCompressedWidthAt, chars); }
 
-    PrinterFilterMode printer_filter_mode() const { return static_cast<PrinterFilterMode>(number_at(kPrinterFilterModeAt)); }
+    PrinterFilterMode printer_filter_mode() const {
+        return static_cast<PrinterFilterMode>(number_at(kPrinterFilterModeAt));
+    }
     void set_printer_filter_mode(PrinterFilterMode status) {
         set_number_at(kPrinterFilterModeAt, static_cast<std::int16_t>(status));
     }
@@ -166,7 +169,7 @@ public:
 
     friend bool operator==(const PrintDriver&, const PrintDriver&) = default;
 
-private:
+  private:
     std::int16_t number_at(std::size_t offset) const;
     void set_number_at(std::size_t offset, std::int16_t value);
     static std::size_t string_at(DriverString which) {
@@ -193,7 +196,7 @@ inline constexpr DriverNumberRange kBoxCharRange{32, 255};
 // the description, eight control strings and the eleven box characters as
 // 16-bit numbers.
 class OlderPrintDriver {
-public:
+  public:
     static constexpr std::size_t kSize = 316;
     static constexpr std::size_t kNumbersAt = 0, kDescriptionAt = 10, kStringsAt = 46,
                                  kBoxCharsAt = 294;
@@ -219,7 +222,7 @@ public:
     // The low byte of box character number i.
     std::uint8_t box_char(int i) const { return bytes_[kBoxCharsAt + 2 * i]; }
 
-private:
+  private:
     Bytes bytes_{};
 };
 

@@ -37,10 +37,14 @@ constexpr std::uint8_t remainder_mask(int r) {
 
 constexpr int density_slot(std::uint8_t command) {
     switch (command) {
-        case 'Y': return 0;
-        case 'Z': return 1;
-        case 'K': return 2;
-        default: return 3;  // L
+        case 'Y':
+            return 0;
+        case 'Z':
+            return 1;
+        case 'K':
+            return 2;
+        default:
+            return 3;  // L
     }
 }
 
@@ -93,7 +97,7 @@ std::uint16_t with_bit(std::uint16_t word, std::uint16_t bit, bool on) {
 // Where the filter's bytes go: through the stage found at installation, if
 // any, to the port's sink.
 class PrinterFilter::Output {
-public:
+  public:
     Output(platform::ByteStage* previous, platform::ByteSink& next)
         : previous_(previous), next_(next) {}
     void put(std::uint8_t b) {
@@ -113,7 +117,7 @@ public:
         put(kLf);
     }
 
-private:
+  private:
     platform::ByteStage* previous_;
     platform::ByteSink& next_;
 };
@@ -132,8 +136,12 @@ void PrinterFilter::put(std::uint8_t c, platform::ByteSink& next) {
     }
     ++column_;
     switch (state_) {
-        case EscCode::none: print_text(c, out); break;
-        case EscCode::command_byte: command_byte(c, out); break;
+        case EscCode::none:
+            print_text(c, out);
+            break;
+        case EscCode::command_byte:
+            command_byte(c, out);
+            break;
         default:
             (this->*parameter_handler(state_))(c);
             out.put(c);
@@ -358,7 +366,8 @@ void PrinterFilter::immediate_action(std::uint8_t b, EscCode action) {
             attributes_ = 0;
             clear_line();
             return;
-        default: break;
+        default:
+            break;
     }
     log(b);
     escape_logged_ = false;
@@ -583,9 +592,9 @@ void PrinterFilter::trim_log_end() {
     if (log_.size() <= 3) return;
     while (log_.size() >= 2) {
         const LineLogEntry& before_last = log_[log_.size() - 2];
-        const bool trailing = !before_last.parameter &&
-                              (before_last.ch == kBlank || before_last.ch == kCr ||
-                               before_last.ch == kLf);
+        const bool trailing =
+            !before_last.parameter &&
+            (before_last.ch == kBlank || before_last.ch == kCr || before_last.ch == kLf);
         if (!trailing) return;
         log_.pop_back();
     }

@@ -31,11 +31,11 @@ namespace qv {
 
 // The one stage slot of a printer output, where the filter hooks in.
 class StageSlot {
-public:
+  public:
     virtual platform::ByteStage* stage() const = 0;
     virtual void set_stage(platform::ByteStage* stage) = 0;
 
-protected:
+  protected:
     ~StageSlot() = default;
 };
 
@@ -65,7 +65,7 @@ struct ScreenMode {
 };
 
 class PrinterFilter final : public platform::ByteStage {
-public:
+  public:
     static constexpr std::size_t kLineLogCapacity = 512;
     static constexpr std::size_t kGlyphQueueCapacity = 80;
     static constexpr std::size_t kGraphicsLogCapacity = 64;
@@ -101,7 +101,7 @@ public:
     // Replaces the active table without hooking anything.
     void set_table(const PrinterTable& table) { table_ = table; }
 
-private:
+  private:
     class Output;
     using ParameterHandler = void (PrinterFilter::*)(std::uint8_t);
 

@@ -11,7 +11,7 @@ namespace qv {
 
 template <class T, std::size_t Capacity>
 class BoundedList {
-public:
+  public:
     static constexpr std::size_t kCapacity = Capacity;
 
     std::size_t size() const { return size_; }
@@ -34,7 +34,7 @@ public:
     const T* begin() const { return items_.data(); }
     const T* end() const { return items_.data() + size_; }
 
-private:
+  private:
     std::array<T, Capacity> items_{};
     std::size_t size_ = 0;
 };

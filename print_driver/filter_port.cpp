@@ -6,7 +6,7 @@ namespace qv {
 namespace {
 
 class PrinterPortSlot final : public StageSlot {
-public:
+  public:
     platform::ByteStage* stage() const override { return platform::PrinterPort::stage(); }
     void set_stage(platform::ByteStage* stage) override { platform::PrinterPort::set_stage(stage); }
 };

@@ -91,18 +91,18 @@ using enum GraphicsCode;
 
 // Table 0 repeats indexes 0-15 for 16-31: its mask drops the 15 cpi bit.
 constexpr PitchRow kPitches0[16] = {
-    {12, esc_y}, {10, esc_y}, {7, esc_l},  {10, esc_y},      {12, esc_l}, {10, esc_y},
-    {12, esc_l}, {10, esc_y}, {12, esc_k}, {15, esc_star_6}, {14, esc_l}, {15, esc_star_6},
+    {12, esc_y}, {10, esc_y},      {7, esc_l},  {10, esc_y},      {12, esc_l}, {10, esc_y},
+    {12, esc_l}, {10, esc_y},      {12, esc_k}, {15, esc_star_6}, {14, esc_l}, {15, esc_star_6},
     {12, esc_k}, {15, esc_star_6}, {12, esc_k}, {15, esc_star_6},
 };
 
 constexpr PitchRow kPitches1[32] = {
-    {12, esc_y}, {10, esc_y}, {7, esc_l},  {12, esc_z},      {12, esc_l}, {10, esc_l},
-    {7, esc_l},  {12, esc_z}, {12, esc_k}, {15, esc_star_6}, {14, esc_l}, {12, esc_l},
-    {12, esc_k}, {15, esc_star_6}, {14, esc_l}, {12, esc_l},
-    {16, esc_z}, {10, esc_y}, {16, esc_z}, {12, esc_z},      {16, esc_z}, {10, esc_l},
-    {16, esc_z}, {12, esc_l}, {16, esc_l}, {15, esc_star_6}, {16, esc_l}, {12, esc_l},
-    {16, esc_l}, {15, esc_star_6}, {16, esc_l}, {12, esc_l},
+    {12, esc_y}, {10, esc_y},      {7, esc_l},  {12, esc_z},      {12, esc_l}, {10, esc_l},
+    {7, esc_l},  {12, esc_z},      {12, esc_k}, {15, esc_star_6}, {14, esc_l}, {12, esc_l},
+    {12, esc_k}, {15, esc_star_6}, {14, esc_l}, {12, esc_l},      {16, esc_z}, {10, esc_y},
+    {16, esc_z}, {12, esc_z},      {16, esc_z}, {10, esc_l},      {16, esc_z}, {12, esc_l},
+    {16, esc_l}, {15, esc_star_6}, {16, esc_l}, {12, esc_l},      {16, esc_l}, {15, esc_star_6},
+    {16, esc_l}, {12, esc_l},
 };
 
 constexpr int kFontWidths[7] = {16, 15, 14, 12, 10, 8, 7};
@@ -116,15 +116,31 @@ constexpr std::uint8_t font_code_of(int width) {
 
 constexpr CharClass class_of(int c) {
     switch (c) {
-        case 7: case 8: case 9: case 17: case 19: case 24: return CharClass::plain_control;
-        case 11: case 20: return CharClass::end_double_width;
-        case 14: return CharClass::double_width;
-        case 15: return CharClass::condensed;
-        case 18: return CharClass::end_condensed;
-        case 27: return CharClass::escape;
-        case 10: case 12: return CharClass::line_end;
-        case 13: return CharClass::carriage_return;
-        default: break;
+        case 7:
+        case 8:
+        case 9:
+        case 17:
+        case 19:
+        case 24:
+            return CharClass::plain_control;
+        case 11:
+        case 20:
+            return CharClass::end_double_width;
+        case 14:
+            return CharClass::double_width;
+        case 15:
+            return CharClass::condensed;
+        case 18:
+            return CharClass::end_condensed;
+        case 27:
+            return CharClass::escape;
+        case 10:
+        case 12:
+            return CharClass::line_end;
+        case 13:
+            return CharClass::carriage_return;
+        default:
+            break;
     }
     if (c == 0 || (c >= 33 && c <= 126) || c == 255) return CharClass::printable;
     return CharClass::glyph;

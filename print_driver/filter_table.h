@@ -120,7 +120,7 @@ std::span<const std::uint8_t> graphics_command_bytes(GraphicsCode code);
 int font_width(std::uint8_t font_code);
 
 class PrinterTable {
-public:
+  public:
     static constexpr std::size_t kSize = 585;
     static constexpr std::size_t kOutputVariant = 0, kCharHeight = 1, kSpacingPresets = 2,
                                  kLineSpacing = 5, kMultiplier = 6, kAttributeMask = 7,
@@ -159,7 +159,7 @@ public:
 
     const std::array<std::uint8_t, kSize>& bytes() const { return bytes_; }
 
-private:
+  private:
     std::uint16_t word_at(std::size_t offset) const {
         return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
     }

@@ -227,8 +227,8 @@ constexpr double kPoints = 72;
 
 PdfWriter::PdfWriter(WriteBytes write) : write_(std::move(write)) {
     // Each page sets its own size before it is drawn.
-    surface_ = cairo_pdf_surface_create_for_stream(write_piece, &write_, 8.5 * kPoints,
-                                                   11 * kPoints);
+    surface_ =
+        cairo_pdf_surface_create_for_stream(write_piece, &write_, 8.5 * kPoints, 11 * kPoints);
     cr_ = cairo_create(surface_);
 }
 

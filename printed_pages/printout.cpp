@@ -82,9 +82,8 @@ ReadReport read_printout(std::span<const std::uint8_t> bytes, const ReadOptions&
 
 Document read_printout(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
     Document document;
-    document.report = read_printout(bytes, options, [&document](Page&& page) {
-        document.pages.push_back(std::move(page));
-    });
+    document.report = read_printout(
+        bytes, options, [&document](Page&& page) { document.pages.push_back(std::move(page)); });
     return document;
 }
 

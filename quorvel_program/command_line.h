@@ -14,13 +14,13 @@ inline constexpr const char* kDefaultEventsFile = "calevent.qv5";
 inline constexpr const char* kHelpFileName = "calhelp.ch5";
 
 struct StartupOptions {
-    std::string data_directory;               // "" or the QUORV5 value followed by '/'
+    std::string data_directory;  // "" or the QUORV5 value followed by '/'
     std::string events_file = kDefaultEventsFile;
     std::string printer_device = "LPT1";
-    int printer_port = 0;                     // 0-based; -1 for a switch that is no number
-    bool ignore_printer_status = false;       // /n
-    bool today_report = false;                // /t
-    int bells = 0;                            // /n sounds the bell when it is read
+    int printer_port = 0;                // 0-based; -1 for a switch that is no number
+    bool ignore_printer_status = false;  // /n
+    bool today_report = false;           // /t
+    int bells = 0;                       // /n sounds the bell when it is read
 
     std::string events_path() const { return data_directory + events_file; }
     // The data directory's help file, else the one shipped with the program.

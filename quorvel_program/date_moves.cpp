@@ -32,13 +32,27 @@ Date move_date(const Date& selected, DateMove move, const Date& today) {
                 date = shift_month(date, 1);
             }
             break;
-        case DateMove::NextMonth: date = shift_month(date, 1); break;
-        case DateMove::PreviousMonth: date = shift_month(date, -1); break;
-        case DateMove::NextYear: ++date.year; break;
-        case DateMove::PreviousYear: --date.year; break;
-        case DateMove::NextCentury: date.year += 100; break;
-        case DateMove::PreviousCentury: date.year -= 100; break;
-        case DateMove::Today: date = today; break;
+        case DateMove::NextMonth:
+            date = shift_month(date, 1);
+            break;
+        case DateMove::PreviousMonth:
+            date = shift_month(date, -1);
+            break;
+        case DateMove::NextYear:
+            ++date.year;
+            break;
+        case DateMove::PreviousYear:
+            --date.year;
+            break;
+        case DateMove::NextCentury:
+            date.year += 100;
+            break;
+        case DateMove::PreviousCentury:
+            date.year -= 100;
+            break;
+        case DateMove::Today:
+            date = today;
+            break;
     }
     return date;
 }

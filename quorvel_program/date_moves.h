@@ -5,8 +5,17 @@
 
 namespace qv {
 
-enum class DateMove { PreviousDay, NextDay, NextMonth, PreviousMonth, NextYear, PreviousYear,
-                      NextCentury, PreviousCentury, Today };
+enum class DateMove {
+    PreviousDay,
+    NextDay,
+    NextMonth,
+    PreviousMonth,
+    NextYear,
+    PreviousYear,
+    NextCentury,
+    PreviousCentury,
+    Today
+};
 
 // PgUp and PgDn step by a day across months and years (leap days counted);
 // Right and Left change the month and cut the day to the plain month table

@@ -2,8 +2,8 @@
 // tall enough for it, until a key or a click on its instruction line.
 #pragma once
 
-#include "screen/ui.h"
 #include "quorvel_program/help_text.h"
+#include "screen/ui.h"
 
 namespace qv {
 

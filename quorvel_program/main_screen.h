@@ -36,7 +36,7 @@ std::optional<platform::Key> panel_key_at(platform::Click click);
 
 // The month panel; it remembers the column of day 1 for mouse hits.
 class MonthPanel {
-public:
+  public:
     // Closes the panel shown before, if any, and opens it for the date.
     void draw(WindowStack& windows, const Date& selected, const SystemParameters& parameters,
               bool mouse_present);
@@ -47,7 +47,7 @@ public:
     // Days in the month shown, leap years counted.
     int month_length() const { return length_; }
 
-private:
+  private:
     bool open_ = false;
     int offset_ = 0;
     int length_ = 31;

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "calendars/lunar_predictions.h"
 #include "calendars/calendar_output.h"
+#include "calendars/lunar_predictions.h"
 #include "calendars/print_dialog.h"
 #include "days/today_report.h"
 #include "events/events_file.h"
@@ -13,6 +13,9 @@
 #include "platform/printer_port.h"
 #include "platform/process.h"
 #include "print_driver/test_page.h"
+#include "quorvel_program/date_moves.h"
+#include "quorvel_program/file_statistics.h"
+#include "quorvel_program/help_viewer.h"
 #include "screen/colour_changer.h"
 #include "screen/colour_screen.h"
 #include "screen/field_editor.h"
@@ -22,9 +25,6 @@
 #include "system_menu/driver_window.h"
 #include "system_menu/printer_setup.h"
 #include "system_menu/system_menu.h"
-#include "quorvel_program/date_moves.h"
-#include "quorvel_program/file_statistics.h"
-#include "quorvel_program/help_viewer.h"
 #include "views/day_agenda.h"
 #include "views/event_form.h"
 #include "views/event_list.h"
@@ -71,7 +71,9 @@ ProgramContext system_context(int argc, char** argv) {
 }
 
 QuorvelApp::QuorvelApp(platform::Terminal& terminal, ProgramContext context)
-    : terminal_(terminal), context_(std::move(context)), ui_(terminal, parameters_, context_.clock) {
+    : terminal_(terminal),
+      context_(std::move(context)),
+      ui_(terminal, parameters_, context_.clock) {
     ui_.help = [this](int topic) {
         if (!help_) help_ = load_help_text(options_.help_path());
         show_help_topic(ui_, *help_, topic);
@@ -242,9 +244,13 @@ LoadOutcome QuorvelApp::open_events() {
 bool QuorvelApp::load_events() {
     const LoadOutcome outcome = open_events();
     switch (outcome.status) {
-        case LoadStatus::Loaded: return true;
-        case LoadStatus::NotFound: return create_events_file();
-        case LoadStatus::Unconverted: conversion_required(); return false;
+        case LoadStatus::Loaded:
+            return true;
+        case LoadStatus::NotFound:
+            return create_events_file();
+        case LoadStatus::Unconverted:
+            conversion_required();
+            return false;
         case LoadStatus::InUse:
             // Nothing was read, so nothing is written: the other session keeps the file.
             terminal_.suspend();
@@ -321,12 +327,15 @@ bool QuorvelApp::start_up() {
     platform::remove_save_leftovers(options_.parameter_path());
 
     const platform::LocalTime now = context_.clock();
-    auto parameters = load_parameters_at_startup(options_.parameter_path(), [&] {
-        terminal_.suspend();
-        const int status = context_.run_setup();
-        terminal_.resume();
-        return status;
-    }, terminal_.monochrome(), now.year);
+    auto parameters = load_parameters_at_startup(
+        options_.parameter_path(),
+        [&] {
+            terminal_.suspend();
+            const int status = context_.run_setup();
+            terminal_.resume();
+            return status;
+        },
+        terminal_.monochrome(), now.year);
     if (!parameters) {
         fail(std::string(kParameterWriteFailure) + "\n", kFileFailure);
         return false;
@@ -463,16 +472,36 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         redraw_panel();
     };
     switch (command) {
-        case folded_extended(kPgUp): move(DateMove::PreviousDay); break;
-        case folded_extended(kPgDn): move(DateMove::NextDay); break;
-        case folded_extended(kRight): move(DateMove::NextMonth); break;
-        case folded_extended(kLeft): move(DateMove::PreviousMonth); break;
-        case folded_extended(kUp): move(DateMove::NextYear); break;
-        case folded_extended(kDown): move(DateMove::PreviousYear); break;
-        case folded_extended(kIns): move(DateMove::NextCentury); break;
-        case folded_extended(kDel): move(DateMove::PreviousCentury); break;
-        case folded_extended(kHome): move(DateMove::Today); break;
-        case '1': case 'E': case 'e': {
+        case folded_extended(kPgUp):
+            move(DateMove::PreviousDay);
+            break;
+        case folded_extended(kPgDn):
+            move(DateMove::NextDay);
+            break;
+        case folded_extended(kRight):
+            move(DateMove::NextMonth);
+            break;
+        case folded_extended(kLeft):
+            move(DateMove::PreviousMonth);
+            break;
+        case folded_extended(kUp):
+            move(DateMove::NextYear);
+            break;
+        case folded_extended(kDown):
+            move(DateMove::PreviousYear);
+            break;
+        case folded_extended(kIns):
+            move(DateMove::NextCentury);
+            break;
+        case folded_extended(kDel):
+            move(DateMove::PreviousCentury);
+            break;
+        case folded_extended(kHome):
+            move(DateMove::Today);
+            break;
+        case '1':
+        case 'E':
+        case 'e': {
             EventScreens screens(ui_, events_, parameters_, today_.date);
             CalendarContext context = calendar_context();
             const AgendaPrinting printing{
@@ -487,27 +516,52 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             if (screens.failed_save && save_failed(*screens.failed_save)) return Next::Quit;
             break;
         }
-        case '2': case 'F': case 'f':
+        case '2':
+        case 'F':
+        case 'f':
             file_statistics(ui_, events_, options_.events_file);
             break;
-        case platform::ch::kCtrlN: header_view(ui_, events_); break;
-        case platform::ch::kCtrlE: ui_.change_colours(); break;
+        case platform::ch::kCtrlN:
+            header_view(ui_, events_);
+            break;
+        case platform::ch::kCtrlE:
+            ui_.change_colours();
+            break;
         case folded_extended(kF2):
             show_upcoming_window(ui_, gather_, selected_, parameters_);
             break;
-        case folded_extended(kF1): ui_.show_help(0); break;
+        case folded_extended(kF1):
+            ui_.show_help(0);
+            break;
         case folded_extended(kF3):
             lunar_predictions(ui_, selected_.month, displayed_year(selected_.year));
             break;
-        case '3': case 'L': case 'l':
-        case '4': case 'A': case 'a':
+        case '3':
+        case 'L':
+        case 'l':
+        case '4':
+        case 'A':
+        case 'a':
             if (!events_list_manager(command == '3' || command == 'L' || command == 'l'))
                 return Next::Quit;
             break;
-        case '5': case 'S': case 's': return system_menu();
-        case '6': case 'D': case 'd': dos_shell(); break;
-        case '7': case 'P': case 'p': print_calendar(); break;
-        case '8': case 'B': case 'b': {
+        case '5':
+        case 'S':
+        case 's':
+            return system_menu();
+        case '6':
+        case 'D':
+        case 'd':
+            dos_shell();
+            break;
+        case '7':
+        case 'P':
+        case 'p':
+            print_calendar();
+            break;
+        case '8':
+        case 'B':
+        case 'b': {
             CalendarContext context = calendar_context();
             browse_calendar(context);
             break;
@@ -524,20 +578,29 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
             print_daily_calendar(context, selected_, true);
             break;
         }
-        case '9': case 'Q': case 'q': quit(); return Next::Quit;
-        default: break;  // the other screens are not part of this program yet
+        case '9':
+        case 'Q':
+        case 'q':
+            quit();
+            return Next::Quit;
+        default:
+            break;  // the other screens are not part of this program yet
     }
     return Next::Continue;
 }
 
 CalendarContext QuorvelApp::calendar_context() {
-    CalendarContext context{ui_, parameters_, events_, gather_, prompts_, options_.data_directory,
-                            PrinterChoice{options_.printer_device, options_.printer_port,
-                                          options_.ignore_printer_status},
-                            [this] { return today_.date; },
-                            [this](const DriverFailure& failure) {
-                                show_driver_failure(ui_, failure);
-                            }};
+    CalendarContext context{
+        ui_,
+        parameters_,
+        events_,
+        gather_,
+        prompts_,
+        options_.data_directory,
+        PrinterChoice{options_.printer_device, options_.printer_port,
+                      options_.ignore_printer_status},
+        [this] { return today_.date; },
+        [this](const DriverFailure& failure) { show_driver_failure(ui_, failure); }};
     return context;
 }
 
@@ -594,8 +657,11 @@ QuorvelApp::Next QuorvelApp::system_menu() {
             saved = window_colours_screen(ui_, parameters_);
             if (saved) redraw_in_new_colours();
             break;
-        case SystemOption::EventsFile: choose_events_file(); break;
-        case SystemOption::None: break;
+        case SystemOption::EventsFile:
+            choose_events_file();
+            break;
+        case SystemOption::None:
+            break;
     }
     if (saved) {
         if (!write_parameters()) return Next::Quit;
@@ -640,8 +706,9 @@ void QuorvelApp::choose_events_file() {
     const SaveOutcome saved = events_.save(SaveMode::Keep);
     if (saved.status == SaveStatus::Failed) {
         windows.close();
-        show_message(ui_, "Events file not saved", {saved.message, saved.reason,
-                                               "The events file stays " + options_.events_file});
+        show_message(
+            ui_, "Events file not saved",
+            {saved.message, saved.reason, "The events file stays " + options_.events_file});
         return;
     }
     windows.write(0, 0, closing);
@@ -738,7 +805,8 @@ bool QuorvelApp::test_print(const PrintDriver& driver) {
                                 options_.ignore_printer_status};
     const int port = options_.printer_port + 1;
     if (port < platform::kFirstPort || port > platform::kLastPort) {
-        show_message(ui_, "Printer Problem?", {"There is no printer " + options_.printer_device + "."});
+        show_message(ui_, "Printer Problem?",
+                     {"There is no printer " + options_.printer_device + "."});
         return false;
     }
     if (!wait_for_printer(ui_, printer)) return false;

@@ -13,12 +13,12 @@
 #include "events/events_file_reader.h"
 #include "events/events_table.h"
 #include "parameters/system_parameters.h"
-#include "print_driver/driver.h"
 #include "platform/terminal.h"
-#include "screen/ui.h"
+#include "print_driver/driver.h"
 #include "quorvel_program/command_line.h"
 #include "quorvel_program/help_text.h"
 #include "quorvel_program/main_screen.h"
+#include "screen/ui.h"
 #include "views/prompt_windows.h"
 
 namespace qv {
@@ -28,20 +28,20 @@ struct ProgramContext {
     std::vector<std::string> arguments;    // without the program name
     std::vector<std::string> environment;  // "NAME=value" entries in order
     InputPoll::ClockSource clock;
-    std::function<int()> run_setup;        // exit status of qv5setup, -1 when it cannot run
-    std::function<int()> run_shell;        // the interactive shell
+    std::function<int()> run_setup;  // exit status of qv5setup, -1 when it cannot run
+    std::function<int()> run_shell;  // the interactive shell
 };
 
 // The context of a real run: this process's arguments, environment and clock.
 ProgramContext system_context(int argc, char** argv);
 
 class QuorvelApp {
-public:
+  public:
     QuorvelApp(platform::Terminal& terminal, ProgramContext context);
     // Runs the program to its end; the exit status.
     int run();
 
-private:
+  private:
     enum class Next { Continue, Quit };
 
     bool start_up();

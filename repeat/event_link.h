@@ -5,13 +5,13 @@
 // without a reference.
 #pragma once
 
-#include "events/events_table.h"
-#include "events/records.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "events/events_table.h"
+#include "events/records.h"
 
 namespace qv {
 

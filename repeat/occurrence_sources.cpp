@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kNumberBits = 1 << 14;
 
-
 // Numbers below this length are indexed by a table: room for every number
 // given out so far in a file whose events were numbered one after the other,
 // deletes and purges included, at four bytes each.

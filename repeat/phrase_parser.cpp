@@ -54,7 +54,8 @@ bool names_a_unit_or_date(const Parse& parse, std::string_view word) {
 
 BeforeAfter before_after_word(const Parse& parse, std::string_view word) {
     if (word.empty() || names_a_unit_or_date(parse, word)) return BeforeAfter::None;
-    if (word_matches(word, parse.vocabulary.before, kBeforeAfterCompared)) return BeforeAfter::Before;
+    if (word_matches(word, parse.vocabulary.before, kBeforeAfterCompared))
+        return BeforeAfter::Before;
     if (word_matches(word, parse.vocabulary.after, kBeforeAfterCompared)) return BeforeAfter::After;
     return BeforeAfter::None;
 }
@@ -86,11 +87,11 @@ void take_before_after(Parse& parse) {
 // The weekday a word names, or -1. A word that also names the month unit
 // ("month", the German "Monat") is no weekday.
 int weekday_word(const Parse& parse, std::string_view word) {
-    const std::size_t entry = recognised_entry(word, parse.vocabulary, kMondayEntry, kSundayEntry + 1);
+    const std::size_t entry =
+        recognised_entry(word, parse.vocabulary, kMondayEntry, kSundayEntry + 1);
     if (entry == kRecognitionEntries) return -1;
-    if (entry == kMondayEntry &&
-        word_matches(word, parse.vocabulary.recognition[kMonthUnitEntry],
-                     kEntryCompared[kMonthUnitEntry]))
+    if (entry == kMondayEntry && word_matches(word, parse.vocabulary.recognition[kMonthUnitEntry],
+                                              kEntryCompared[kMonthUnitEntry]))
         return -1;
     return weekday_of_code(kEntryCodes[entry]);
 }
@@ -140,7 +141,8 @@ bool take_weekday_set(Parse& parse) {
 int leading_digits(std::string_view word, std::size_t& length) {
     int value = 0;
     length = 0;
-    while (length < word.size() && is_digit(word[length])) value = value * 10 + (word[length++] - '0');
+    while (length < word.size() && is_digit(word[length]))
+        value = value * 10 + (word[length++] - '0');
     return value;
 }
 
@@ -204,7 +206,8 @@ void take_units(Parse& parse) {
 void take_connectors(Parse& parse) {
     for (std::string& word : parse.words)
         for (const ComparedWord& connector : parse.vocabulary.connectors)
-            if (!word.empty() && word_matches(word, connector.word, connector.compared)) word.clear();
+            if (!word.empty() && word_matches(word, connector.word, connector.compared))
+                word.clear();
 }
 
 // Fills in what a short phrase leaves open ("last friday" is of the month,
@@ -229,7 +232,8 @@ void complete(Parse& parse) {
 
 // Three digits, right-aligned with leading zeros; value is 0-999.
 void write_number(RepeatCodes& codes, std::size_t offset, int value) {
-    for (std::size_t i = 3; i-- > 0; value /= 10) codes[offset + i] = static_cast<std::uint8_t>('0' + value % 10);
+    for (std::size_t i = 3; i-- > 0; value /= 10)
+        codes[offset + i] = static_cast<std::uint8_t>('0' + value % 10);
 }
 
 // Writes count and ordinal number unless an ordinal word holds position 7;

@@ -10,14 +10,14 @@
 // words, "bi"/"tri" prefixes, units, connectors, then completes the block.
 #pragma once
 
-#include "events/repeat_block.h"
-#include "repeat/event_link.h"
-#include "repeat/vocabulary.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "events/repeat_block.h"
+#include "repeat/event_link.h"
+#include "repeat/vocabulary.h"
 
 namespace qv {
 

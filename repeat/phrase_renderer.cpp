@@ -9,7 +9,8 @@ bool is_letter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 // The number at the start of a fixed-width digit field; 0 when there is none.
 int field_number(std::string_view field) {
     int value = 0;
-    for (std::size_t i = 0; i < field.size() && is_digit(field[i]); ++i) value = value * 10 + (field[i] - '0');
+    for (std::size_t i = 0; i < field.size() && is_digit(field[i]); ++i)
+        value = value * 10 + (field[i] - '0');
     return value;
 }
 
@@ -67,7 +68,8 @@ std::string phrase_body(const RepeatBlock& block, bool linked, const RepeatVocab
         if (!linked) text = std::string(vocabulary.connector(Connector::Every).word) + ' ';
         text += std::to_string(count) + ' ';
     }
-    if (ordinal != 0) text = std::to_string(ordinal) + std::string(ordinal_suffix(ordinal, vocabulary));
+    if (ordinal != 0)
+        text = std::to_string(ordinal) + std::string(ordinal_suffix(ordinal, vocabulary));
     if (block.ordinal_text()[2] == 'l') text += vocabulary.ordinal_word(kLastOrdinal);
 
     std::string unit_word = unit_text(unit, linked, vocabulary);

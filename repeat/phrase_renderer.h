@@ -3,13 +3,13 @@
 // "1st Monday of month", "Mon, Wed, Fri", "3 days after easter").
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "events/records.h"
 #include "events/repeat_block.h"
 #include "repeat/event_link.h"
 #include "repeat/vocabulary.h"
-
-#include <cstdint>
-#include <string>
 
 namespace qv {
 

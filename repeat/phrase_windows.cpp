@@ -1,8 +1,8 @@
 #include "repeat/phrase_windows.h"
 
-#include "repeat/phrase_words.h"
-
 #include <algorithm>
+
+#include "repeat/phrase_words.h"
 
 namespace qv {
 namespace {
@@ -21,7 +21,8 @@ WindowLayout acceptable_words_window(std::string_view word, const RepeatVocabula
                                 kWordColumns[entry % 4], vocabulary.recognition[entry]});
     const int connector_row = kFirstWordRow + static_cast<int>(kRecognitionEntries / 4);
     for (std::size_t i = 0; i < kConnectorWords; ++i)
-        layout.texts.push_back({connector_row, kWordColumns[i], std::string(vocabulary.connectors[i].word)});
+        layout.texts.push_back(
+            {connector_row, kWordColumns[i], std::string(vocabulary.connectors[i].word)});
     layout.texts.push_back({connector_row + 2, 0, "Press any key to continue"});
     return layout;
 }

@@ -5,11 +5,11 @@
 //   "Too many entries"  the note printed at the top of the screen.
 #pragma once
 
-#include "repeat/vocabulary.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "repeat/vocabulary.h"
 
 namespace qv {
 

@@ -21,38 +21,58 @@ struct LanguageWords {
 };
 
 constexpr LanguageWords kWords[kLanguageCount] = {
-    {  // English
+    {
+        // English
         {"days", "workdays", "daily", "weekly", "month", "yearly", "annually", "fortnight"},
-        "easter", "before", "after",
+        "easter",
+        "before",
+        "after",
         {"llast ", "1first", "2second", "3third", "4fourth", "5fifth"},
         {{{"every", 5}, {"of ", 2}, {"the", 3}, {"in", 2}}},
         {"st ", "nd ", "rd ", "th "},
-        "", "ly", "and",
+        "",
+        "ly",
+        "and",
     },
-    {  // French
+    {
+        // French
         {"journee", "travail", "toutjour", "hebdo", "mois", "annuel", "annuel", "bimensuel"},
-        "paques", "avant", "apres",
+        "paques",
+        "avant",
+        "apres",
         {"dderniere ", "1premiere", "2deuxieme", "3troisieme", "4quatrieme", "5cinquieme"},
         {{{"chaqu", 5}, {"du ", 2}, {"le", 3}, {"en", 2}}},
         {"e ", "e ", "e ", "e "},
-        "mensuel", "", "et",
+        "mensuel",
+        "",
+        "et",
     },
-    {  // Spanish
+    {
+        // Spanish
         {"dia", "workday", "diario", "semanal", "month", "anual", "anual", "fortnight"},
-        "pascua", "antes", "despue",
+        "pascua",
+        "antes",
+        "despue",
         {"uultimo ", "1primero", "2segundo", "3tercero", "4cuarto", "5quinto"},
         {{{"todos", 5}, {"de ", 2}, {"el", 3}, {"de", 2}}},
         {"o ", "o ", "o ", "o "},
-        "", "", "y",
+        "",
+        "",
+        "y",
     },
-    {  // German
+    {
+        // German
         {"Tage", "Arbeitsta", "t\x84glich", "wochent", "Monat", "j\x84hrlich", "j\x84hrlich",
          "Zweiwoc"},
-        "Ostern", "vor", "nach",
+        "Ostern",
+        "vor",
+        "nach",
         {"llezte ", "1erste", "2zweite", "3dritte", "4vierte", "5funfte"},
         {{{"jede", 5}, {"im ", 2}, {"der", 3}, {"in", 2}}},
         {".er ", ".er ", ".er ", ".er "},
-        "", "lich", "und",
+        "",
+        "lich",
+        "und",
     },
 };
 

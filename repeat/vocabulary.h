@@ -17,13 +17,13 @@
 // "llezte", "despue").
 #pragma once
 
-#include "dates/language.h"
-#include "dates/names.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "dates/language.h"
+#include "dates/names.h"
 
 namespace qv {
 
@@ -38,10 +38,10 @@ inline constexpr std::size_t kRenderingWidth = 9;
 
 // The code of each recognition entry.
 inline constexpr std::array<std::uint8_t, kRecognitionEntries> kEntryCodes = {
-    'd', 'k', 'd', 'e', 'h', 'y', 'y', 'o',             // units
-    '1', '2', '3', '4', '5', '6', '0',                  // Monday ... Saturday, Sunday
+    'd', 'k', 'd', 'e', 'h', 'y', 'y', 'o',                      // units
+    '1', '2', '3', '4', '5', '6', '0',                           // Monday ... Saturday, Sunday
     '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_', '+',  // January ... December
-    '~'};                                               // Easter
+    '~'};                                                        // Easter
 
 // How many leading characters of each recognition entry must match.
 inline constexpr std::array<int, kRecognitionEntries> kEntryCompared = {

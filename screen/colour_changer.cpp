@@ -38,12 +38,23 @@ void colour_changer(Ui& ui, const StoreColour& store,
         key = k.ch != 0 ? k.ch : k.scan;
         if (key == platform::ch::kEsc || key == platform::scan::kF5) break;
         switch (key) {
-            case platform::scan::kF1: ui.show_help(kHelpTopic); break;
-            case platform::scan::kUp: ++attr; break;
-            case platform::scan::kDown: --attr; break;
-            case platform::scan::kRight: attr += 16; break;
-            case platform::scan::kLeft: attr -= 16; break;
-            default: break;
+            case platform::scan::kF1:
+                ui.show_help(kHelpTopic);
+                break;
+            case platform::scan::kUp:
+                ++attr;
+                break;
+            case platform::scan::kDown:
+                --attr;
+                break;
+            case platform::scan::kRight:
+                attr += 16;
+                break;
+            case platform::scan::kLeft:
+                attr -= 16;
+                break;
+            default:
+                break;
         }
     }
     windows.close();

@@ -29,12 +29,12 @@ bool is_control_character(int c) { return c < 0x20 || c == 0x7F; }
 // One edit: the edit buffer of width characters, the cursor p and the end
 // index e (see FieldExit::end). Everything beyond e is blank.
 class FieldEdit {
-public:
+  public:
     FieldEdit(Ui& ui, const std::string& text, int width, int row, int col,
               const FieldOptions& options);
     FieldExit run(std::string& text);
 
-private:
+  private:
     Step on_input(platform::Key key);
     Step on_extended(int code);
     void on_delete();
@@ -72,8 +72,7 @@ FieldEdit::FieldEdit(Ui& ui, const std::string& text, int width, int row, int co
     col_ += col;
 
     // Only the characters before a NUL count, and no more than fit.
-    const int length =
-        static_cast<int>(std::min({text.find('\0'), text.size(), buffer_.size()}));
+    const int length = static_cast<int>(std::min({text.find('\0'), text.size(), buffer_.size()}));
     std::copy_n(text.begin(), length, buffer_.begin());
     if (length > 0 && buffer_[0] == kHomeExitMark) {
         home_exit_ = true;
@@ -277,7 +276,7 @@ void FieldEdit::leave() {
 }  // namespace
 
 FieldExit edit_field(Ui& ui, std::string& text, int width, int row, int col,
-                 const FieldOptions& options) {
+                     const FieldOptions& options) {
     FieldEdit edit(ui, text, width, row, col, options);
     return edit.run(text);
 }

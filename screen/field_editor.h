@@ -65,6 +65,6 @@ struct FieldExit {
 // FieldOptions::setup_program for the setup program's keys). The exit says
 // which key or click ended the edit.
 FieldExit edit_field(Ui& ui, std::string& text, int width, int row, int col,
-                 const FieldOptions& options = {});
+                     const FieldOptions& options = {});
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-
 #include <vector>
 
 #include "platform/files.h"
@@ -46,12 +45,12 @@ std::vector<std::string> matching_names(const PickerRequest& request) {
 }
 
 class Picker {
-public:
+  public:
     Picker(Ui& ui, const PickerRequest& request)
         : ui_(ui), request_(request), names_(matching_names(request)) {}
     FilePick run();
 
-private:
+  private:
     int rows() const { return std::max<int>(1, static_cast<int>(names_.size())); }
     void draw_field(bool on);
     FilePick chosen(FilePick::End end) const { return {end, names_[current_]}; }
@@ -99,9 +98,12 @@ std::optional<FilePick> Picker::on_key(int folded) {
             current_ = (current_ + 1) % count;
             draw_field(true);
             return std::nullopt;
-        case folded_extended(scan::kF2): return chosen(FilePick::End::ChosenWithF2);
-        case ch::kEnter: return chosen(FilePick::End::Chosen);
-        default: break;
+        case folded_extended(scan::kF2):
+            return chosen(FilePick::End::ChosenWithF2);
+        case ch::kEnter:
+            return chosen(FilePick::End::Chosen);
+        default:
+            break;
     }
     if (folded >= 33 && folded <= 126) return chosen(FilePick::End::Chosen);
     return std::nullopt;
@@ -133,7 +135,8 @@ FilePick Picker::run() {
     const std::uint8_t bright = highlighted_attribute(attr);
     const int highlight = (bright >> 4) == (bright & 0x0F) ? kReversed : kHighlighted;
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        const bool current = strcasecmp(names_[i].c_str(), std::string(request_.current).c_str()) == 0;
+        const bool current =
+            strcasecmp(names_[i].c_str(), std::string(request_.current).c_str()) == 0;
         windows.write(static_cast<int>(i) + 1, kNameCol, names_[i], current ? highlight : kNormal);
     }
     if (names_.empty()) windows.write(1, kNameCol - 4, kNoneFound);

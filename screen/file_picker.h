@@ -19,9 +19,9 @@ struct FilePick {
 };
 
 struct PickerRequest {
-    std::string directory;    // "" for the current one
-    std::string_view pattern;   // "*.pd5"
-    std::string_view current;   // shown highlighted (compared without regard to case)
+    std::string directory;     // "" for the current one
+    std::string_view pattern;  // "*.pd5"
+    std::string_view current;  // shown highlighted (compared without regard to case)
     int help_topic = 0;
     std::string_view title;
     // Offers Ins for a new file, on a line below the key line.

@@ -26,11 +26,11 @@ inline constexpr int kKeyArrived = -1;
 std::string clock_text(int hour, int minute);
 
 class InputPoll {
-public:
+  public:
     using ClockSource = std::function<platform::LocalTime()>;
 
-    InputPoll(platform::Terminal& terminal, platform::CellScreen& cells,
-              Palette palette, ClockSource clock = platform::now)
+    InputPoll(platform::Terminal& terminal, platform::CellScreen& cells, Palette palette,
+              ClockSource clock = platform::now)
         : terminal_(terminal),
           cells_(cells),
           palette_(std::move(palette)),
@@ -58,7 +58,7 @@ public:
     // When set, clicks are reported and the clock is drawn.
     void set_clock(bool on) { clock_on_ = on; }
 
-private:
+  private:
     void update_clock();
     int wait_ms_to_next_minute() const;
 

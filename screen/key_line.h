@@ -29,14 +29,13 @@ struct KeyBinding {
 
     constexpr int first_clicked() const { return click_first != kLabelColumns ? click_first : col; }
     constexpr int last_clicked() const {
-        return click_last != kLabelColumns ? click_last
-                                           : col + static_cast<int>(label.size()) - 1;
+        return click_last != kLabelColumns ? click_last : col + static_cast<int>(label.size()) - 1;
     }
 };
 
 template <class Command = platform::Key>
 class KeyLine {
-public:
+  public:
     // The entries in column order, not overlapping; row is in the window's interior.
     constexpr KeyLine(int row, std::span<const KeyBinding<Command>> bindings)
         : row_(row), bindings_(bindings) {}
@@ -73,7 +72,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     int row_;
     std::span<const KeyBinding<Command>> bindings_;
 };

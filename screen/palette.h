@@ -41,9 +41,8 @@ class Palette {
     // the program's colours stand for their palette.
     template <ColourWords Colours>
     Palette(const Colours& colours)
-        : read_([&colours](int slot) {
-              return static_cast<std::uint16_t>(colours.colour(slot));
-          }) {}
+        : read_([&colours](int slot) { return static_cast<std::uint16_t>(colours.colour(slot)); }) {
+    }
 
     std::uint16_t colour(int slot) const { return read_(slot); }
     // The attribute byte of a slot; a slot holding 0 is grey on black.

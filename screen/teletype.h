@@ -11,14 +11,14 @@
 namespace qv {
 
 class Teletype {
-public:
+  public:
     Teletype(platform::CellScreen& cells, std::function<void()> bell)
         : cells_(cells), bell_(std::move(bell)) {}
 
     void write(std::string_view text);
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-private:
+  private:
     void scroll_up();
     platform::CellScreen& cells_;
     std::function<void()> bell_;

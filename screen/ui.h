@@ -15,7 +15,7 @@
 namespace qv {
 
 class Ui {
-public:
+  public:
     Ui(platform::Terminal& output, const Palette& palette,
        InputPoll::ClockSource clock = platform::now)
         : terminal(output),

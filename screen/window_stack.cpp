@@ -24,12 +24,9 @@ std::uint8_t attribute_for_mode(std::uint8_t attr, int mode) {
     return attr;
 }
 
-std::uint8_t WindowStack::slot_attribute(int slot) const {
-    return palette_.attribute(slot);
-}
+std::uint8_t WindowStack::slot_attribute(int slot) const { return palette_.attribute(slot); }
 
-bool WindowStack::open(int top, int left, int bottom, int right, std::string_view title,
-                       int slot) {
+bool WindowStack::open(int top, int left, int bottom, int right, std::string_view title, int slot) {
     if (windows_.size() >= kMaxWindows) return false;
     Window w{slot, top + 1, bottom - 1, left + 1, right - 1, {}};
     const std::uint8_t attr = slot_attribute(slot);
@@ -102,8 +99,7 @@ void WindowStack::clear_window() {
     }
 }
 
-void WindowStack::write_at(std::string_view text, int length, int row, int col,
-                           std::uint8_t attr) {
+void WindowStack::write_at(std::string_view text, int length, int row, int col, std::uint8_t attr) {
     if (attr == 0) attr = platform::kGreyOnBlack;
     for (int i = 0; i < length; ++i) {
         const std::uint8_t ch =

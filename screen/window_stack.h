@@ -31,7 +31,7 @@ struct Window {
 };
 
 class WindowStack {
-public:
+  public:
     // Deeper stacks are refused rather than losing the cells a window saved.
     static constexpr std::size_t kMaxWindows = 32;
 
@@ -59,7 +59,9 @@ public:
     void fill_background();
 
     void set_cursor(int row, int col) { cells_.cursor.row = row, cells_.cursor.col = col; }
-    void get_cursor(int* row, int* col) const { *row = cells_.cursor.row, *col = cells_.cursor.col; }
+    void get_cursor(int* row, int* col) const {
+        *row = cells_.cursor.row, *col = cells_.cursor.col;
+    }
     // Insert mode shows a block: a start line at the top of the cell.
     void set_cursor_shape(int start_line, int end_line) {
         cells_.cursor.block = start_line < 4 && end_line - start_line >= 4;
@@ -72,7 +74,7 @@ public:
 
     platform::CellScreen& cells() { return cells_; }
 
-private:
+  private:
     platform::CellScreen& cells_;
     Palette palette_;
     std::vector<Window> windows_;

@@ -58,13 +58,13 @@ void show_incompatible(Ui& ui, FieldVerdict verdict) {
 }
 
 class DefaultsScreen {
-public:
+  public:
     DefaultsScreen(Ui& ui, SystemParameters& parameters)
         : ui_(ui), parameters_(parameters), words_(parameters.language()) {}
 
     DefaultsOutcome run();
 
-private:
+  private:
     enum class Next { Edit, Save, Quit };
 
     void show_value(int k, const std::string& text) {
@@ -118,7 +118,8 @@ DefaultsOutcome DefaultsScreen::run() {
 DefaultsScreen::Next DefaultsScreen::on_key(int key, const std::string& edit) {
     switch (key) {
         case ch::kEsc:
-        case scan::kF3: return Next::Quit;
+        case scan::kF3:
+            return Next::Quit;
         case scan::kF1:
             ui_.show_help(field_info(static_cast<Field>(k_)).help_topic);
             return Next::Edit;
@@ -126,15 +127,21 @@ DefaultsScreen::Next DefaultsScreen::on_key(int key, const std::string& edit) {
         case scan::kShiftTab:
             k_ = (k_ + kScreenFieldCount - 1) % kScreenFieldCount;
             return Next::Edit;
-        default: break;
+        default:
+            break;
     }
     const FieldCheck check = check_default_field(k_, edit, words_, parameters_);
     show_value(k_, check.text);
     switch (check.verdict) {
-        case FieldVerdict::Rejected: ui_.bell(); return Next::Edit;
+        case FieldVerdict::Rejected:
+            ui_.bell();
+            return Next::Edit;
         case FieldVerdict::PurgeNeedsSort:
-        case FieldVerdict::CenturyWithPurge: show_incompatible(ui_, check.verdict); return Next::Edit;
-        case FieldVerdict::Accepted: break;
+        case FieldVerdict::CenturyWithPurge:
+            show_incompatible(ui_, check.verdict);
+            return Next::Edit;
+        case FieldVerdict::Accepted:
+            break;
     }
     parameters_.set_field_text(k_, check.text);
     const auto field = static_cast<Field>(k_);

@@ -28,12 +28,8 @@ constexpr KeyBinding<int> kTestKeys[] = {{"F9-Test print", 1, scan::kF9}};
 constexpr KeyLine kTestLine{kTestLineRow, kTestKeys};
 // "Esc-Quit" has always been taken from the frame on, two columns before it.
 constexpr KeyBinding<int> kKeys[] = {
-    {"Esc-Quit", 1, ch::kEsc, -1, 8},
-    {"F1-Help", 11, scan::kF1},
-    {"F5-Save", 20, scan::kF5},
-    {"F6-MPM", 29, scan::kF6},
-    {"F7-Tabs", 37, scan::kF7},
-    {"F8-Chng Name", 46, scan::kF8},
+    {"Esc-Quit", 1, ch::kEsc, -1, 8},   {"F1-Help", 11, scan::kF1}, {"F5-Save", 20, scan::kF5},
+    {"F6-MPM", 29, scan::kF6},          {"F7-Tabs", 37, scan::kF7}, {"F8-Chng Name", 46, scan::kF8},
     {"F10-Chng Chars", 60, scan::kF10},
 };
 constexpr KeyLine kKeyLine{kKeyLineRow, kKeys};
@@ -43,11 +39,11 @@ constexpr std::array<const char*, 3> kFilterModeNames{"Disabled", "Non-LQ Mode",
 
 // The string rows in screen order.
 constexpr std::array<DriverString, 16> kStringRows{
-    DriverString::InitString1,      DriverString::InitString2,     DriverString::DoubleWidth,
-    DriverString::UndoDoubleWidth,  DriverString::CompressedPrint, DriverString::UnCompressed,
-    DriverString::ItalicOn,         DriverString::ItalicOff,       DriverString::BoldOn,
-    DriverString::BoldOff,          DriverString::UnderlineOn,     DriverString::UnderlineOff,
-    DriverString::TabAdvance,       DriverString::FormFeed,        DriverString::EightLinesPerInch,
+    DriverString::InitString1,     DriverString::InitString2,     DriverString::DoubleWidth,
+    DriverString::UndoDoubleWidth, DriverString::CompressedPrint, DriverString::UnCompressed,
+    DriverString::ItalicOn,        DriverString::ItalicOff,       DriverString::BoldOn,
+    DriverString::BoldOff,         DriverString::UnderlineOn,     DriverString::UnderlineOff,
+    DriverString::TabAdvance,      DriverString::FormFeed,        DriverString::EightLinesPerInch,
     DriverString::SixLinesPerInch,
 };
 
@@ -76,8 +72,10 @@ bool stores_typed_string(int key) {
         case scan::kF6:
         case scan::kF7:
         case scan::kF8:
-        case scan::kF10: return false;
-        default: return true;
+        case scan::kF10:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -86,15 +84,18 @@ constexpr int kNoKey = -1;
 constexpr int kRowClicked = -2;
 
 class DriverEditor {
-public:
+  public:
     DriverEditor(Ui& ui, const std::string& data_directory, std::string name, PrintDriver& working,
                  const TestPrint& test_print)
-        : ui_(ui), directory_(data_directory), name_(std::move(name)), working_(working),
+        : ui_(ui),
+          directory_(data_directory),
+          name_(std::move(name)),
+          working_(working),
           test_print_(test_print),
           sizes_{working.box_height(), working.normal_width(), working.compressed_width()} {}
     bool run();
 
-private:
+  private:
     void draw();
     void draw_heading();
     void draw_row(int row);
@@ -129,7 +130,8 @@ void DriverEditor::draw_heading() {
     description.resize(kDescriptionWidth + 1, ' ');
     w.write(0, kDescriptionCol + 1, description);
     const int filter_mode = static_cast<int>(working_.printer_filter_mode());
-    std::string filter_mode_name = filter_mode >= 0 && filter_mode <= 2 ? kFilterModeNames[filter_mode] : "";
+    std::string filter_mode_name =
+        filter_mode >= 0 && filter_mode <= 2 ? kFilterModeNames[filter_mode] : "";
     filter_mode_name.resize(11, ' ');
     w.write(1, 0, "MPM Status -> ");
     w.write(1, kFilterModeCol, filter_mode_name);
@@ -185,7 +187,8 @@ int DriverEditor::edit_string_row() {
     std::string text = working_.string(which);
     FieldOptions options;
     options.control_codes = true;  // ESC is typed into the string
-    const FieldExit exit = edit_field(ui_, text, kStringWidth, kFirstRow + row_, kValueCol - 1, options);
+    const FieldExit exit =
+        edit_field(ui_, text, kStringWidth, kFirstRow + row_, kValueCol - 1, options);
     if (exit.clicked) return key_after_click(exit.click);
     if (exit.stored && stores_typed_string(exit.key)) working_.set_string(which, trimmed(text));
     return exit.key;
@@ -223,8 +226,8 @@ int DriverEditor::edit_row() {
             tabs[i] = working_.tab_position(i);
             ranges[i] = kTabPositionRange;
         }
-        const int key = edit_numbers(PrintDriver::kTabPositions, cols.data(), ranges.data(),
-                                     tabs.data());
+        const int key =
+            edit_numbers(PrintDriver::kTabPositions, cols.data(), ranges.data(), tabs.data());
         for (int i = 0; i < PrintDriver::kTabPositions; ++i) {
             working_.set_tab_position(i, static_cast<std::int16_t>(tabs[i]));
         }
@@ -284,14 +287,30 @@ bool DriverEditor::change_characters() {
         w.write(row, 16, number_text(value));
         if (key == scan::kF5) break;
         switch (key) {
-            case scan::kF1: ui_.show_help(kCharsHelpTopic); break;
-            case scan::kF6: codes = kPlainBoxChars; draw_codes(); break;
-            case scan::kF7: codes = kGeminiBoxChars; draw_codes(); break;
-            case scan::kF8: codes = kNormalBoxChars; draw_codes(); break;
-            case scan::kUp: row = (row + kBoxChars - 1) % kBoxChars; break;
+            case scan::kF1:
+                ui_.show_help(kCharsHelpTopic);
+                break;
+            case scan::kF6:
+                codes = kPlainBoxChars;
+                draw_codes();
+                break;
+            case scan::kF7:
+                codes = kGeminiBoxChars;
+                draw_codes();
+                break;
+            case scan::kF8:
+                codes = kNormalBoxChars;
+                draw_codes();
+                break;
+            case scan::kUp:
+                row = (row + kBoxChars - 1) % kBoxChars;
+                break;
             case scan::kDown:
-            case ch::kEnter: row = (row + 1) % kBoxChars; break;
-            default: break;
+            case ch::kEnter:
+                row = (row + 1) % kBoxChars;
+                break;
+            default:
+                break;
         }
     }
     w.close();
@@ -334,28 +353,48 @@ bool DriverEditor::save() {
 // Acts on the key that ended a row; true when the editor is to end.
 bool DriverEditor::on_key(int key) {
     switch (key) {
-        case ch::kEsc: return true;
-        case kNoKey: return false;
-        case kRowClicked: row_ = clicked_row_; return false;
-        case scan::kF1: ui_.show_help(kHelpTopic); return false;
+        case ch::kEsc:
+            return true;
+        case kNoKey:
+            return false;
+        case kRowClicked:
+            row_ = clicked_row_;
+            return false;
+        case scan::kF1:
+            ui_.show_help(kHelpTopic);
+            return false;
         case scan::kF6: {
             const int filter_mode = static_cast<int>(working_.printer_filter_mode());
-            working_.set_printer_filter_mode(static_cast<PrinterFilterMode>(filter_mode >= 0 && filter_mode < 2 ? filter_mode + 1 : 0));
+            working_.set_printer_filter_mode(static_cast<PrinterFilterMode>(
+                filter_mode >= 0 && filter_mode < 2 ? filter_mode + 1 : 0));
             draw_heading();
             return false;
         }
         case scan::kF7:
-            working_.set_tab_logic(working_.tab_logic() == TabLogic::DotMatrix ? TabLogic::Laser
-                                                                               : TabLogic::DotMatrix);
+            working_.set_tab_logic(working_.tab_logic() == TabLogic::DotMatrix
+                                       ? TabLogic::Laser
+                                       : TabLogic::DotMatrix);
             draw_heading();
             return false;
-        case scan::kF8: change_name(); return false;
-        case scan::kF9: print_test_page(); return false;
-        case scan::kF10: return change_characters() && save();
-        case scan::kUp: row_ = (row_ + kRows - 1) % kRows; return false;
-        case scan::kDown: row_ = (row_ + 1) % kRows; return false;
-        case scan::kF5: return save();
-        default: row_ = (row_ + 1) % kRows; return false;
+        case scan::kF8:
+            change_name();
+            return false;
+        case scan::kF9:
+            print_test_page();
+            return false;
+        case scan::kF10:
+            return change_characters() && save();
+        case scan::kUp:
+            row_ = (row_ + kRows - 1) % kRows;
+            return false;
+        case scan::kDown:
+            row_ = (row_ + 1) % kRows;
+            return false;
+        case scan::kF5:
+            return save();
+        default:
+            row_ = (row_ + 1) % kRows;
+            return false;
     }
 }
 
@@ -373,8 +412,8 @@ bool DriverEditor::run() {
 
 }  // namespace
 
-bool edit_driver(Ui& ui, const std::string& data_directory, std::string name,
-                 PrintDriver& working, const TestPrint& test_print) {
+bool edit_driver(Ui& ui, const std::string& data_directory, std::string name, PrintDriver& working,
+                 const TestPrint& test_print) {
     return DriverEditor(ui, data_directory, std::move(name), working, test_print).run();
 }
 

@@ -16,7 +16,7 @@ using TestPrint = std::function<bool(const PrintDriver&)>;
 
 // Edits the working copy of the driver file `name`; true when it was saved.
 // F9 prints the test page with the driver as edited so far.
-bool edit_driver(Ui& ui, const std::string& data_directory, std::string name,
-                 PrintDriver& working, const TestPrint& test_print);
+bool edit_driver(Ui& ui, const std::string& data_directory, std::string name, PrintDriver& working,
+                 const TestPrint& test_print);
 
 }  // namespace qv

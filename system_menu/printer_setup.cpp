@@ -6,8 +6,8 @@
 #include "platform/keys.h"
 #include "print_driver/driver.h"
 #include "screen/field_editor.h"
-#include "screen/key_line.h"
 #include "screen/file_picker.h"
+#include "screen/key_line.h"
 #include "system_menu/driver_editor.h"
 #include "system_menu/driver_window.h"
 
@@ -38,8 +38,8 @@ constexpr KeyBinding<> kSelectKeys[] = {
 constexpr KeyLine kSelectKeyLine{5, kSelectKeys};
 
 FilePick pick_driver(Ui& ui, const std::string& data_directory, std::string_view current) {
-    return pick_file(ui, {data_directory, kDriverPattern, current, kDriverHelpTopic,
-                          "Pick a Driver"});
+    return pick_file(ui,
+                     {data_directory, kDriverPattern, current, kDriverHelpTopic, "Pick a Driver"});
 }
 
 // The first window: '1', '2' or Esc (0).
@@ -204,9 +204,12 @@ bool prepare_driver(Ui& ui, const std::string& data_directory, const TestPrint& 
 bool printer_setup(Ui& ui, SystemParameters& parameters, const std::string& data_directory,
                    const TestPrint& test_print) {
     switch (choose_setup_action(ui)) {
-        case 1: return select_drivers(ui, parameters, data_directory);
-        case 2: return prepare_driver(ui, data_directory, test_print);
-        default: return false;
+        case 1:
+            return select_drivers(ui, parameters, data_directory);
+        case 2:
+            return prepare_driver(ui, data_directory, test_print);
+        default:
+            return false;
     }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "parameters/system_parameters.h"
-#include "system_menu/driver_editor.h"
 #include "screen/ui.h"
+#include "system_menu/driver_editor.h"
 
 namespace qv {
 

@@ -10,9 +10,8 @@ namespace scan = platform::scan;
 namespace ch = platform::ch;
 
 constexpr int kOptionCount = 4;
-constexpr const char* kOptions[kOptionCount] = {
-    "1) Set Printer Parms ", "2) Set Program Parms ", "3) Set Various Colors",
-    "4) Select Events File"};
+constexpr const char* kOptions[kOptionCount] = {"1) Set Printer Parms ", "2) Set Program Parms ",
+                                                "3) Set Various Colors", "4) Select Events File"};
 constexpr int kHelpTopic = 29;
 
 // Screen places of the window and of its options.
@@ -32,15 +31,24 @@ constexpr int kNothing = -2;
 int option_for_key(Ui& ui, int folded, int& current) {
     if (folded >= '1' && folded <= '4') return folded - '1';
     switch (folded) {
-        case ch::kEnter: return current;
-        case platform::folded_extended(scan::kDown): current = (current + 1) % kOptionCount; break;
+        case ch::kEnter:
+            return current;
+        case platform::folded_extended(scan::kDown):
+            current = (current + 1) % kOptionCount;
+            break;
         case platform::folded_extended(scan::kUp):
             current = (current + kOptionCount - 1) % kOptionCount;
             break;
-        case ch::kCtrlE: ui.change_colours(); break;
-        case platform::folded_extended(scan::kF1): ui.show_help(kHelpTopic); break;
-        case ch::kEsc: return kQuit;
-        default: break;
+        case ch::kCtrlE:
+            ui.change_colours();
+            break;
+        case platform::folded_extended(scan::kF1):
+            ui.show_help(kHelpTopic);
+            break;
+        case ch::kEsc:
+            return kQuit;
+        default:
+            break;
     }
     return kNothing;
 }

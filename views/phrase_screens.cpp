@@ -89,12 +89,23 @@ std::optional<std::int32_t> select_event(Ui& ui, const EventsTable& events) {
         }
         int target = event;
         switch (exit.key) {
-            case platform::scan::kUp: target = event - 1; break;
-            case platform::scan::kDown: target = event + 1; break;
-            case platform::scan::kPgUp: target = event - lines; break;
-            case platform::scan::kPgDn: target = event + lines; break;
-            case platform::scan::kF1: ui.show_help(kShowRecordsHelpTopic); break;
-            default: break;
+            case platform::scan::kUp:
+                target = event - 1;
+                break;
+            case platform::scan::kDown:
+                target = event + 1;
+                break;
+            case platform::scan::kPgUp:
+                target = event - lines;
+                break;
+            case platform::scan::kPgDn:
+                target = event + lines;
+                break;
+            case platform::scan::kF1:
+                ui.show_help(kShowRecordsHelpTopic);
+                break;
+            default:
+                break;
         }
         target = std::clamp(target, 0, count - 1);
         if (target < first) first = target;
@@ -152,12 +163,15 @@ std::optional<ParsedPhrase> read_repeat_phrase(Ui& ui, std::string_view text,
         return std::nullopt;
     }
     switch (parsed.outcome) {
-        case ParseOutcome::Parsed: return parsed;
-        case ParseOutcome::NeedsEvent: return with_chosen_event(parsed, select_event(ui, events));
+        case ParseOutcome::Parsed:
+            return parsed;
+        case ParseOutcome::NeedsEvent:
+            return with_chosen_event(parsed, select_event(ui, events));
         case ParseOutcome::UnknownWord:
             show_acceptable_words(ui, parsed.unknown_word, vocabulary);
             return std::nullopt;
-        case ParseOutcome::NumberTooLarge: return std::nullopt;
+        case ParseOutcome::NumberTooLarge:
+            return std::nullopt;
     }
     return std::nullopt;
 }

@@ -66,61 +66,64 @@ struct Box {
 };
 
 constexpr Box kBoxes[] = {
-    {179, {kSingle, kSingle, kNo, kNo}},         // │
-    {180, {kSingle, kSingle, kSingle, kNo}},     // ┤
-    {181, {kSingle, kSingle, kDouble, kNo}},     // ╡
-    {182, {kDouble, kDouble, kSingle, kNo}},     // ╢
-    {183, {kNo, kDouble, kSingle, kNo}},         // ╖
-    {184, {kNo, kSingle, kDouble, kNo}},         // ╕
-    {185, {kDouble, kDouble, kDouble, kNo}},     // ╣
-    {186, {kDouble, kDouble, kNo, kNo}},         // ║
-    {187, {kNo, kDouble, kDouble, kNo}},         // ╗
-    {188, {kDouble, kNo, kDouble, kNo}},         // ╝
-    {189, {kDouble, kNo, kSingle, kNo}},         // ╜
-    {190, {kSingle, kNo, kDouble, kNo}},         // ╛
-    {191, {kNo, kSingle, kSingle, kNo}},         // ┐
-    {192, {kSingle, kNo, kNo, kSingle}},         // └
-    {193, {kSingle, kNo, kSingle, kSingle}},     // ┴
-    {194, {kNo, kSingle, kSingle, kSingle}},     // ┬
-    {195, {kSingle, kSingle, kNo, kSingle}},     // ├
-    {196, {kNo, kNo, kSingle, kSingle}},         // ─
-    {197, {kSingle, kSingle, kSingle, kSingle}}, // ┼
-    {198, {kSingle, kSingle, kNo, kDouble}},     // ╞
-    {199, {kDouble, kDouble, kNo, kSingle}},     // ╟
-    {200, {kDouble, kNo, kNo, kDouble}},         // ╚
-    {201, {kNo, kDouble, kNo, kDouble}},         // ╔
-    {202, {kDouble, kNo, kDouble, kDouble}},     // ╩
-    {203, {kNo, kDouble, kDouble, kDouble}},     // ╦
-    {204, {kDouble, kDouble, kNo, kDouble}},     // ╠
-    {205, {kNo, kNo, kDouble, kDouble}},         // ═
-    {206, {kDouble, kDouble, kDouble, kDouble}}, // ╬
-    {207, {kSingle, kNo, kDouble, kDouble}},     // ╧
-    {208, {kDouble, kNo, kSingle, kSingle}},     // ╨
-    {209, {kNo, kSingle, kDouble, kDouble}},     // ╤
-    {210, {kNo, kDouble, kSingle, kSingle}},     // ╥
-    {211, {kDouble, kNo, kNo, kSingle}},         // ╙
-    {212, {kSingle, kNo, kNo, kDouble}},         // ╘
-    {213, {kNo, kSingle, kNo, kDouble}},         // ╒
-    {214, {kNo, kDouble, kNo, kSingle}},         // ╓
-    {215, {kDouble, kDouble, kSingle, kSingle}}, // ╫
-    {216, {kSingle, kSingle, kDouble, kDouble}}, // ╪
-    {217, {kSingle, kNo, kSingle, kNo}},         // ┘
-    {218, {kNo, kSingle, kNo, kSingle}},         // ┌
+    {179, {kSingle, kSingle, kNo, kNo}},          // │
+    {180, {kSingle, kSingle, kSingle, kNo}},      // ┤
+    {181, {kSingle, kSingle, kDouble, kNo}},      // ╡
+    {182, {kDouble, kDouble, kSingle, kNo}},      // ╢
+    {183, {kNo, kDouble, kSingle, kNo}},          // ╖
+    {184, {kNo, kSingle, kDouble, kNo}},          // ╕
+    {185, {kDouble, kDouble, kDouble, kNo}},      // ╣
+    {186, {kDouble, kDouble, kNo, kNo}},          // ║
+    {187, {kNo, kDouble, kDouble, kNo}},          // ╗
+    {188, {kDouble, kNo, kDouble, kNo}},          // ╝
+    {189, {kDouble, kNo, kSingle, kNo}},          // ╜
+    {190, {kSingle, kNo, kDouble, kNo}},          // ╛
+    {191, {kNo, kSingle, kSingle, kNo}},          // ┐
+    {192, {kSingle, kNo, kNo, kSingle}},          // └
+    {193, {kSingle, kNo, kSingle, kSingle}},      // ┴
+    {194, {kNo, kSingle, kSingle, kSingle}},      // ┬
+    {195, {kSingle, kSingle, kNo, kSingle}},      // ├
+    {196, {kNo, kNo, kSingle, kSingle}},          // ─
+    {197, {kSingle, kSingle, kSingle, kSingle}},  // ┼
+    {198, {kSingle, kSingle, kNo, kDouble}},      // ╞
+    {199, {kDouble, kDouble, kNo, kSingle}},      // ╟
+    {200, {kDouble, kNo, kNo, kDouble}},          // ╚
+    {201, {kNo, kDouble, kNo, kDouble}},          // ╔
+    {202, {kDouble, kNo, kDouble, kDouble}},      // ╩
+    {203, {kNo, kDouble, kDouble, kDouble}},      // ╦
+    {204, {kDouble, kDouble, kNo, kDouble}},      // ╠
+    {205, {kNo, kNo, kDouble, kDouble}},          // ═
+    {206, {kDouble, kDouble, kDouble, kDouble}},  // ╬
+    {207, {kSingle, kNo, kDouble, kDouble}},      // ╧
+    {208, {kDouble, kNo, kSingle, kSingle}},      // ╨
+    {209, {kNo, kSingle, kDouble, kDouble}},      // ╤
+    {210, {kNo, kDouble, kSingle, kSingle}},      // ╥
+    {211, {kDouble, kNo, kNo, kSingle}},          // ╙
+    {212, {kSingle, kNo, kNo, kDouble}},          // ╘
+    {213, {kNo, kSingle, kNo, kDouble}},          // ╒
+    {214, {kNo, kDouble, kNo, kSingle}},          // ╓
+    {215, {kDouble, kDouble, kSingle, kSingle}},  // ╫
+    {216, {kSingle, kSingle, kDouble, kDouble}},  // ╪
+    {217, {kSingle, kNo, kSingle, kNo}},          // ┘
+    {218, {kNo, kSingle, kNo, kSingle}},          // ┌
 };
 
 constexpr bool is_vertical(Arm a) { return a == kUp || a == kDown; }
-constexpr Arm opposite(Arm a) { return a == kUp ? kDown : a == kDown ? kUp : a == kLeft ? kRight : kLeft; }
+constexpr Arm opposite(Arm a) {
+    return a == kUp ? kDown : a == kDown ? kUp : a == kLeft ? kRight : kLeft;
+}
 
 class BoxDrawer {
-public:
-    BoxDrawer(const Box& box, Canvas& canvas) : box_(box), canvas_(canvas), centre_(canvas.width / 2) {}
+  public:
+    BoxDrawer(const Box& box, Canvas& canvas)
+        : box_(box), canvas_(canvas), centre_(canvas.width / 2) {}
 
     void draw() {
         for (Arm arm : {kUp, kDown, kLeft, kRight})
             if (weight(arm) != kNo) draw_arm(arm);
     }
 
-private:
+  private:
     Weight weight(Arm a) const { return box_.arms[a]; }
 
     // Where the lines of an arm lie across it: columns of vertical arms, rows
@@ -211,26 +214,44 @@ bool draw_by_rule(int glyph, int code, Canvas& canvas) {
         }
     }
     switch (code) {
-        case 32: return true;                                   // blank
-        case 176: draw_pattern(canvas, {0xAA, 0x00, 0x55, 0x00}); return true;  // ░
-        case 177: draw_pattern(canvas, {0xAA, 0x55}); return true;              // ▒
-        case 178: draw_pattern(canvas, {0x55, 0xFF, 0xAA, 0xFF}); return true;  // ▓
-        case 219: canvas.fill(0, 7, 0, w - 1); return true;     // █
-        case 220: canvas.fill(4, 7, 0, w - 1); return true;     // ▄
-        case 221: canvas.fill(0, 7, 0, c - 1); return true;     // ▌
-        case 222: canvas.fill(0, 7, c, w - 1); return true;     // ▐
-        case 223: canvas.fill(0, 3, 0, w - 1); return true;     // ▀
-        case 244:                                               // ⌠, its stem as glyph 160
+        case 32:
+            return true;  // blank
+        case 176:
+            draw_pattern(canvas, {0xAA, 0x00, 0x55, 0x00});
+            return true;  // ░
+        case 177:
+            draw_pattern(canvas, {0xAA, 0x55});
+            return true;  // ▒
+        case 178:
+            draw_pattern(canvas, {0x55, 0xFF, 0xAA, 0xFF});
+            return true;  // ▓
+        case 219:
+            canvas.fill(0, 7, 0, w - 1);
+            return true;  // █
+        case 220:
+            canvas.fill(4, 7, 0, w - 1);
+            return true;  // ▄
+        case 221:
+            canvas.fill(0, 7, 0, c - 1);
+            return true;  // ▌
+        case 222:
+            canvas.fill(0, 7, c, w - 1);
+            return true;  // ▐
+        case 223:
+            canvas.fill(0, 3, 0, w - 1);
+            return true;  // ▀
+        case 244:         // ⌠, its stem as glyph 160
             canvas.fill(0, 0, c, c + 2);
             canvas.set(1, c + 2);
             canvas.fill(1, 7, c - 1, c);
             return true;
-        case 245:                                               // ⌡
+        case 245:  // ⌡
             canvas.fill(0, 6, c - 1, c);
             canvas.set(6, c - 3);
             canvas.fill(7, 7, c - 3, c - 1);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -370,7 +391,8 @@ std::string write_fonts(const std::vector<Font>& fonts) {
     out << "}  // namespace\n\nconst std::array<GlyphFont, 7> kGlyphFonts = {{\n";
     for (const Font& f : fonts) {
         const std::string w = std::to_string(f.width);
-        out << "    {" << w << ", kEntries" << w << ", kOffsets" << w << ", kColumns" << w << "},\n";
+        out << "    {" << w << ", kEntries" << w << ", kOffsets" << w << ", kColumns" << w
+            << "},\n";
     }
     out << "}};\n\n}  // namespace qv\n";
     return out.str();

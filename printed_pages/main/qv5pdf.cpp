@@ -232,9 +232,8 @@ int run(int argc, char** argv) {
     }));
 
     if (to_stdout && !to_stdout->finish()) {
-        std::fputs(to_stdout->out_of_memory()
-                       ? kOutOfMemory
-                       : "qv5pdf: cannot write the PDF to standard output\n",
+        std::fputs(to_stdout->out_of_memory() ? kOutOfMemory
+                                              : "qv5pdf: cannot write the PDF to standard output\n",
                    stderr);
         return 1;
     }

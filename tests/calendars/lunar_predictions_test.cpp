@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/cells.h"
-
 #include "pages/lunar_text.h"
 #include "parameters/system_parameters.h"
+#include "support/cells.h"
 
 namespace qv {
 namespace {

@@ -21,8 +21,9 @@ DayLine event_line(std::string_view description, int hour = 0) {
 }
 
 class OverfullWindow : public ::testing::Test {
-protected:
-    OverfullWindow() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {
+  protected:
+    OverfullWindow()
+        : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {
         ui.help = [this](int topic) { help_topics.push_back(topic); };
         ui.input.set_clock(false);
     }

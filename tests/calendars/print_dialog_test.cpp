@@ -11,16 +11,16 @@ namespace {
 using testing::chars;
 
 class PrintDialog : public ::testing::Test {
-protected:
+  protected:
     PrintDialog() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {
         ui.help = [this](int topic) { help_topics.push_back(topic); };
         ui.input.set_clock(false);
         ui.input.poll(kMouseSetup);
     }
     void run() {
-        CalendarContext context{ui, parameters, events, gather, prompts, "", {}, [] {
-                                    return Date{3, 15, 2026};
-                                }};
+        CalendarContext context{ui,      parameters, events, gather,
+                                prompts, "",         {},     [] {
+                                    return Date{3, 15, 2026}; }};
         print_calendar_dialog(context);
     }
 

@@ -1,10 +1,10 @@
 // Readable failure messages for the date values of the tests.
 #pragma once
 
+#include <ostream>
+
 #include "dates/date_text.h"
 #include "dates/stored_date.h"
-
-#include <ostream>
 
 namespace qv {
 

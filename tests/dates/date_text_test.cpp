@@ -1,8 +1,8 @@
 #include "dates/date_text.h"
 
-#include "date_printers.h"
-
 #include <gtest/gtest.h>
+
+#include "date_printers.h"
 
 namespace qv {
 namespace {
@@ -103,7 +103,7 @@ TEST(TypedDate, MonthNamesOfTheLanguage) {
         {"25dec", M, 1900, En, std::nullopt},
         {"dec95", M, 1900, En, std::nullopt},
         {"30feb96", M, 1900, En, std::nullopt},
-        {"12jui95", D, 1900, Fr, Date{6, 12, 1995}},  // "Juin " comes before "Juillet "
+        {"12jui95", D, 1900, Fr, Date{6, 12, 1995}},   // "Juin " comes before "Juillet "
         {"12juil95", D, 1900, Fr, Date{6, 12, 1995}},  // jui still means June
         {"12juillet95", D, 1900, Fr, Date{6, 12, 1995}},
         {"12jul95", D, 1900, Fr, std::nullopt},
@@ -172,26 +172,16 @@ struct WeekdayMoveCase {
 TEST(WeekdayMove, NextAndLastWeekday) {
     constexpr Weekday kWednesday = 3;
     const WeekdayMoveCase cases[] = {
-        {"n fr", kWednesday, WeekdayMove{2, 5}},
-        {"l we", kWednesday, WeekdayMove{-7, 3}},
-        {"n we", kWednesday, WeekdayMove{7, 3}},
-        {"N TH", kWednesday, WeekdayMove{1, 4}},
-        {"n h", kWednesday, WeekdayMove{1, 4}},
-        {"n t", kWednesday, WeekdayMove{6, 2}},
-        {"ntu", kWednesday, WeekdayMove{6, 2}},
-        {"n s", kWednesday, WeekdayMove{4, 0}},
-        {"n sun", kWednesday, WeekdayMove{4, 0}},
-        {"n   sat", kWednesday, WeekdayMove{3, 6}},
-        {"n a", kWednesday, WeekdayMove{3, 6}},
-        {"L mo", kWednesday, WeekdayMove{-2, 1}},
-        {"l sa", kWednesday, WeekdayMove{-4, 6}},
-        {"l su", 0, WeekdayMove{-7, 0}},
-        {"n su", 6, WeekdayMove{1, 0}},
-        {"x fr", kWednesday, std::nullopt},
-        {"n", kWednesday, std::nullopt},
-        {"n   ", kWednesday, std::nullopt},
-        {"n xy", kWednesday, std::nullopt},
-        {"n 1", kWednesday, std::nullopt},
+        {"n fr", kWednesday, WeekdayMove{2, 5}},  {"l we", kWednesday, WeekdayMove{-7, 3}},
+        {"n we", kWednesday, WeekdayMove{7, 3}},  {"N TH", kWednesday, WeekdayMove{1, 4}},
+        {"n h", kWednesday, WeekdayMove{1, 4}},   {"n t", kWednesday, WeekdayMove{6, 2}},
+        {"ntu", kWednesday, WeekdayMove{6, 2}},   {"n s", kWednesday, WeekdayMove{4, 0}},
+        {"n sun", kWednesday, WeekdayMove{4, 0}}, {"n   sat", kWednesday, WeekdayMove{3, 6}},
+        {"n a", kWednesday, WeekdayMove{3, 6}},   {"L mo", kWednesday, WeekdayMove{-2, 1}},
+        {"l sa", kWednesday, WeekdayMove{-4, 6}}, {"l su", 0, WeekdayMove{-7, 0}},
+        {"n su", 6, WeekdayMove{1, 0}},           {"x fr", kWednesday, std::nullopt},
+        {"n", kWednesday, std::nullopt},          {"n   ", kWednesday, std::nullopt},
+        {"n xy", kWednesday, std::nullopt},       {"n 1", kWednesday, std::nullopt},
         {"", kWednesday, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(read_weekday_move(c.text, c.shown), c.move) << c.text;

@@ -32,9 +32,10 @@ TEST(DayNumber, EveryDayRoundTripsAndSucceeds) {
         ASSERT_EQ(to_day_number(back), n) << back.month << "/" << back.day << "/" << back.year;
         ASSERT_GE(back.day, 1);
         const bool julian = n < kGregorianSwitch;
-        const int length = back.month == 2 && (julian ? back.year % 4 == 0 : is_leap_year(back.year))
-                               ? 29
-                               : kDaysInMonth[back.month - 1];
+        const int length =
+            back.month == 2 && (julian ? back.year % 4 == 0 : is_leap_year(back.year))
+                ? 29
+                : kDaysInMonth[back.month - 1];
         ASSERT_LE(back.day, length);
         if (!julian) {
             const year_month_day ymd{year{back.year}, month{unsigned(back.month)},

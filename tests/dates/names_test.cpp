@@ -36,7 +36,9 @@ TEST(DateNames, UnusualEntriesKeepTheirBytes) {
     EXPECT_EQ(date_names(Language::Spanish).month_abbreviations[0], "ENE");
     EXPECT_EQ(date_names(Language::Spanish).weekdays[3], "Mi\x82rcoles ");
     EXPECT_EQ(date_names(Language::Spanish).weekdays[4], " Jueves   ");
-    EXPECT_EQ(date_names(Language::Spanish).weekdays[6], "  S\xA0" "bado  ");
+    EXPECT_EQ(date_names(Language::Spanish).weekdays[6],
+              "  S\xA0"
+              "bado  ");
     EXPECT_EQ(date_names(Language::German).months[2], "M\x84rz ");
     EXPECT_EQ(date_names(Language::German).month_abbreviations[9], "OCK");
     EXPECT_EQ(date_names(Language::German).month_abbreviations[11], "DEZ");
@@ -44,10 +46,13 @@ TEST(DateNames, UnusualEntriesKeepTheirBytes) {
 }
 
 TEST(DateNames, WeekdayInitialRows) {
-    EXPECT_EQ(date_names(Language::English).weekday_initials_wide, "    S   M   T   W   T   F   S    ");
+    EXPECT_EQ(date_names(Language::English).weekday_initials_wide,
+              "    S   M   T   W   T   F   S    ");
     EXPECT_EQ(date_names(Language::French).weekday_initials_narrow, "   D   L   M   M   J   V   S");
-    EXPECT_EQ(date_names(Language::Spanish).weekday_initials_narrow, "   D   L   M   M   J   V   S");
-    EXPECT_EQ(date_names(Language::German).weekday_initials_wide, "    S   M   D   M   D   F   S    ");
+    EXPECT_EQ(date_names(Language::Spanish).weekday_initials_narrow,
+              "   D   L   M   M   J   V   S");
+    EXPECT_EQ(date_names(Language::German).weekday_initials_wide,
+              "    S   M   D   M   D   F   S    ");
 }
 
 struct BareCase {

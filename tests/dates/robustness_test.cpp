@@ -2,15 +2,15 @@
 // in buffers of exactly that size so that the sanitizers see any read past
 // the end; what a reader accepts must be a value the rest of the program can
 // store and read back.
-#include "dates/date_text.h"
-#include "dates/leading_number.h"
-#include "dates/stored_date.h"
-#include "dates/time_text.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
+
+#include "dates/date_text.h"
+#include "dates/leading_number.h"
+#include "dates/stored_date.h"
+#include "dates/time_text.h"
 
 namespace qv {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kTypedBytes = "0123456789/:.-* aApPnNlLsmtwhfdecjuijanm\r\x84\x8e";
 
 constexpr const char* kGoodTexts[] = {"12/25/95", "25/12/95", "25dec95", "3m\x84r95", "0930-1045",
-                                     "9:30p",    "12a",      "n fr",    "l we",      "02/29/00"};
+                                      "9:30p",    "12a",      "n fr",    "l we",      "02/29/00"};
 
 // A garbage text: mostly characters the readers look for, sometimes any byte;
 // every other one a good text with a few bytes changed and its end cut off.
@@ -46,15 +46,15 @@ void check_every_reader(std::string_view text) {
     read_stored_date(text, 1900);
     read_stored_time(text);
     time_display_text(text);
-    for (DateOrder order : {DateOrder::MonthDayYear, DateOrder::DayMonthYear,
-                            DateOrder::YearMonthDay}) {
+    for (DateOrder order :
+         {DateOrder::MonthDayYear, DateOrder::DayMonthYear, DateOrder::YearMonthDay}) {
         date_display_text(text, order);
         list_date_text(text, order, 1900);
         for (int language = 0; language < kLanguageCount; ++language) {
             for (int century : {0, 1900, 2000}) {
-                const auto date = read_typed_date(text, order, century,
-                                                  date_names(static_cast<Language>(language)),
-                                                  Date{2, 29, 2000});
+                const auto date =
+                    read_typed_date(text, order, century,
+                                    date_names(static_cast<Language>(language)), Date{2, 29, 2000});
                 if (!date) continue;
                 const auto stored = stored_date_text(*date, century);
                 ASSERT_TRUE(stored.has_value()) << text;

@@ -1,8 +1,8 @@
 #include "dates/stored_date.h"
 
-#include "date_printers.h"
-
 #include <gtest/gtest.h>
+
+#include "date_printers.h"
 
 namespace qv {
 namespace {
@@ -62,8 +62,8 @@ TEST(StoredDate, WritesDatesOfTheCenturyOnly) {
 
 TEST(StoredDate, EveryDayOfTwoCenturiesRoundTrips) {
     for (int century : {1900, 2000}) {
-        for (JulianDay n = to_day_number({1, 1, century}); n <= to_day_number({12, 31, century + 99});
-             ++n) {
+        for (JulianDay n = to_day_number({1, 1, century});
+             n <= to_day_number({12, 31, century + 99}); ++n) {
             const Date date = from_day_number(n);
             const auto text = stored_date_text(date, century);
             ASSERT_TRUE(text.has_value());

@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/repeat_codes.h"
-
 #include "support/loaded_table.h"
+#include "support/repeat_codes.h"
 
 namespace qv {
 
@@ -249,7 +248,8 @@ TEST_F(Gather, ADeletedOccurrenceIsMissingOnItsDayOnly) {
 TEST_F(Gather, AnOccurrenceTakenFromTheDayLeavesTheNextOneUpcoming) {
     const std::vector<EventFields> events_fields{
         numbered(event("Standup", "03/01/26", every_days(1), EventType::Repeating), 5),
-        numbered(timed(event("Review", "03/03/26", every_weeks(1), EventType::Repeating), "0900"), 6)};
+        numbered(timed(event("Review", "03/03/26", every_weeks(1), EventType::Repeating), "0900"),
+                 6)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "00/00/00"),
                                                 make_reschedule(6, "03/10/26", "03/12/26")};
     run(events_fields, "2026-03-10", GatherMode::TextReport, LookAhead::within(99), entries);
@@ -260,7 +260,8 @@ TEST_F(Gather, AnOccurrenceTakenFromTheDayLeavesTheNextOneUpcoming) {
 
 TEST_F(Gather, AMovedOccurrenceKeepsItsDurationOnItsNewDay) {
     const std::vector<EventFields> events_fields{numbered(
-        timed(event("Review", "03/03/26", every_weeks(1), EventType::Repeating), "0900", "1030"), 5)};
+        timed(event("Review", "03/03/26", every_weeks(1), EventType::Repeating), "0900", "1030"),
+        5)};
     const std::vector<RescheduleRecord> entries{make_reschedule(5, "03/10/26", "03/12/26", "1400")};
     run(events_fields, "2026-03-10", GatherMode::DayAgenda, LookAhead::none(), entries);
     EXPECT_TRUE(gather.day_list().empty());
@@ -371,13 +372,13 @@ TEST_F(Gather, TheFirstUpcomingEntriesComeInTheWholeListsOrder) {
     EXPECT_EQ(gather.first_upcoming(200).size(), 90u);
 
     // Keeping only the first entries while gathering gives the same entries.
-    for (const std::size_t kept : {std::size_t{0}, std::size_t{1}, std::size_t{19},
-                                   std::size_t{89}, std::size_t{90}, std::size_t{500}}) {
+    for (const std::size_t kept : {std::size_t{0}, std::size_t{1}, std::size_t{19}, std::size_t{89},
+                                   std::size_t{90}, std::size_t{500}}) {
         gather.gather(date("2026-03-15"), GatherMode::TextReport, LookAhead::within(99), prompts,
                       kept);
         const auto kept_texts = upcoming_texts(gather);
-        EXPECT_EQ(kept_texts, std::vector<std::string>(
-                                  all.begin(), all.begin() + std::min(kept, all.size())))
+        EXPECT_EQ(kept_texts,
+                  std::vector<std::string>(all.begin(), all.begin() + std::min(kept, all.size())))
             << kept;
         EXPECT_EQ(gather.first_upcoming(19).size(), std::min<std::size_t>(19, kept)) << kept;
     }
@@ -453,11 +454,14 @@ TEST_F(Gather, ARunOfCalendarDaysListsWhatEachDayGatheredAloneLists) {
                                 std::to_string(10 + i % 19) + "/" + std::to_string(26 + i % 2);
         events.push_back(make_event(numbered(event("Once " + std::to_string(i), day), 1000 + i)));
     }
-    EventFields after_easter = event("After Easter", "01/01/24", every_days(3), EventType::Repeating);
+    EventFields after_easter =
+        event("After Easter", "01/01/24", every_days(3), EventType::Repeating);
     after_easter.link = kEasterLink;
-    EventFields after_event = event("After Once 3", "01/01/24", every_days(2), EventType::Repeating);
+    EventFields after_event =
+        event("After Once 3", "01/01/24", every_days(2), EventType::Repeating);
     after_event.link = 1003;
-    EventFields before_rule = event("Before Rule 7", "01/01/24", every_days(1), EventType::Repeating);
+    EventFields before_rule =
+        event("Before Rule 7", "01/01/24", every_days(1), EventType::Repeating);
     before_rule.link = -8;
     EventFields dangling = event("Dangling", "06/01/26", every_weeks(1), EventType::Repeating);
     dangling.link = 4242;
@@ -468,8 +472,8 @@ TEST_F(Gather, ARunOfCalendarDaysListsWhatEachDayGatheredAloneLists) {
     load(events, entries);
 
     std::vector<Date> days;
-    for (JulianDay day = to_day_number(date("2026-01-01")); day <= to_day_number(date("2027-02-15"));
-         ++day)
+    for (JulianDay day = to_day_number(date("2026-01-01"));
+         day <= to_day_number(date("2027-02-15")); ++day)
         days.push_back(from_day_number(day));
     for (const char* day : {"2026-03-01", "2027-01-10", "2026-02-28", "2026-12-31", "2026-03-03"})
         days.push_back(date(day));

@@ -128,8 +128,7 @@ TEST_F(TodayReport, ADescriptionEndsAtItsNul) {
 
 TEST_F(TodayReport, YearEndAndLeapDayDates) {
     const std::vector<EventFields> events_fields{
-        once("New year", "01/01/27"),
-        repeating(once("Leap", "02/29/24", "0000", "99"), yearly())};
+        once("New year", "01/01/27"), repeating(once("Leap", "02/29/24", "0000", "99"), yearly())};
     const std::string text = report(events_fields, "2026-12-31");
     EXPECT_NE(text.find("Events for December  31, 2026\n\n"), std::string::npos);
     EXPECT_NE(text.find("Jan 01 [01] " + padded("New year") + "\n"), std::string::npos);

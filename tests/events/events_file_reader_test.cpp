@@ -53,10 +53,9 @@ TEST(EventsFileReader, OpensAsTheTableLoads) {
         EXPECT_EQ(opened.problem, loaded.problem);
         EXPECT_EQ(reader.header(), table.header());
         if (opened.status != LoadStatus::Loaded) continue;
-        EXPECT_EQ(std::vector<RescheduleRecord>(reader.reschedules().begin(),
-                                                reader.reschedules().end()),
-                  std::vector<RescheduleRecord>(table.reschedules().begin(),
-                                                table.reschedules().end()));
+        EXPECT_EQ(
+            std::vector<RescheduleRecord>(reader.reschedules().begin(), reader.reschedules().end()),
+            std::vector<RescheduleRecord>(table.reschedules().begin(), table.reschedules().end()));
     }
     EventsFileReader reader;
     EXPECT_EQ(reader.open(dir.path("missing.qv5")).status, LoadStatus::NotFound);
@@ -76,8 +75,8 @@ TEST(EventsFileReader, RecordsComeInFileOrderEveryPass) {
     EXPECT_EQ(reader.reschedules().size(), 3u);
     // A save after the opening replaces the file; the reader keeps the one it opened.
     const std::string replaced = file_of(1, 0);
-    ASSERT_TRUE(platform::write_file_atomic(dir.path("calevent.qv5"), replaced.data(),
-                                            replaced.size()));
+    ASSERT_TRUE(
+        platform::write_file_atomic(dir.path("calevent.qv5"), replaced.data(), replaced.size()));
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<EventRecord> read;
         std::size_t buffers = 0;

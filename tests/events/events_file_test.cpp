@@ -23,7 +23,8 @@ std::string encode(const DecodedEventsFile& file) {
 }
 
 const std::string kTwoEventsOneEntry =
-    header_bytes({.events = 2, .special = 1, .reschedules = 1, .next_event_number = 1002, .text = "Home "}) +
+    header_bytes(
+        {.events = 2, .special = 1, .reschedules = 1, .next_event_number = 1002, .text = "Home "}) +
     event_bytes({.type = 1, .date = "03/01/26", .number = 1000}) +
     event_bytes({.type = 2, .date = "04/01/26", .number = 1001}) + reschedule_bytes(5, 1001);
 

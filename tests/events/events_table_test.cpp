@@ -64,7 +64,8 @@ TEST_F(EventsTableTest, MissingFileIsReportedAndCreatedEmpty) {
     EXPECT_EQ(table_.load(path(), options()).status, LoadStatus::NotFound);
     EXPECT_FALSE(table_.loaded());
     ASSERT_EQ(create_empty_events_file(path()).status, SaveStatus::Written);
-    EXPECT_EQ(on_disk(), test::header_bytes({.next_event_number = 1}));  // the first event is number 1
+    EXPECT_EQ(on_disk(),
+              test::header_bytes({.next_event_number = 1}));  // the first event is number 1
     ASSERT_EQ(table_.load(path(), options()).status, LoadStatus::Loaded);
     EXPECT_EQ(table_.event_count(), 0);
     EXPECT_EQ(table_.free_slots(), 250);
@@ -92,7 +93,8 @@ TEST_F(EventsTableTest, CapacitiesFollowTheFile) {
 }
 
 TEST_F(EventsTableTest, SavingTwiceWithoutChangesWritesOnce) {
-    const std::string file = file_of(numbered_events(3), {}, {.next_event_number = 1003, .text = "Home "});
+    const std::string file =
+        file_of(numbered_events(3), {}, {.next_event_number = 1003, .text = "Home "});
     load(file);
     EXPECT_EQ(save(), SaveStatus::Written);
     EXPECT_EQ(on_disk(), file);
@@ -554,7 +556,7 @@ TEST_F(EventsTableTest, DirectoryInTheFilesPlaceIsNeitherUsedNorReplaced) {
     EXPECT_EQ(outcome.status, LoadStatus::Unreadable);
     EXPECT_EQ(outcome.problem, path() + ": the file cannot be read");
     EXPECT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Unchanged);
-    struct stat st{};
+    struct stat st {};
     EXPECT_TRUE(::stat(path().c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
@@ -660,8 +662,8 @@ TEST_F(EventsTableTest, AFileWhoseLockCannotBeTakenIsNotLoaded) {
     ASSERT_EQ(::mkdir((path() + ".lck").c_str(), 0755), 0);
     const LoadOutcome refused = table_.load(path(), options(), FileAccess::Exclusive);
     EXPECT_EQ(refused.status, LoadStatus::InUse);
-    EXPECT_EQ(refused.problem, path() + " cannot be locked for this session: " + path() +
-                                   ".lck: Is a directory");
+    EXPECT_EQ(refused.problem,
+              path() + " cannot be locked for this session: " + path() + ".lck: Is a directory");
     EXPECT_FALSE(table_.loaded());
     EXPECT_EQ(table_.save(SaveMode::Release).status, SaveStatus::Unchanged);
     EXPECT_EQ(on_disk(), bytes);

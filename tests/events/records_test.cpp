@@ -20,17 +20,19 @@ Record record_of(const std::string& bytes) {
 
 // Event numbers start at 1: a link of 0 means "no link".
 TEST(EventsFileHeader, EmptyHeaderStoresBiasedZeroCountsVersion500AndNumbersFrom1) {
-    EXPECT_EQ(as_string(EventsFileHeader::empty().bytes()), test::header_bytes({.next_event_number = 1}));
+    EXPECT_EQ(as_string(EventsFileHeader::empty().bytes()),
+              test::header_bytes({.next_event_number = 1}));
 }
 
 TEST(EventsFileHeader, FieldsSitAtTheirOffsets) {
-    const auto header = record_of<EventsFileHeader>(test::header_bytes({.events = 3,
-                                                                        .deleted = 1,
-                                                                        .special = 2,
-                                                                        .reschedules = 4,
-                                                                        .size_hint = 250,
-                                                                        .next_event_number = 1234567,
-                                                                        .text = "Family"}));
+    const auto header =
+        record_of<EventsFileHeader>(test::header_bytes({.events = 3,
+                                                        .deleted = 1,
+                                                        .special = 2,
+                                                        .reschedules = 4,
+                                                        .size_hint = 250,
+                                                        .next_event_number = 1234567,
+                                                        .text = "Family"}));
     EXPECT_EQ(header.event_count(), 3);
     EXPECT_EQ(header.deleted_count(), 1);
     EXPECT_EQ(header.special_repeater_count(), 2);

@@ -1,5 +1,7 @@
 // The walk through iCalendar text one component at a time, and what the
 // import makes of what the walk mends.
+#include "ical/ics_stream.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include "events/events_table.h"
 #include "ical/command.h"
 #include "ical/ics_import.h"
-#include "ical/ics_stream.h"
 #include "platform/files.h"
 
 namespace qv::ical {

@@ -12,8 +12,10 @@ namespace qv::ical {
 namespace {
 
 std::string vevent(const std::string& uid, const std::string& summary) {
-    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260301T000000Z\r\n"
-           "DTSTART;VALUE=DATE:20260310\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+    return "BEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nDTSTAMP:20260301T000000Z\r\n"
+           "DTSTART;VALUE=DATE:20260310\r\nSUMMARY:" +
+           summary + "\r\nEND:VEVENT\r\n";
 }
 
 // A summary whose characters code page 437 lacks is named, with what the

@@ -90,7 +90,8 @@ TEST(IcsRoundTrip, EventsOfAnotherFileAreAddedWithNewNumbersAndTheirLinks) {
     }
     EXPECT_EQ(report.added.size(), added);
     EXPECT_EQ(report.refusals.size(), refused);
-    EXPECT_EQ(target.header.next_event_number(), first_new + static_cast<std::int32_t>(live.size()));
+    EXPECT_EQ(target.header.next_event_number(),
+              first_new + static_cast<std::int32_t>(live.size()));
 }
 
 }  // namespace

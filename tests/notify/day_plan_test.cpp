@@ -14,8 +14,8 @@ namespace {
 
 using qv::testing::date;
 using qv::testing::EventFields;
-using qv::testing::make_event;
 using qv::testing::every_days;
+using qv::testing::make_event;
 using qv::testing::make_reschedule;
 using qv::testing::no_repeat;
 using qv::testing::yearly;

@@ -1,13 +1,13 @@
 // Calendar files read back for the screen: pages, lines and the cleaning of
 // month page lines.
 #include "pages/browse_pages.h"
-#include "pages/month_calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
+#include "pages/month_calendar.h"
 #include "support/readable_driver.h"
 
 namespace qv {
@@ -25,12 +25,13 @@ std::string page(std::initializer_list<std::string> lines) {
 
 TEST(BrowseDocument, PagesAtFormFeedsLinesAtLineFeeds) {
     std::string bytes;
-    for (int i = 0; i < 13; ++i) bytes += page({"A page " + std::to_string(i) + std::string(120, '-'), "second"});
+    for (int i = 0; i < 13; ++i)
+        bytes += page({"A page " + std::to_string(i) + std::string(120, '-'), "second"});
     const BrowseDocument document(bytes, 'A');
     EXPECT_EQ(document.pages(), 13u);  // more than a year's pages are all there
     EXPECT_TRUE(document.month_page(0));
-    EXPECT_EQ(document.lines(12), (std::vector<std::string>{"A page 12" + std::string(120, '-'),
-                                                            "second"}));
+    EXPECT_EQ(document.lines(12),
+              (std::vector<std::string>{"A page 12" + std::string(120, '-'), "second"}));
     // A year page: lines end LF CR; no corner in its first 200 bytes.
     const BrowseDocument year("title\n\r\n\r  1  2\n\r\x0c", 'A');
     EXPECT_FALSE(year.month_page(0));
@@ -47,7 +48,7 @@ TEST(BrowseDocument, TextAfterTheLastLineFeedAndShortTailsAreNoPages) {
 }
 
 class Cleaning : public ::testing::Test {
-protected:
+  protected:
     std::string clean(TabLogic logic, std::string line, int row, int top = 0) {
         BrowseLineCleaner cleaner(readable_driver(logic), file_text, date_names(Language::English));
         if (row > 4 && top == 0) cleaner.clean(first_row, 4, 0);
@@ -83,7 +84,8 @@ TEST_F(Cleaning, DotMatrixTabsGoToTheStopsAndOverflowIsCut) {
 }
 
 TEST_F(Cleaning, DotMatrixFirstRowKeepsTheSmallCalendarsAtTheLeft) {
-    first_row = "|{C}" + std::string(20, 'p') + "{c}  {C}" + std::string(20, 'n') + "{c}\t\t\t\t| 1|\t| 2|\t|";
+    first_row = "|{C}" + std::string(20, 'p') + "{c}  {C}" + std::string(20, 'n') +
+                "{c}\t\t\t\t| 1|\t| 2|\t|";
     const std::string line = clean(TabLogic::DotMatrix, first_row, 4);
     // Two boxes: the first at the stop of column 55.
     EXPECT_EQ(line.substr(0, 23), "|" + std::string(20, 'p') + "  ");
@@ -116,7 +118,7 @@ namespace {
 
 // Month pages as the generator prints them, shown as browse shows them.
 class BrowsedMonth : public ::testing::Test {
-protected:
+  protected:
     struct Days final : DaySource {
         const DayLines& lines_of(const Date& day) override {
             const auto found = events.find(day.day);
@@ -153,7 +155,8 @@ protected:
         const int top = steps * (driver.box_height() + 3);
         std::vector<std::string> rows;
         for (int r = 0; r < 22 && r + top < static_cast<int>(lines.size()); ++r) {
-            std::string text = cleaner.clean(lines[static_cast<std::size_t>(r < 4 ? r : r + top)], r, top);
+            std::string text =
+                cleaner.clean(lines[static_cast<std::size_t>(r < 4 ? r : r + top)], r, top);
             if (text.size() > 78) text.resize(78);
             rows.push_back(text);
         }
@@ -186,13 +189,14 @@ TEST_F(BrowsedMonth, EveryLineReachesTheRightEdgeAndBordersAreWhole) {
                 const auto rows = shown(driver, month, 2026, steps);
                 for (std::size_t r = 1; r < rows.size(); ++r) {
                     const std::string& row = rows[r];
-                    const std::string where = (logic == TabLogic::Laser ? "laser " : "dot matrix ") +
-                                              std::to_string(month) + " step " +
-                                              std::to_string(steps) + " row " + std::to_string(r) +
-                                              ": " + row;
+                    const std::string where =
+                        (logic == TabLogic::Laser ? "laser " : "dot matrix ") +
+                        std::to_string(month) + " step " + std::to_string(steps) + " row " +
+                        std::to_string(r) + ": " + row;
                     ASSERT_EQ(row.size(), 78u) << where;
                     EXPECT_NE(std::string("|RBJ").find(row.back()), std::string::npos) << where;
-                    const bool border = row.find_first_not_of("-ATBERU+JL|\x1a") == std::string::npos;
+                    const bool border =
+                        row.find_first_not_of("-ATBERU+JL|\x1a") == std::string::npos;
                     if (border) {
                         EXPECT_EQ(row.find('\x1a'), std::string::npos) << where;
                     }
@@ -209,7 +213,8 @@ TEST_F(BrowsedMonth, DotMatrixLastRowWithTheSmallCalendars) {
     ASSERT_EQ(rows.size(), 10u);
     const std::string last_week = "|29|       |30|       |31|       |";
     EXPECT_EQ(rows[4], last_week + "    February 2026          April 2026      |");
-    EXPECT_EQ(rows[5], "E--J       E--J       E--J       | S  M  T  W  T  F  S   S  M  T  W  T  F  S |");
+    EXPECT_EQ(rows[5],
+              "E--J       E--J       E--J       | S  M  T  W  T  F  S   S  M  T  W  T  F  S |");
     EXPECT_EQ(rows[9], "L----------U----------U----------U" + std::string(43, '-') + "J");
 }
 

@@ -37,9 +37,9 @@ TEST(FormatEventTime, EveryFormatWithAndWithoutTheBoxFlag) {
         bool box;
         const char* text;
     } cases[] = {
-        {14, 30, 1, true, " 2:30 "},  {14, 30, 2, true, "14:30 "}, {14, 30, 3, true, " 2:30pm "},
-        {14, 30, 4, true, " 230p "},  {9, 0, 4, true, " 9a "},     {14, 30, 1, false, "2:30 "},
-        {0, 15, 1, false, "0:15 "},   {0, 15, 3, true, " 0:15am "}, {12, 5, 1, true, "12:05 "},
+        {14, 30, 1, true, " 2:30 "}, {14, 30, 2, true, "14:30 "},    {14, 30, 3, true, " 2:30pm "},
+        {14, 30, 4, true, " 230p "}, {9, 0, 4, true, " 9a "},        {14, 30, 1, false, "2:30 "},
+        {0, 15, 1, false, "0:15 "},  {0, 15, 3, true, " 0:15am "},   {12, 5, 1, true, "12:05 "},
         {12, 30, 4, true, "1230p "}, {11, 59, 3, false, "11:59am "}, {23, 0, 2, false, "23:00 "},
     };
     for (const auto& c : cases) {
@@ -127,7 +127,7 @@ TEST(DayFit, TimeWiderThanTheBoxIsLeftOut) {
 }
 
 class CountingPrompt : public OverfullDayPrompt {
-public:
+  public:
     void too_many_events(const Date& day, DayFit& fit) override {
         ++shown;
         shown_day = day;

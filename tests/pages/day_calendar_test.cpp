@@ -6,9 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "support/readable_driver.h"
-
 #include "printed_pages/printout.h"
+#include "support/readable_driver.h"
 
 namespace qv {
 namespace {
@@ -58,13 +57,12 @@ std::string cell(std::string_view hour, std::string_view text = "") {
 TEST(DayPage, GridOtherEventsAndUpcomingEvents) {
     DayPageSettings settings;
     settings.names = date_names(Language::English);
-    const DayList events{entry("0000", "Birthday"), entry("0900", "Dentist"),
-                         entry("0910", "Call Bob"), entry("1000", "First at ten"),
+    const DayList events{entry("0000", "Birthday"),      entry("0900", "Dentist"),
+                         entry("0910", "Call Bob"),      entry("1000", "First at ten"),
                          entry("1000", "Second at ten"), entry("1430", "Meeting")};
     const UpcomingList ahead{upcoming("02", "Concert"), upcoming("12", "Trip")};
-    const auto lines =
-        lines_of(day_page({3, 2, 2026}, events, ahead, settings, readable_driver(TabLogic::Laser)),
-                 "\n\r");
+    const auto lines = lines_of(
+        day_page({3, 2, 2026}, events, ahead, settings, readable_driver(TabLogic::Laser)), "\n\r");
     ASSERT_EQ(lines.size(), 29u);
     EXPECT_EQ(lines[0], "{I1}Monday, March 2, 2026");
     EXPECT_EQ(lines[1], rule('A', 'T', 'B'));
@@ -82,10 +80,12 @@ TEST(DayPage, GridOtherEventsAndUpcomingEvents) {
                              "         Upcoming Events          " + "|");
     EXPECT_EQ(lines[23], rule('E', '+', 'R'));
     // The entry a later one displaced from its cell is listed, not lost.
-    EXPECT_EQ(lines[24], "|{C}       Birthday                        {c}<T:038>|"
-                         "{C}Mar 04    Concert [02]{c}<T:076>|");
-    EXPECT_EQ(lines[25], "|{C} 9:10a Call Bob                        {c}<T:038>|"
-                         "{C}Mar 14    Trip [12]{c}<T:076>|");
+    EXPECT_EQ(lines[24],
+              "|{C}       Birthday                        {c}<T:038>|"
+              "{C}Mar 04    Concert [02]{c}<T:076>|");
+    EXPECT_EQ(lines[25],
+              "|{C} 9:10a Call Bob                        {c}<T:038>|"
+              "{C}Mar 14    Trip [12]{c}<T:076>|");
     EXPECT_EQ(lines[26], "|{C}10:00a First at ten                    {c}<T:038>|<T:076>|");
     EXPECT_EQ(lines[27], rule('L', 'U', 'J'));
     EXPECT_EQ(lines[28], "{FF}");
@@ -100,9 +100,8 @@ TEST(DayPage, UpcomingLinesEndWhereTheDescriptionEnds) {
                              upcoming("04", "Typed in the form              "),
                              upcoming("05", std::string_view("Cut\0after NUL", 13)),
                              upcoming("06", "A description of 32 characters!!")};
-    const auto lines =
-        lines_of(day_page({3, 2, 2026}, {}, ahead, settings, readable_driver(TabLogic::Laser)),
-                 "\n\r");
+    const auto lines = lines_of(
+        day_page({3, 2, 2026}, {}, ahead, settings, readable_driver(TabLogic::Laser)), "\n\r");
     const std::string left = "|{C}" + std::string(39, ' ') + "{c}<T:038>|";
     ASSERT_EQ(lines.size(), 30u);
     EXPECT_EQ(lines[24], left + "{C}Mar 05    Imported [03]{c}<T:076>|");
@@ -117,9 +116,9 @@ TEST(DayPage, DotMatrixFileWithoutSlotsListsEveryEvent) {
     settings.slots_per_hour = 0;
     settings.text_mode = true;
     const DayList events{entry("0900", "Arzt")};
-    const auto lines = lines_of(
-        day_page({3, 2, 2026}, events, {}, settings, readable_driver(TabLogic::DotMatrix)),
-        "\r\n\r");
+    const auto lines =
+        lines_of(day_page({3, 2, 2026}, events, {}, settings, readable_driver(TabLogic::DotMatrix)),
+                 "\r\n\r");
     EXPECT_EQ(lines[0], std::string("{I1}{D}&L\0", 10) + "Montag, der 2 M\x84rz , 2026");
     EXPECT_EQ(lines[2], rule('E', '+', 'R'));  // an hour without slots is its separator
     EXPECT_EQ(lines[7], "|   " + std::string("          Andere Termine          ") + "|   " +
@@ -137,8 +136,8 @@ TEST(DayPage, ListsFitThePageAndCountWhatIsLeftOut) {
         int start_hour, end_hour, slots;
         int others, ahead;
         int page_lines;
-        std::string last_other;   // the left text of the last list row
-        std::string last_ahead;   // the upcoming text of the last list row
+        std::string last_other;  // the left text of the last list row
+        std::string last_ahead;  // the upcoming text of the last list row
     };
     const Case cases[] = {
         // 6a to 8p in quarter hours: 56 grid lines leave 26 rows.
@@ -156,9 +155,11 @@ TEST(DayPage, ListsFitThePageAndCountWhatIsLeftOut) {
         settings.end_hour = c.end_hour;
         settings.slots_per_hour = c.slots;
         DayList events;
-        for (int i = 0; i < c.others; ++i) events.push_back(entry("0000", "Untimed " + std::to_string(i)));
+        for (int i = 0; i < c.others; ++i)
+            events.push_back(entry("0000", "Untimed " + std::to_string(i)));
         UpcomingList ahead;
-        for (int i = 0; i < c.ahead; ++i) ahead.push_back(upcoming("03", "Ahead " + std::to_string(i)));
+        for (int i = 0; i < c.ahead; ++i)
+            ahead.push_back(upcoming("03", "Ahead " + std::to_string(i)));
         const auto lines =
             lines_of(day_page({3, 2, 2026}, events, ahead, settings, driver), "\n\r");
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.page_lines) + 1) << c.page_lines;

@@ -38,7 +38,7 @@ DayLine event_line(std::string_view description, int hour, int minute,
 }
 
 class FixedDays : public DaySource {
-public:
+  public:
     const DayLines& lines_of(const Date& day) override {
         asked.push_back(day);
         const auto found = days.find(day.day);
@@ -51,13 +51,13 @@ public:
 };
 
 class AcceptingPrompt : public OverfullDayPrompt {
-public:
+  public:
     void too_many_events(const Date& day, DayFit&) override { overfull.push_back(day); }
     std::vector<Date> overfull;
 };
 
 class AbortAfter : public MonthPrintObserver {
-public:
+  public:
     bool abort_requested() override { return --boxes_left < 0; }
     int boxes_left = 1 << 30;
 };
@@ -68,7 +68,7 @@ struct Page {
 };
 
 class MonthCalendarTest : public ::testing::Test {
-protected:
+  protected:
     MonthCalendarTest() { settings.names = date_names(Language::English); }
 
     Page print(int month, int year, TabLogic logic = TabLogic::Laser, int lines_per_box = 3) {
@@ -79,7 +79,8 @@ protected:
         printer.print_month(month, year, out);
         Page page{std::string(out.text()), {}};
         std::string_view rest = page.bytes;
-        for (auto at = rest.find(kLineEnd); at != std::string_view::npos; at = rest.find(kLineEnd)) {
+        for (auto at = rest.find(kLineEnd); at != std::string_view::npos;
+             at = rest.find(kLineEnd)) {
             page.lines.emplace_back(rest.substr(0, at));
             rest.remove_prefix(at + kLineEnd.size());
         }
@@ -109,15 +110,19 @@ TEST_F(MonthCalendarTest, LaserPageOfAMonthWithEmptyBoxesOnBothSides) {
         "<T:033>| 1|<T:044>| 2| <T:055>| 3|<T:066>| 4|<T:077>|",
         "|{C} S  M  T  W  T  F  S{c}  {C} S  M  T  W  T  F  S{c}"
         "<T:033>E--J<T:044>E--J<T:055>E--J<T:066>E--J<T:077>|",
-        "|{C} 1  2  3  4  5  6  7{c}  {C}                1  2{c}<T:033>|<T:044>|<T:055>|<T:066>|<T:077>|",
-        "|{C} 8  9 10 11 12 13 14{c}  {C} 3  4  5  6  7  8  9{c}<T:033>|<T:044>|<T:055>|<T:066>|<T:077>|",
-        "|{C}15 16 17 18 19 20 21{c}  {C}10 11 12 13 14 15 16{c}<T:033>|<T:044>|<T:055>|<T:066>|<T:077>|",
+        "|{C} 1  2  3  4  5  6  7{c}  {C}                1  "
+        "2{c}<T:033>|<T:044>|<T:055>|<T:066>|<T:077>|",
+        "|{C} 8  9 10 11 12 13 14{c}  {C} 3  4  5  6  7  8  "
+        "9{c}<T:033>|<T:044>|<T:055>|<T:066>|<T:077>|",
+        "|{C}15 16 17 18 19 20 21{c}  {C}10 11 12 13 14 15 "
+        "16{c}<T:033>|<T:044>|<T:055>|<T:066>|<T:077>|",
         "E--T-------T--T-------T--T-------+--T-------+--T-------+--T-------+--T-------<T:077>R",
     };
     EXPECT_EQ(head, expected);
     // A full row: the right edge is sent twice on its two heading lines.
-    EXPECT_EQ(page.lines[16], "<T:000>|12|<T:011>|13|<T:022>|14|<T:033>|15|<T:044>|16|<T:055>|17| "
-                              "<T:066>|18|<T:077>|<T:077>|");
+    EXPECT_EQ(page.lines[16],
+              "<T:000>|12|<T:011>|13|<T:022>|14|<T:033>|15|<T:044>|16|<T:055>|17| "
+              "<T:066>|18|<T:077>|<T:077>|");
     const std::vector<std::string> tail(page.lines.end() - 8, page.lines.end() - 1);
     const std::vector<std::string> expected_tail{
         "E--T-------+--T-------+--T-------+--T-------+--T-------+----------U----------<T:077>R",
@@ -140,13 +145,14 @@ TEST_F(MonthCalendarTest, DotMatrixPageOfACollapsedMonth) {
     days.days[30] = {event_line("Late", 0, 0)};
     days.days[24] = {event_line("Early", 0, 0)};
     const Page page = print(8, 2026, TabLogic::DotMatrix, 5);
-    EXPECT_EQ(page.lines[0], std::string("{I1}{I2}{D}\x0b\x16!,7BM") + '\0' + std::string(28, ' ') + "{W}August 2026{w}");
+    EXPECT_EQ(page.lines[0], std::string("{I1}{I2}{D}\x0b\x16!,7BM") + '\0' + std::string(28, ' ') +
+                                 "{W}August 2026{w}");
     EXPECT_EQ(page.lines[3],
               "E----------U----------U----------U----------U----------U----------+--T-------R");
-    EXPECT_EQ(page.lines[4], "|{C}      July 2026     {c}  {C}   September 2026   {c}" + tabs(4) +
-                                 "| 1|\t|");
-    EXPECT_EQ(page.lines[6], "|{C}          1  2  3  4{c}  {C}       1  2  3  4  5{c}" + tabs(4) +
-                                 "|\t|");
+    EXPECT_EQ(page.lines[4],
+              "|{C}      July 2026     {c}  {C}   September 2026   {c}" + tabs(4) + "| 1|\t|");
+    EXPECT_EQ(page.lines[6],
+              "|{C}          1  2  3  4{c}  {C}       1  2  3  4  5{c}" + tabs(4) + "|\t|");
     const std::vector<std::string> shared(page.lines.end() - 10, page.lines.end() - 2);
     const std::vector<std::string> expected{
         "E--T-------+--T-------+--T-------+--T-------+--T-------+--T-------+--T-------\tR",
@@ -168,8 +174,9 @@ TEST_F(MonthCalendarTest, EventLinesCarryTimeAndPrintLetters) {
                     event_line("Italic", 0, 0, " i ")};
     settings.time_format = 1;
     const Page page = print(1, 2026, TabLogic::Laser, 4);  // a Thursday
-    EXPECT_EQ(page.lines[6], "|{C}    1  2  3  4  5  6{c}  {C} 1  2  3  4  5  6  7{c}"
-                             "<T:044>| 9:30 {B}{U}Tea{b}{u}<T:055>|<T:066>|<T:077>|");
+    EXPECT_EQ(page.lines[6],
+              "|{C}    1  2  3  4  5  6{c}  {C} 1  2  3  4  5  6  7{c}"
+              "<T:044>| 9:30 {B}{U}Tea{b}{u}<T:055>|<T:066>|<T:077>|");
     EXPECT_EQ(page.lines[7].substr(page.lines[7].find("<T:044>")),
               "<T:044>| 2:00 <T:055>|<T:066>|<T:077>|");  // the time alone: "Meet" does not fit
     EXPECT_EQ(page.lines[8].substr(page.lines[8].find("<T:044>")),
@@ -227,7 +234,7 @@ TEST_F(MonthCalendarTest, GraphicMoonMarksReachALaserPrinterAsTransparentData) {
 
 // Moon marks, day of year and small calendars follow the first day of the week.
 TEST_F(MonthCalendarTest, FirstDayOfWeekTurnsTheGrid) {
-    settings.first_day_of_week = 1;  // Monday
+    settings.first_day_of_week = 1;    // Monday
     const Page page = print(2, 2026);  // 1 February 2026 is a Sunday: the last column
     EXPECT_EQ(page.lines[2],
               "|  Monday  | Tuesday  |Wednesday | Thursday |  Friday  | Saturday |  Sunday  |");

@@ -22,7 +22,8 @@ PhaseDays phase_days(std::array<int, 2> days) { return {days, (days[0] != 0) + (
 void expect_month(const MonthCase& c) {
     const MonthMoons moons = moon_phases_of_month(c.month, c.year);
     EXPECT_EQ(moons.new_moon_days, phase_days(c.new_moons)) << c.month << "/" << c.year << " new";
-    EXPECT_EQ(moons.full_moon_days, phase_days(c.full_moons)) << c.month << "/" << c.year << " full";
+    EXPECT_EQ(moons.full_moon_days, phase_days(c.full_moons))
+        << c.month << "/" << c.year << " full";
 }
 
 // Every month of 1800-2100 and of a few years from 1 to 3000, as computed by

@@ -32,9 +32,9 @@ TEST(ParsePrintRange, ReadsEveryFormOfTheDialog) {
         {"Jan95", {1, 1995, 1, 1995}},
         {"Jan 1995", {1, 1995, 1, 1995}},
         {"mar1996", {3, 1996, 3, 1996}},
-        {"3/1931", {3, 1931, 3, 1931}},  // four digits: no century added
+        {"3/1931", {3, 1931, 3, 1931}},                        // four digits: no century added
         {"Mar95-Jun95         trailing", {3, 1995, 6, 1995}},  // only 20 characters count
-        {"3        ", {3, 1995, 3, 1995}},                   // the field's padding
+        {"3        ", {3, 1995, 3, 1995}},                     // the field's padding
         // Without years: the current year.
         {"Jan", {1, 1995, 1, 1995}},
         {"3-6", {3, 1995, 6, 1995}},
@@ -55,15 +55,9 @@ TEST(ParsePrintRange, RefusesRangesThatEndBeforeTheyStartAndBadMonths) {
     } cases[] = {
         {"12-3", false},  // a two-character part is no month
         {"5-3", false},   // the same year: March before May
-        {"mar96-2/96", false},
-        {"nov96-feb95", false},
-        {"13/95", false},
-        {"0", false},
-        {"x", false},
-        {"", false},
-        {"07", true},   // one-digit months are typed as one character
-        {"abc", true},
-        {"*99999", false},  // no such year to print
+        {"mar96-2/96", false}, {"nov96-feb95", false}, {"13/95", false}, {"0", false}, {"x", false},
+        {"", false},           {"07", true},       // one-digit months are typed as one character
+        {"abc", true},         {"*99999", false},  // no such year to print
         {"Foo95", false},
     };
     for (const auto& c : cases) {
@@ -80,11 +74,11 @@ TEST(ParsePrintRange, TakesTheMonthNamesTheDialogShows) {
         const char* text;
         int month;
     } cases[] = {
-        {Language::German, "Okt95", 10},  {Language::German, "OCK95", 10},
+        {Language::German, "Okt95", 10},   {Language::German, "OCK95", 10},
         {Language::German, "M\x84r95", 3}, {Language::German, "M\x8eR95", 3},
-        {Language::German, "Dez95", 12},  {Language::French, "Aou95", 8},
+        {Language::German, "Dez95", 12},   {Language::French, "Aou95", 8},
         {Language::French, "A\x93u95", 8}, {Language::French, "F\x82v95", 0},
-        {Language::Spanish, "Ene95", 1},  {Language::Spanish, "ago95", 8},
+        {Language::Spanish, "Ene95", 1},   {Language::Spanish, "ago95", 8},
         {Language::French, "Jui95", 0},  // Juin or Juillet: neither
     };
     for (const auto& c : cases) {
@@ -120,13 +114,23 @@ TEST(ParsePrintRange, YearsOutsideTheCurrentCenturyAreRefused) {
         const char* text;
         bool valid;
     } cases[] = {
-        {in_2026, "*2828", false},   {in_2026, "*28", true},          {in_2026, "*2099", true},
-        {in_2026, "*2100", false},   {in_2026, "*1999", false},       {in_2026, "3/2031", true},
-        {in_2026, "nov99-feb00", false},  {in_2026, "Dec2099-Jan2100", false},
-        {in_2026, "Jan2828", false}, {in_2026, "0", false},
-        {old_file, "*1995", true},   {old_file, "*2026", true},       {old_file, "*2100", false},
-        {old_file, "*1899", false},  {old_file, "Dec1999-Jan2000", true},
-        {context_1995(), "3/2031", false}, {context_1995(), "*0", true},
+        {in_2026, "*2828", false},
+        {in_2026, "*28", true},
+        {in_2026, "*2099", true},
+        {in_2026, "*2100", false},
+        {in_2026, "*1999", false},
+        {in_2026, "3/2031", true},
+        {in_2026, "nov99-feb00", false},
+        {in_2026, "Dec2099-Jan2100", false},
+        {in_2026, "Jan2828", false},
+        {in_2026, "0", false},
+        {old_file, "*1995", true},
+        {old_file, "*2026", true},
+        {old_file, "*2100", false},
+        {old_file, "*1899", false},
+        {old_file, "Dec1999-Jan2000", true},
+        {context_1995(), "3/2031", false},
+        {context_1995(), "*0", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_print_range(c.text, c.context).valid(), c.valid)
@@ -152,9 +156,9 @@ TEST(DefaultRangeText, NamesTheStepperMonthAsTheReaderTakesIt) {
         int month, year, century;
         const char* text;
     } cases[] = {
-        {Language::English, 1, 1995, 1900, "Jan95"},  {Language::German, 10, 2026, 2000, "Okt26"},
+        {Language::English, 1, 1995, 1900, "Jan95"},   {Language::German, 10, 2026, 2000, "Okt26"},
         {Language::German, 3, 2026, 2000, "M\x84r26"}, {Language::French, 8, 2026, 2000, "Aou26"},
-        {Language::French, 6, 2026, 2000, "Jun26"},   {Language::French, 7, 2026, 2000, "Jul26"},
+        {Language::French, 6, 2026, 2000, "Jun26"},    {Language::French, 7, 2026, 2000, "Jul26"},
         {Language::English, 1, 2026, 1900, "Jan2026"},  // outside the century: the full year
     };
     for (const auto& c : cases) {

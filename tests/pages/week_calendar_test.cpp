@@ -24,7 +24,7 @@ DayLine event_line(std::string_view description, int hour = 0, int minute = 0) {
 }
 
 class FixedDays : public DaySource {
-public:
+  public:
     const DayLines& lines_of(const Date& day) override {
         asked.push_back(day);
         const auto found = days.find(to_day_number(day));
@@ -38,7 +38,7 @@ public:
 class Silent : public MonthPrintObserver {};
 
 class WeekCalendarTest : public ::testing::Test {
-protected:
+  protected:
     WeekCalendarTest() { settings.names = date_names(Language::English); }
 
     std::vector<std::string> print(const Date& day, TabLogic logic = TabLogic::Laser) {
@@ -48,7 +48,8 @@ protected:
         printer.print_week(day, out);
         std::vector<std::string> lines;
         std::string_view rest = out.text();
-        for (auto at = rest.find("\r\n\r"); at != std::string_view::npos; at = rest.find("\r\n\r")) {
+        for (auto at = rest.find("\r\n\r"); at != std::string_view::npos;
+             at = rest.find("\r\n\r")) {
             lines.emplace_back(rest.substr(0, at));
             rest.remove_prefix(at + 3);
         }
@@ -83,13 +84,21 @@ TEST_F(WeekCalendarTest, LaserPageOfThreeRowsWithTheWeekendSharingABox) {
     const std::vector<std::string> expected{
         "|{I}Friday March 6, 2026{i}<T:039>|{I}Saturday March 7, 2026{i}<T:078>|",
         rule('E', '+', 'R', 38),
-        "|<T:039>|<T:078>|", "|<T:039>|<T:078>|", "|<T:039>|<T:078>|", "|<T:039>|<T:078>|",
-        "|<T:039>|<T:078>|", "|<T:039>|<T:078>|", "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
         "|<T:039>E" + std::string(38, '-') + "R",
         "|<T:039>|{I}Sunday March 8, 2026{i}<T:078>|",
         "|<T:039>E" + std::string(38, '-') + "R",
         "|<T:039>|11:00 Brunch<T:078>|",
-        "|<T:039>|<T:078>|", "|<T:039>|<T:078>|", "|<T:039>|<T:078>|", "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
+        "|<T:039>|<T:078>|",
         "|<T:039>|<T:078>|",
         rule('L', 'U', 'J', 38),
         "{FF}",
@@ -114,9 +123,15 @@ TEST_F(WeekCalendarTest, TitlesAcrossMonthAndYearEndsInEveryLanguage) {
         const char* title;
     } cases[] = {
         {Language::English, {1, 30, 1995}, "Weekly Calendar for January 30 - February 5, 1995"},
-        {Language::French, {2, 2, 1995}, "Calendrier Hebdomadaire pour 30 Janvier - 5 Fevrier, 1995"},
-        {Language::English, {12, 28, 1994}, "Weekly Calendar for December 26, 1994 - January 1, 1995"},
-        {Language::French, {1, 1, 1995}, "Calendrier Hebdomadaire pour 26 Decembre 1994 - 1 Janvier 1995"},
+        {Language::French,
+         {2, 2, 1995},
+         "Calendrier Hebdomadaire pour 30 Janvier - 5 Fevrier, 1995"},
+        {Language::English,
+         {12, 28, 1994},
+         "Weekly Calendar for December 26, 1994 - January 1, 1995"},
+        {Language::French,
+         {1, 1, 1995},
+         "Calendrier Hebdomadaire pour 26 Decembre 1994 - 1 Janvier 1995"},
         {Language::Spanish, {3, 5, 2026}, "Agenda de Marzo 2 - 8, 2026"},
         {Language::German, {3, 5, 2026}, "German weekly calendar for M\x84rz 2 - 8, 2026"},
         {Language::French, {3, 5, 2026}, "Calendrier Hebdomadaire pour 2 - 8 Mars, 2026"},
@@ -130,8 +145,9 @@ TEST_F(WeekCalendarTest, TitlesAcrossMonthAndYearEndsInEveryLanguage) {
 TEST_F(WeekCalendarTest, HeadingsCarryEachDaysOwnMonthAndYear) {
     settings.names = date_names(Language::French);
     const auto lines = print({12, 31, 2026});  // Monday 28 December 2026 to Sunday 3 January 2027
-    EXPECT_EQ(lines[40], "|{I}Vendredi, le 1 Janvier, 2027{i}<T:039>|{I}Samedi, le 2 Janvier, 2027{i}"
-                         "<T:078>|");
+    EXPECT_EQ(lines[40],
+              "|{I}Vendredi, le 1 Janvier, 2027{i}<T:039>|{I}Samedi, le 2 Janvier, 2027{i}"
+              "<T:078>|");
     EXPECT_EQ(lines[50], "|<T:039>|{I}Dimanche, le 3 Janvier, 2027{i}<T:078>|");
 }
 

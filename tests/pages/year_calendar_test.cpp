@@ -33,8 +33,10 @@ TEST(YearPage, SixRowsOfTwoMonthsInSixtyLines) {
     EXPECT_EQ(lines[1], "     " + std::string("   S   M   T   W   T   F   S") + "            " +
                             "   S   M   T   W   T   F   S" + "     ");
     // 1 January 2024 is a Monday; 1 February a Thursday; 2024 is a leap year.
-    EXPECT_EQ(lines[2], "            1   2   3   4   5   6                               1   2   3");
-    EXPECT_EQ(lines[6], "       28  29  30  31                          25  26  27  28  29        ");
+    EXPECT_EQ(lines[2],
+              "            1   2   3   4   5   6                               1   2   3");
+    EXPECT_EQ(lines[6],
+              "       28  29  30  31                          25  26  27  28  29        ");
     EXPECT_EQ(lines[7], std::string(73, ' '));
     EXPECT_EQ(lines[8], "");
     EXPECT_EQ(lines[9], "");

@@ -9,7 +9,7 @@ struct Case {
     Field field;
     const char* typed;  // the four-character edit text
     FieldVerdict verdict;
-    const char* text;   // shown, and stored when accepted
+    const char* text;  // shown, and stored when accepted
 };
 
 constexpr FieldVerdict kOk = FieldVerdict::Accepted;

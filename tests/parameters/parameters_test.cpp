@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -96,18 +95,18 @@ TEST(SystemParameters, NumericFieldsReadIntoTheirRangeOrTheirDefault) {
         const char* text;
         int value;
     } table[] = {
-        {Field::FirstDayOfWeek, "6", 6},      {Field::FirstDayOfWeek, "-3", 0},
-        {Field::FirstDayOfWeek, "7", 0},      {Field::FirstDayOfWeek, "", 0},
-        {Field::EarlyWarning, "0", 0},        {Field::EarlyWarning, "-1", 99},
-        {Field::EarlyWarning, "100", 99},     {Field::EarlyWarning, "x", 0},
+        {Field::FirstDayOfWeek, "6", 6},       {Field::FirstDayOfWeek, "-3", 0},
+        {Field::FirstDayOfWeek, "7", 0},       {Field::FirstDayOfWeek, "", 0},
+        {Field::EarlyWarning, "0", 0},         {Field::EarlyWarning, "-1", 99},
+        {Field::EarlyWarning, "100", 99},      {Field::EarlyWarning, "x", 0},
         {Field::CurrentCentury, "2000", 2000}, {Field::CurrentCentury, "0", 0},
         {Field::CurrentCentury, "-100", 1900}, {Field::CurrentCentury, "1950", 1900},
-        {Field::SlotsPerHour, "4", 4},        {Field::SlotsPerHour, "3", 2},
-        {Field::SlotsPerHour, "-2", 2},       {Field::SlotsPerHour, "", 0},
-        {Field::PrintTimeFormat, "4", 4},     {Field::PrintTimeFormat, "0", 1},
-        {Field::PrintTimeFormat, "5", 1},     {Field::StartOfWorkday, "12p", 12},
-        {Field::StartOfWorkday, "13", 8},     {Field::EndOfWorkday, "-5p", 5},
-        {Field::AutoSaveNumber, "N/A", 0},    {Field::AutoSaveNumber, "-999", -999},
+        {Field::SlotsPerHour, "4", 4},         {Field::SlotsPerHour, "3", 2},
+        {Field::SlotsPerHour, "-2", 2},        {Field::SlotsPerHour, "", 0},
+        {Field::PrintTimeFormat, "4", 4},      {Field::PrintTimeFormat, "0", 1},
+        {Field::PrintTimeFormat, "5", 1},      {Field::StartOfWorkday, "12p", 12},
+        {Field::StartOfWorkday, "13", 8},      {Field::EndOfWorkday, "-5p", 5},
+        {Field::AutoSaveNumber, "N/A", 0},     {Field::AutoSaveNumber, "-999", -999},
         {Field::AutoSaveNumber, "9999", 9999},
     };
     SystemParameters p = SystemParameters::defaults(false, 2026);
@@ -126,7 +125,7 @@ TEST(SystemParameters, AnEmptyFileReadsAsAllZero) {
 }
 
 class ParameterFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/qv-params-XXXXXX";
         dir_ = ::mkdtemp(name);
@@ -138,18 +137,31 @@ protected:
 
 TEST_F(ParameterFile, MissingFileRunsSetupThenWritesDefaults) {
     int runs = 0;
-    auto p = load_parameters_at_startup(path_, [&] { ++runs; return -1; }, false, 2026);
+    auto p = load_parameters_at_startup(
+        path_,
+        [&] {
+            ++runs;
+            return -1;
+        },
+        false, 2026);
     ASSERT_TRUE(p);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(platform::read_file(path_)->size(), 569u);
     EXPECT_EQ(p->field(Field::CurrentCentury), "2000");
     // Present now: read without running setup again.
-    p = load_parameters_at_startup(path_, [&] { ++runs; return -1; }, false, 2026);
+    p = load_parameters_at_startup(
+        path_,
+        [&] {
+            ++runs;
+            return -1;
+        },
+        false, 2026);
     EXPECT_EQ(runs, 1);
 }
 
 TEST_F(ParameterFile, SetupThatSucceedsWithoutAFileDoesNotLoop) {
-    auto p = load_parameters_at_startup(path_, [] { return 0; }, true, 2026);
+    auto p = load_parameters_at_startup(
+        path_, [] { return 0; }, true, 2026);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->colour(1), 0x7000);
 }
@@ -168,8 +180,8 @@ TEST_F(ParameterFile, SetupThatWritesTheFileIsRead) {
 }
 
 TEST_F(ParameterFile, UnwritableDirectoryFails) {
-    EXPECT_FALSE(load_parameters_at_startup(dir_ + "/none/calparm.cp5", [] { return 1; }, false,
-                                            2026));
+    EXPECT_FALSE(load_parameters_at_startup(
+        dir_ + "/none/calparm.cp5", [] { return 1; }, false, 2026));
 }
 
 }  // namespace
@@ -181,10 +193,10 @@ namespace {
 TEST_F(ParameterFile, SameBytesLeaveTheFileAloneNewBytesReplaceIt) {
     SystemParameters p = SystemParameters::defaults(false, 2026);
     ASSERT_TRUE(write_parameter_file(path_, p));
-    struct stat before{};
+    struct stat before {};
     ::stat(path_.c_str(), &before);
     ASSERT_TRUE(write_parameter_file(path_, p));
-    struct stat same{};
+    struct stat same {};
     ::stat(path_.c_str(), &same);
     EXPECT_EQ(same.st_ino, before.st_ino);  // not replaced
     p.set_field(Field::DateFormat, "dmy");
@@ -212,7 +224,13 @@ TEST_F(ParameterFile, FileCutBeforeTheFieldsCountsAsMissing) {
     for (const auto& row : table) {
         ASSERT_TRUE(platform::write_file_atomic(path_, full.data(), row.size));
         int runs = 0;
-        const auto p = load_parameters_at_startup(path_, [&] { ++runs; return -1; }, false, 2026);
+        const auto p = load_parameters_at_startup(
+            path_,
+            [&] {
+                ++runs;
+                return -1;
+            },
+            false, 2026);
         ASSERT_TRUE(p) << row.size;
         EXPECT_EQ(runs, row.missing ? 1 : 0) << row.size;
         const platform::Bytes on_disk = *platform::read_file(path_);

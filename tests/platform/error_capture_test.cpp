@@ -1,10 +1,10 @@
 // Standard error caught while a library writes to it.
+#include "platform/error_capture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
-
-#include "platform/error_capture.h"
 
 namespace qv::platform {
 namespace {

@@ -149,7 +149,7 @@ TEST_F(FileLockTest, NoLockWhereSomethingElseStandsInTheLockFilesPlace) {
         EXPECT_EQ(lock.status(), LockStatus::Unavailable) << c.what;
         EXPECT_EQ(lock.failure(), c.failure) << c.what;
         EXPECT_EQ(lock.lock_path(), lock_file) << c.what;
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(::lstat(lock_file.c_str(), &st), 0) << c.what;
         std::filesystem::remove(lock_file);
     }

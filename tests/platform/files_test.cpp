@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "platform/cp437.h"
@@ -21,7 +21,7 @@ namespace qv::platform {
 namespace {
 
 class TempDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/qv-files-XXXXXX";
         dir_ = ::mkdtemp(name);
@@ -92,12 +92,12 @@ TEST_F(TempDir, AtomicSaveWritesThroughSymbolicLinks) {
     ASSERT_TRUE(write_file_atomic(dir_ + "CALPRINT.PRT", Bytes{'t', 'w', 'o'}));
 
     for (const char* link : {"data/CALEVENT.QV5", "calprint.prt"}) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::lstat((dir_ + link).c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
     }
     EXPECT_EQ(*read_file(dir_ + "real/ev.qv5"), (Bytes{'t', 'w', 'o'}));
-    struct stat target{};
+    struct stat target {};
     ASSERT_EQ(::stat((dir_ + "real/ev.qv5").c_str(), &target), 0);
     EXPECT_EQ(target.st_mode & 07777, 0640u);
     if (superuser) {
@@ -117,7 +117,7 @@ TEST_F(TempDir, AtomicSaveWritesThroughSymbolicLinks) {
 TEST_F(TempDir, AtomicSaveThroughALinkToNothingMakesItsTarget) {
     ::symlink("new.qv5", (dir_ + "CALEVENT.QV5").c_str());
     ASSERT_TRUE(write_file_atomic(dir_ + "CALEVENT.QV5", Bytes{'x'}));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::lstat((dir_ + "CALEVENT.QV5").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(*read_file(dir_ + "new.qv5"), Bytes{'x'});
@@ -130,7 +130,7 @@ TEST_F(TempDir, LinksInALoopAreNoFileToSave) {
     EXPECT_FALSE(write_file_atomic(dir_ + "a", Bytes{'x'}, &error));
     EXPECT_EQ(error, std::strerror(ELOOP));
     EXPECT_FALSE(saved_file(dir_ + "a"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::lstat((dir_ + "a").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
@@ -167,8 +167,8 @@ TEST_F(TempDir, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
     remove_save_leftovers(dir_ + "calevent.qv5");
     ::close(held);
     std::vector<std::string> expected = kept;
-    expected.insert(expected.end(), {"CALEVENT.QV5", "CALEVENT.QV5.qvsave-held00",
-                                     "CALEVENT.QV5.qvsave-link00"});
+    expected.insert(expected.end(),
+                    {"CALEVENT.QV5", "CALEVENT.QV5.qvsave-held00", "CALEVENT.QV5.qvsave-link00"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(find_files(dir_, "*"), expected);
     EXPECT_EQ(*read_file(dir_ + "CALEVENT.QV5"), (Bytes{'o', 'l', 'd'}));
@@ -187,7 +187,9 @@ TEST_F(TempDir, WildcardScanListsMatchingFilesInOrder) {
 
 TEST(DosText, LineEndsAndCtrlZ) {
     EXPECT_EQ(dos_text_encode("a\nb\n"), "a\r\nb\r\n");
-    EXPECT_EQ(dos_text_decode("a\r\nb\rc\x1a" "rest"), "a\nb\rc");
+    EXPECT_EQ(dos_text_decode("a\r\nb\rc\x1a"
+                              "rest"),
+              "a\nb\rc");
 }
 
 TEST(Cp437, EveryByteRoundTripsThroughUnicode) {

@@ -20,24 +20,42 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
         const char* bytes;
         Key key;
     } table[] = {
-        {"\x1bOP", {0, scan::kF1}},          {"\x1b[11~", {0, scan::kF1}},
-        {"\x1bOS", {0, scan::kF4}},          {"\x1b[15~", {0, scan::kF5}},
-        {"\x1b[17~", {0, scan::kF6}},        {"\x1b[21~", {0, scan::kF10}},
-        {"\x1b[[A", {0, scan::kF1}},         {"\x1b[A", {0, scan::kUp}},
-        {"\x1bOB", {0, scan::kDown}},        {"\x1b[C", {0, scan::kRight}},
-        {"\x1b[D", {0, scan::kLeft}},        {"\x1b[H", {0, scan::kHome}},
-        {"\x1b[1~", {0, scan::kHome}},       {"\x1b[F", {0, scan::kEnd}},
-        {"\x1b[4~", {0, scan::kEnd}},        {"\x1b[5~", {0, scan::kPgUp}},
-        {"\x1b[6~", {0, scan::kPgDn}},       {"\x1b[2~", {0, scan::kIns}},
-        {"\x1b[3~", {0, scan::kDel}},        {"\x1b[Z", {0, scan::kShiftTab}},
-        {"\x1b[1;5H", {0, scan::kCtrlHome}}, {"\x1b[1;5F", {0, scan::kCtrlEnd}},
-        {"\x1b[5;5~", {0, scan::kCtrlPgUp}}, {"\x1b[6;5~", {0, scan::kCtrlPgDn}},
-        {"\x1b[2;5~", {0, scan::kCtrlIns}},  {"\x1b[1;5D", {0, scan::kCtrlLeft}},
-        {"\x1b[1;2P", {0, scan::kShiftF1}},  {"\x1b[15;5~", {0, scan::kCtrlF1 + 4}},
-        {"\r", {ch::kEnter, 0}},             {"\n", {ch::kEnter, 0}},
-        {"\x7f", {ch::kBackspace, 0}},       {"\t", {ch::kTab, 0}},
-        {"\x05", {ch::kCtrlE, 0}},           {"\x0e", {ch::kCtrlN, 0}},
-        {"\x1b", {ch::kEsc, 0}},             {"\xc3\xa9", {0x82, 0}},  // é
+        {"\x1bOP", {0, scan::kF1}},
+        {"\x1b[11~", {0, scan::kF1}},
+        {"\x1bOS", {0, scan::kF4}},
+        {"\x1b[15~", {0, scan::kF5}},
+        {"\x1b[17~", {0, scan::kF6}},
+        {"\x1b[21~", {0, scan::kF10}},
+        {"\x1b[[A", {0, scan::kF1}},
+        {"\x1b[A", {0, scan::kUp}},
+        {"\x1bOB", {0, scan::kDown}},
+        {"\x1b[C", {0, scan::kRight}},
+        {"\x1b[D", {0, scan::kLeft}},
+        {"\x1b[H", {0, scan::kHome}},
+        {"\x1b[1~", {0, scan::kHome}},
+        {"\x1b[F", {0, scan::kEnd}},
+        {"\x1b[4~", {0, scan::kEnd}},
+        {"\x1b[5~", {0, scan::kPgUp}},
+        {"\x1b[6~", {0, scan::kPgDn}},
+        {"\x1b[2~", {0, scan::kIns}},
+        {"\x1b[3~", {0, scan::kDel}},
+        {"\x1b[Z", {0, scan::kShiftTab}},
+        {"\x1b[1;5H", {0, scan::kCtrlHome}},
+        {"\x1b[1;5F", {0, scan::kCtrlEnd}},
+        {"\x1b[5;5~", {0, scan::kCtrlPgUp}},
+        {"\x1b[6;5~", {0, scan::kCtrlPgDn}},
+        {"\x1b[2;5~", {0, scan::kCtrlIns}},
+        {"\x1b[1;5D", {0, scan::kCtrlLeft}},
+        {"\x1b[1;2P", {0, scan::kShiftF1}},
+        {"\x1b[15;5~", {0, scan::kCtrlF1 + 4}},
+        {"\r", {ch::kEnter, 0}},
+        {"\n", {ch::kEnter, 0}},
+        {"\x7f", {ch::kBackspace, 0}},
+        {"\t", {ch::kTab, 0}},
+        {"\x05", {ch::kCtrlE, 0}},
+        {"\x0e", {ch::kCtrlN, 0}},
+        {"\x1b", {ch::kEsc, 0}},
+        {"\xc3\xa9", {0x82, 0}},  // é
     };
     for (const auto& row : table) {
         const auto inputs = decode_all(row.bytes);
@@ -66,10 +84,13 @@ TEST(KeyDecoder, CharactersCodePage437CannotHoldAreCountedNotTyped) {
         int unheld;
     } table[] = {
         {"Pay 50\xe2\x82\xac", {'P', 'a', 'y', ' ', '5', '0'}, 1},  // the euro sign
-        {"\xc2\xa3" "5", {0x9c, '5'}, 0},                              // £5
-        {"\xf0\x9f\x8e\x82!", {'!'}, 1},                               // an emoji
-        {"\xe6\x97\xa5\xe6\x9c\xac", {}, 2},                           // two CJK characters
-        {"\xc3\xbc\xce\xb1\xe2\x94\x80", {0x81, 0xe0, 0xc4}, 0},        // ü, alpha, a line
+        {"\xc2\xa3"
+         "5",
+         {0x9c, '5'},
+         0},                                                      // £5
+        {"\xf0\x9f\x8e\x82!", {'!'}, 1},                          // an emoji
+        {"\xe6\x97\xa5\xe6\x9c\xac", {}, 2},                      // two CJK characters
+        {"\xc3\xbc\xce\xb1\xe2\x94\x80", {0x81, 0xe0, 0xc4}, 0},  // ü, alpha, a line
     };
     for (const auto& row : table) {
         KeyDecoder decoder;
@@ -122,8 +143,8 @@ TEST(KeyDecoder, GarbageNeverCrashes) {
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
         std::string bytes(random() % 24, '\0');
-        for (char& c : bytes) c = static_cast<char>(random() % 4 ? "\x1b[;O<M0159~A"[random() % 12]
-                                                                 : random() % 256);
+        for (char& c : bytes)
+            c = static_cast<char>(random() % 4 ? "\x1b[;O<M0159~A"[random() % 12] : random() % 256);
         decode_all(bytes);
     }
 }

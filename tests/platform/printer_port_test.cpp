@@ -19,24 +19,28 @@ using Kind = PrinterTarget::Kind;
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedVariable {
-public:
+  public:
     ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedVariable() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class PrinterPortTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/qv-port-XXXXXX";
         dir_ = std::string(::mkdtemp(name)) + "/";
@@ -82,7 +86,7 @@ TEST(PrinterTargetText, PipeMeansCommandOtherwisePath) {
 
 TEST(PrinterStatusBits, ReadyNeedsSelectedAndNotBusyWithoutErrors) {
     const std::pair<std::uint8_t, bool> cases[] = {
-        {0x90, true}, {0xD0, true}, {0x09, false}, {0xB0, false},
+        {0x90, true},  {0xD0, true},  {0x09, false}, {0xB0, false},
         {0x91, false}, {0x98, false}, {0x80, false}, {0x10, false},
     };
     for (const auto& [status, ready] : cases) {

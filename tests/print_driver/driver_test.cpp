@@ -34,7 +34,7 @@ PrintDriver filled_with(std::uint8_t byte) {
 }
 
 class DriverFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/qv-driver-XXXXXX";
         dir_ = std::string(::mkdtemp(name)) + "/";
@@ -63,7 +63,9 @@ TEST(PrintDriverRecord, FieldsLieAtTheirOffsetsLittleEndian) {
     d.set_printer_filter_mode(PrinterFilterMode::Lq);
     d.set_tab_position(7, 77);
     d.set_string(DriverString::InitString1, "\x1b@");
-    d.set_string(DriverString::SixLinesPerInch, "\x1b" "2");
+    d.set_string(DriverString::SixLinesPerInch,
+                 "\x1b"
+                 "2");
     d.set_tab_logic(TabLogic::DotMatrix);
     d.set_box_chars(kNormalBoxChars);
     const auto& b = d.bytes();
@@ -76,7 +78,9 @@ TEST(PrintDriverRecord, FieldsLieAtTheirOffsetsLittleEndian) {
     EXPECT_EQ(b[44], 2);
     EXPECT_EQ(b[60], 77);
     EXPECT_EQ(bytes_text(b).substr(77, 3), std::string("\x1b@\0", 3));
-    EXPECT_EQ(bytes_text(b).substr(542, 3), std::string("\x1b" "2\0", 3));
+    EXPECT_EQ(bytes_text(b).substr(542, 3), std::string("\x1b"
+                                                        "2\0",
+                                                        3));
     EXPECT_EQ(b[573], '1');
     EXPECT_EQ(b[574], 218);
     EXPECT_EQ(b[584], 192);
@@ -140,7 +144,10 @@ TEST_F(DriverFiles, ReadingUndoesTextModeAndStopsAtCtrlZ) {
     const Case cases[] = {
         {"CR LF is read as LF", "A\r\nB", "A\nB"},
         {"a CR without LF stays", "A\rB\r", "A\rB\r"},
-        {"Ctrl-Z ends the data", "AB\x1a" "CD", "AB"},
+        {"Ctrl-Z ends the data",
+         "AB\x1a"
+         "CD",
+         "AB"},
         {"a short file fills what it holds", "xyz", "xyz"},
         {"a longer file gives its first 586 bytes", std::string(600, 'q'), std::string(586, 'q')},
     };
@@ -170,7 +177,8 @@ TEST_F(DriverFiles, CalendarsRefuseADriverThatDoesNotFillTheRecord) {
         {whole + "more", ""},
         {whole.substr(0, 100), "The file ends after 100 of its 586 bytes;"},
         {"", "The file ends after 0 of its 586 bytes;"},
-        {whole.substr(0, 200) + "\x1a" + whole.substr(201), "A Ctrl-Z byte ends its data after 200 bytes;"},
+        {whole.substr(0, 200) + "\x1a" + whole.substr(201),
+         "A Ctrl-Z byte ends its data after 200 bytes;"},
     };
     for (const auto& c : cases) {
         write("CASE.PD5", c.file);
@@ -245,7 +253,9 @@ TEST_F(DriverFiles, RecordHoldingCtrlZIsNotSavedAndTheFileStays) {
          "Init String 1"},
         {[](PrintDriver& d) { d.set_string(DriverString::SixLinesPerInch, "\x1a"); },
          "6 Lines per Inch"},
-        {[](PrintDriver& d) { d.set_box_chars({26, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); },
+        {[](PrintDriver& d) {
+             d.set_box_chars({26, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+         },
          "box characters"},
         {[](PrintDriver& d) { d.set_description("Ctrl\x1aZ"); }, "Description"},
         {[](PrintDriver& d) { d.bytes()[PrintDriver::kLastReservedAt] = 26; }, "reserved bytes"},
@@ -263,11 +273,13 @@ TEST_F(DriverFiles, RecordHoldingCtrlZIsNotSavedAndTheFileStays) {
                   "(Ctrl-Z) in \"" + std::string(c.label) + "\" would cut the file short.");
         EXPECT_EQ(read("KEEP.PD5"), "old driver") << c.label;
     }
-    EXPECT_FALSE(save_driver(dir_, "FRESH.PD5", [] {
-                     PrintDriver d;
-                     d.set_box_height(26);
-                     return d;
-                 }()).ok());
+    EXPECT_FALSE(save_driver(dir_, "FRESH.PD5",
+                             [] {
+                                 PrintDriver d;
+                                 d.set_box_height(26);
+                                 return d;
+                             }())
+                     .ok());
     EXPECT_FALSE(fs::exists(dir_ + "FRESH.PD5"));
 }
 
@@ -281,9 +293,10 @@ std::string older_driver_bytes() {
     }
     const std::string description = "Old Epson";
     std::copy(description.begin(), description.end(), b.begin() + 10);
-    const std::string strings[] = {"\x0e", "\x14", "\x0f", "\x12", "\x0c", "\x1b@", "\x1b\n",
-                                   "extra"};
-    for (int i = 0; i < 8; ++i) std::copy(strings[i].begin(), strings[i].end(), b.begin() + 46 + 31 * i);
+    const std::string strings[] = {"\x0e", "\x14",  "\x0f",   "\x12",
+                                   "\x0c", "\x1b@", "\x1b\n", "extra"};
+    for (int i = 0; i < 8; ++i)
+        std::copy(strings[i].begin(), strings[i].end(), b.begin() + 46 + 31 * i);
     for (int i = 0; i < 11; ++i) {
         b[294 + 2 * i] = kPlainBoxChars[i];
         b[295 + 2 * i] = 0x01;  // high bytes are not used
@@ -343,7 +356,8 @@ TEST_F(DriverFiles, EitherLayoutIsReadByItsOwnLength) {
     const auto older = read_driver_of_either_layout(dir_ + "OLD.PD5");
     ASSERT_TRUE(older);
     EXPECT_EQ(older->string(DriverString::InitString2), "\x1b\n");
-    EXPECT_EQ(older->printer_filter_mode(), PrinterFilterMode::NonLq) << "the older file's filter table stays";
+    EXPECT_EQ(older->printer_filter_mode(), PrinterFilterMode::NonLq)
+        << "the older file's filter table stays";
 
     PrintDriver current = filled_with(0);
     current.set_printer_filter_mode(PrinterFilterMode::Lq);
@@ -379,15 +393,36 @@ TEST(ShippedDrivers, LoadAndHoldPlausibleValues) {
         const BoxCharSet* box;
     };
     const Expected drivers[] = {
-        {"EPSON.PD5", TabLogic::DotMatrix, PrinterFilterMode::NonLq, "\x1b" "0", 87, &kNormalBoxChars},
-        {"EPSON6.PD5", TabLogic::DotMatrix, PrinterFilterMode::NonLq, "\x1b" "2", 65, &kNormalBoxChars},
-        {"EPSONLQ.PD5", TabLogic::DotMatrix, PrinterFilterMode::Lq, "\x1b" "0", 87, &kNormalBoxChars},
-        {"EPSONLQ6.PD5", TabLogic::DotMatrix, PrinterFilterMode::Lq, "\x1b" "2", 65, &kNormalBoxChars},
-        {"HPLJIIPP.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l8D", 80, &kNormalBoxChars},
-        {"HPLJIIPL.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l8D", 60, &kNormalBoxChars},
-        {"HPLJP6.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l6D", 60, &kNormalBoxChars},
-        {"ROLAND.PD5", TabLogic::DotMatrix, PrinterFilterMode::Disabled, "\x1b" "0", 87, &kPlainBoxChars},
-        {"ROLAND6.PD5", TabLogic::DotMatrix, PrinterFilterMode::Disabled, "\x1b" "2", 65, &kPlainBoxChars},
+        {"EPSON.PD5", TabLogic::DotMatrix, PrinterFilterMode::NonLq,
+         "\x1b"
+         "0",
+         87, &kNormalBoxChars},
+        {"EPSON6.PD5", TabLogic::DotMatrix, PrinterFilterMode::NonLq,
+         "\x1b"
+         "2",
+         65, &kNormalBoxChars},
+        {"EPSONLQ.PD5", TabLogic::DotMatrix, PrinterFilterMode::Lq,
+         "\x1b"
+         "0",
+         87, &kNormalBoxChars},
+        {"EPSONLQ6.PD5", TabLogic::DotMatrix, PrinterFilterMode::Lq,
+         "\x1b"
+         "2",
+         65, &kNormalBoxChars},
+        {"HPLJIIPP.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l8D", 80,
+         &kNormalBoxChars},
+        {"HPLJIIPL.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l8D", 60,
+         &kNormalBoxChars},
+        {"HPLJP6.PD5", TabLogic::Laser, PrinterFilterMode::Disabled, "\x1b&l6D", 60,
+         &kNormalBoxChars},
+        {"ROLAND.PD5", TabLogic::DotMatrix, PrinterFilterMode::Disabled,
+         "\x1b"
+         "0",
+         87, &kPlainBoxChars},
+        {"ROLAND6.PD5", TabLogic::DotMatrix, PrinterFilterMode::Disabled,
+         "\x1b"
+         "2",
+         65, &kPlainBoxChars},
     };
     const std::string share = std::string(QV_BINARY_DIR) + "/share/";
     for (const auto& e : drivers) {
@@ -420,7 +455,9 @@ TEST(ShippedDrivers, LoadAndHoldPlausibleValues) {
         if (e.logic == TabLogic::Laser) {
             EXPECT_EQ(d.string(DriverString::TabAdvance), "\x1b&a000C");
         } else {
-            EXPECT_EQ(d.string(DriverString::TabAdvance), "\x1b" "D");
+            EXPECT_EQ(d.string(DriverString::TabAdvance),
+                      "\x1b"
+                      "D");
         }
     }
 }
@@ -445,7 +482,9 @@ TEST(DriverSaveRefusal, BytesThatCannotBeStoredOrPrintedAreNamed) {
               std::string::npos);
 
     PrintDriver line_feed = laser;
-    line_feed.set_string(DriverString::SixLinesPerInch, "\x1b" "3\n");
+    line_feed.set_string(DriverString::SixLinesPerInch,
+                         "\x1b"
+                         "3\n");
     ASSERT_TRUE(driver_save_refusal(line_feed));
     EXPECT_NE(driver_save_refusal(line_feed)->lines[1].find("\"6 Lines per Inch\""),
               std::string::npos);

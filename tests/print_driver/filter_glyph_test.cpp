@@ -1,13 +1,12 @@
 // The glyph fonts of the printer filter: the drawings every printer gets.
-#include "print_driver/glyph_font.h"
-
 #include <gtest/gtest.h>
-
-#include "support/hex.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "print_driver/glyph_font.h"
+#include "support/hex.h"
 
 namespace qv {
 namespace {
@@ -126,8 +125,8 @@ TEST(GlyphFont, GlyphNumbers) {
         std::uint8_t c;
         int glyph;
     };
-    const Case cases[] = {{1, 0}, {31, 30}, {32, 31}, {126, 125}, {127, 32}, {179, 84},
-                          {244, 149}, {254, 159}, {255, 160}, {0, 31}};
+    const Case cases[] = {{1, 0},    {31, 30},   {32, 31},   {126, 125}, {127, 32},
+                          {179, 84}, {244, 149}, {254, 159}, {255, 160}, {0, 31}};
     for (const Case& c : cases) EXPECT_EQ(glyph_number(c.c), c.glyph) << int(c.c);
 }
 

@@ -2,8 +2,6 @@
 // print screen.
 #include <gtest/gtest.h>
 
-#include "support/hex.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "platform/printer_port.h"
 #include "print_driver/filter.h"
 #include "print_driver/glyph_font.h"
+#include "support/hex.h"
 
 namespace qv {
 namespace {
@@ -60,9 +59,10 @@ TEST(FilterHook, InstallTakesThePortsStageAndRemovePutsItBack) {
     EXPECT_EQ(filter.install(0, port), InstallResult::installed);
     EXPECT_EQ(port.current, &filter);
     // The filter's bytes go on through the stage it found.
-    EXPECT_EQ(port.printed("A\xb3" "B"), "41 41 " + times(2, "1B") + " " + times(2, "59") + " " +
-                                            times(2, "0C") + " " + times(14, "00") + " " +
-                                            times(2, "FF") + " " + times(10, "00") + " 42 42");
+    EXPECT_EQ(port.printed("A\xb3"
+                           "B"),
+              "41 41 " + times(2, "1B") + " " + times(2, "59") + " " + times(2, "0C") + " " +
+                  times(14, "00") + " " + times(2, "FF") + " " + times(10, "00") + " 42 42");
     EXPECT_EQ(filter.remove(port), RemoveResult::removed);
     EXPECT_EQ(port.current, &doubler);
     EXPECT_EQ(filter.remove(port), RemoveResult::not_installed);
@@ -95,7 +95,10 @@ TEST(FilterHook, InstallationKeepsTheWorkingState) {
     FakePort port;
     PrinterFilter filter;
     filter.install(0, port);
-    port.printed("\x1b" "E\x1b" "3<");
+    port.printed(
+        "\x1b"
+        "E\x1b"
+        "3<");
     filter.remove(port);
     filter.install(1, port);
     EXPECT_EQ(filter.attributes(), attribute::kEmphasized);
@@ -122,7 +125,10 @@ TEST(FilterHook, ControlCallDisablesAndEnables) {
     };
     for (const Step& step : steps) {
         EXPECT_EQ(filter.control_call(step.ax, step.bx), step.answer) << step.bx;
-        EXPECT_EQ(port.printed("A\xb3" "B"), step.printed) << step.bx;
+        EXPECT_EQ(port.printed("A\xb3"
+                               "B"),
+                  step.printed)
+            << step.bx;
     }
 }
 
@@ -184,10 +190,10 @@ TEST(FilterScreen, TextScreenCellsAreDrawnNeverObeyed) {
     PrinterFilter filter;
     filter.install(0, port);
     filter.print_screen(test_screen(), port);
-    EXPECT_EQ(hex(port.device.bytes),
-              "0D 0A 41 " + times(75, "20") + " 1B 59 30 00 " + glyph_columns(0x1B) + " " +
-                  glyph_columns(0x0D) + " " + glyph_columns(0x0A) + " " + glyph_columns(0x01) +
-                  " 0D 0A" + blank_rows(24));
+    EXPECT_EQ(hex(port.device.bytes), "0D 0A 41 " + times(75, "20") + " 1B 59 30 00 " +
+                                          glyph_columns(0x1B) + " " + glyph_columns(0x0D) + " " +
+                                          glyph_columns(0x0A) + " " + glyph_columns(0x01) +
+                                          " 0D 0A" + blank_rows(24));
 }
 
 // Outside the text modes, or with the check skipped, the cells go through

@@ -129,8 +129,9 @@ TEST_F(DrawingTest, PngShowsRulesWhereBoxCharactersJoin) {
 // data, are drawn as the faces: ink in their cells, more in the dark one.
 TEST_F(DrawingTest, PngDrawsTransparentPrintData) {
     constexpr double kDpi = 200;
-    const Document document = printout::read_printout(
-        bytes_of("\x1b" "E\x1b&p1X\x01\x1b&p1X\x02"), {printout::Language::pcl, {}});
+    const Document document = printout::read_printout(bytes_of("\x1b"
+                                                               "E\x1b&p1X\x01\x1b&p1X\x02"),
+                                                      {printout::Language::pcl, {}});
     const auto& cells = document.pages[0].cells;
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].code, 1);
@@ -169,8 +170,8 @@ TEST_F(DrawingTest, PagesAreReadAndWrittenOneAtATime) {
     });
     std::vector<std::size_t> written_before;  // as each page arrived
     std::string texts;
-    const auto report = printout::read_printout(
-        bytes_of("one\fsecond\fthird\f"), {}, [&](printout::Page&& page) {
+    const auto report =
+        printout::read_printout(bytes_of("one\fsecond\fthird\f"), {}, [&](printout::Page&& page) {
             written_before.push_back(written);
             for (const auto& cell : page.cells) texts += static_cast<char>(cell.code);
             texts += '/';

@@ -156,7 +156,6 @@ TEST(ShippedDrivers, FilterDrawsUnbrokenRules) {
     }
 }
 
-
 // A line the filter draws advances the paper by the line spacing, as the same
 // line printed as characters does: the filtered test page's last line of text
 // stands where the unfiltered page's does (within the 24-pin table's 22/180

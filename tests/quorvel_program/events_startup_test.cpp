@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,7 +16,7 @@ namespace qv {
 namespace {
 
 class EventsStartup : public testing::AppFixture {
-protected:
+  protected:
     std::string events_path() { return dir_ + "/CALEVENT.QV5"; }
     const platform::CellScreen& wait_screen(std::size_t n) {
         return terminal_.screens_at_waits().at(n);
@@ -338,7 +337,8 @@ TEST_F(EventsStartup, NamedFileInAnotherDirectory) {
     EXPECT_NE(wait_screen(0).text().find("cannot locate the data file - ../qv-app-"),
               std::string::npos);
     create_empty_events_file(dir_ + "/EMPTY.QV5");
-    EXPECT_EQ(*platform::read_file(dir_ + "/Other/NEW.QV5"), *platform::read_file(dir_ + "/EMPTY.QV5"));
+    EXPECT_EQ(*platform::read_file(dir_ + "/Other/NEW.QV5"),
+              *platform::read_file(dir_ + "/EMPTY.QV5"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace qv {
 namespace {
 
 class FaultEnd : public testing::AppFixture {
-protected:
+  protected:
     std::string events_path() const { return dir_ + "/CALEVENT.QV5"; }
     std::string rescue_path() const { return events_path() + ".rescue"; }
     std::string file_text_of(const std::string& path) const {
@@ -53,9 +53,10 @@ TEST_F(FaultEnd, AFaultInAScreenSavesTheEventsAndSaysWhere) {
     terminal_.push_key('6');
     EXPECT_EQ(run(), 1);
     EXPECT_TRUE(terminal_.suspended());
-    EXPECT_EQ(terminal_.error_output(), "quorvel: the shell went wrong\n"
-                                        "The events of the session were saved in " +
-                                            events_path() + ".\n");
+    EXPECT_EQ(terminal_.error_output(),
+              "quorvel: the shell went wrong\n"
+              "The events of the session were saved in " +
+                  events_path() + ".\n");
     EXPECT_EQ(file_text_of(events_path()), "Kept through the fault ");
     EXPECT_FALSE(platform::path_exists(rescue_path()));
     EXPECT_EQ(platform::find_files(dir_, "*.lck"), std::vector<std::string>{});
@@ -67,9 +68,10 @@ TEST_F(FaultEnd, AFaultOfAnyKindSavesTheEvents) {
     edit_file_text("Kept");
     terminal_.push_key('6');
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(terminal_.error_output(), "quorvel: an unknown fault\n"
-                                        "The events of the session were saved in " +
-                                            events_path() + ".\n");
+    EXPECT_EQ(terminal_.error_output(),
+              "quorvel: an unknown fault\n"
+              "The events of the session were saved in " +
+                  events_path() + ".\n");
     EXPECT_EQ(file_text_of(events_path()), "Kept ");
 }
 

@@ -10,7 +10,7 @@ namespace qv {
 namespace {
 
 class HelpViewer : public testing::AppFixture {
-protected:
+  protected:
     void write_help(const std::string& bytes) {
         std::ofstream(dir_ + "/calhelp.ch5", std::ios::binary) << bytes;
     }
@@ -47,9 +47,9 @@ TEST_F(HelpViewer, F1ShowsTopicZeroInAWindowOfItsHeight) {
 
 TEST_F(HelpViewer, MissingFileShowsTheSmallestWindowAndClicksElsewhereDoNothing) {
     terminal_.push_key('x');
-    terminal_.push_click(10, 31);           // the mouse strip's F1
-    terminal_.push_click(3, 40);            // not the instruction line: ignored
-    terminal_.push_click(5, 40);            // the instruction line
+    terminal_.push_click(10, 31);  // the mouse strip's F1
+    terminal_.push_click(3, 40);   // not the instruction line: ignored
+    terminal_.push_click(5, 40);   // the instruction line
     terminal_.push_key('9');
     EXPECT_EQ(run(), 0);
     const platform::CellScreen& help = wait_screen(2);

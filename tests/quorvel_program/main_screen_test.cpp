@@ -3,10 +3,10 @@
 #include <fstream>
 #include <random>
 
-#include "support/app_fixture.h"
-#include "support/cells.h"
 #include "platform/files.h"
 #include "quorvel_program/date_moves.h"
+#include "support/app_fixture.h"
+#include "support/cells.h"
 
 namespace qv {
 namespace {
@@ -22,7 +22,7 @@ using platform::scan::kRight;
 using platform::scan::kUp;
 
 class MainScreen : public testing::AppFixture {
-protected:
+  protected:
     // The screen while the main loop waits for its n-th input.
     const platform::CellScreen& main_screen(std::size_t n = 0) {
         return terminal_.screens_at_waits().at(1 + n);  // the first wait is "Hit any key"
@@ -65,10 +65,18 @@ TEST_F(MainScreen, StoredScreensOfFixedDates) {
         const char* first_week;
         int day_row, day_col;  // where the selected day is highlighted
     } dates[] = {
-        {{2026, 8, 31, 23, 59, 0, 243, 1}, "main_2026_08_31.txt",
-         "  Monday  August 31,2026 26.243 11:59pm", "                           1   ", 10, 8},
-        {{2024, 2, 29, 0, 30, 0, 60, 4}, "main_2024_02_29.txt",
-         " Thursday February 29,2024 24.060  0:30am", "                   1   2   3   ", 9, 20},
+        {{2026, 8, 31, 23, 59, 0, 243, 1},
+         "main_2026_08_31.txt",
+         "  Monday  August 31,2026 26.243 11:59pm",
+         "                           1   ",
+         10,
+         8},
+        {{2024, 2, 29, 0, 30, 0, 60, 4},
+         "main_2024_02_29.txt",
+         " Thursday February 29,2024 24.060  0:30am",
+         "                   1   2   3   ",
+         9,
+         20},
     };
     for (const auto& d : dates) {
         platform::OffscreenTerminal terminal;
@@ -81,7 +89,8 @@ TEST_F(MainScreen, StoredScreensOfFixedDates) {
         context.run_shell = [] { return 0; };
         QuorvelApp(terminal, std::move(context)).run();
         const platform::CellScreen& screen = terminal.screens_at_waits().at(1);
-        EXPECT_TRUE(testing::same_as_stored(screen, std::string("quorvel_program/golden/") + d.name));
+        EXPECT_TRUE(
+            testing::same_as_stored(screen, std::string("quorvel_program/golden/") + d.name));
 
         // Row 1: the background with the date at column 2, the name at 29,
         // the date stamp at 55 and the clock at 71.
@@ -106,9 +115,9 @@ TEST_F(MainScreen, KeysMoveTheSelectedDate) {
         const char* title;  // interior row 0 of the panel
         int highlighted;    // the day drawn highlighted
     } moves[] = {
-        {kPgUp, "March 2026", 14}, {kPgDn, "March 2026", 15},   {kRight, "April 2026", 15},
-        {kLeft, "March 2026", 15}, {kUp, "March 2027", 15},     {kDown, "March 2026", 15},
-        {kIns, "March 2126", 15},  {kDel, "March 2026", 15},    {kHome, "March 2026", 15},
+        {kPgUp, "March 2026", 14}, {kPgDn, "March 2026", 15}, {kRight, "April 2026", 15},
+        {kLeft, "March 2026", 15}, {kUp, "March 2027", 15},   {kDown, "March 2026", 15},
+        {kIns, "March 2126", 15},  {kDel, "March 2026", 15},  {kHome, "March 2026", 15},
     };
     terminal_.push_key('x');
     for (const auto& m : moves) terminal_.push_key(0, m.scan);
@@ -180,12 +189,12 @@ TEST_F(MainScreen, October1582SkipsTenDays) {
 TEST_F(MainScreen, ClicksSelectDaysAndRunCommands) {
     clock_ = {2024, 2, 10, 9, 0, 0, 41, 6};  // February 2024 starts on a Thursday
     terminal_.push_key('x');
-    terminal_.push_click(9, 20);   // the cell of February 29
+    terminal_.push_click(9, 20);             // the cell of February 29
     terminal_.push_key(platform::ch::kEsc);  // leaves its agenda
-    terminal_.push_click(5, 4);    // a blank cell before the 1st: nothing
-    terminal_.push_click(10, 18);  // the strip's right arrow: next month
-    terminal_.push_click(24, 70);  // nowhere
-    terminal_.push_click(21, 50);  // option 9: quit
+    terminal_.push_click(5, 4);              // a blank cell before the 1st: nothing
+    terminal_.push_click(10, 18);            // the strip's right arrow: next month
+    terminal_.push_click(24, 70);            // nowhere
+    terminal_.push_click(21, 50);            // option 9: quit
     EXPECT_EQ(run(), 0);
     // The pick opened "Events for today" for the 29th; afterwards the day is today's again.
     EXPECT_EQ(chars(main_screen(1), 3, 35, 27), "Thursday February  29, 2024");
@@ -210,19 +219,34 @@ TEST_F(MainScreen, ClicksOnTheStripAndTheKeyLine) {
         int row, col;
         const char* shown;  // nullptr: the screen stays as it was
     } clicks[] = {
-        {10, 15, "February 2026"}, {10, 18, "April 2026"},
-        {10, 21, "March 2025"},    {10, 24, "March 2027"},
-        {10, 30, "Quorvel Help Information"}, {10, 31, "Quorvel Help Information"},
-        {10, 16, nullptr},         {10, 29, nullptr},
-        {23, 6, "Quorvel Help Information"},  {23, 14, "Quorvel Help Information"},
-        {23, 20, "Upcoming events for"},       {23, 40, "Upcoming events for"},
-        {23, 46, "Lunar Predictions"},        {23, 63, "Lunar Predictions"},
-        {23, 15, nullptr},         {23, 19, nullptr},   {23, 41, nullptr},
-        {23, 45, nullptr},         {23, 64, nullptr},
-        {18, 6, "Enter Command =>"},          {18, 43, "Enter Command =>"},
-        {19, 6, "Events File Stats"},         {19, 43, "Events File Stats"},
-        {19, 44, nullptr},         {19, 45, nullptr},   {22, 46, nullptr},
-        {21, 70, nullptr},         {21, 4, nullptr},
+        {10, 15, "February 2026"},
+        {10, 18, "April 2026"},
+        {10, 21, "March 2025"},
+        {10, 24, "March 2027"},
+        {10, 30, "Quorvel Help Information"},
+        {10, 31, "Quorvel Help Information"},
+        {10, 16, nullptr},
+        {10, 29, nullptr},
+        {23, 6, "Quorvel Help Information"},
+        {23, 14, "Quorvel Help Information"},
+        {23, 20, "Upcoming events for"},
+        {23, 40, "Upcoming events for"},
+        {23, 46, "Lunar Predictions"},
+        {23, 63, "Lunar Predictions"},
+        {23, 15, nullptr},
+        {23, 19, nullptr},
+        {23, 41, nullptr},
+        {23, 45, nullptr},
+        {23, 64, nullptr},
+        {18, 6, "Enter Command =>"},
+        {18, 43, "Enter Command =>"},
+        {19, 6, "Events File Stats"},
+        {19, 43, "Events File Stats"},
+        {19, 44, nullptr},
+        {19, 45, nullptr},
+        {22, 46, nullptr},
+        {21, 70, nullptr},
+        {21, 4, nullptr},
     };
     for (const auto& c : clicks) {
         platform::OffscreenTerminal terminal;
@@ -262,10 +286,10 @@ TEST_F(MainScreen, StripHomeReturnsToToday) {
 // panel stays as it was until the next move.
 TEST_F(MainScreen, ClickAfterTheLastDaySelectsTodaysDay) {
     terminal_.push_key('x');
-    terminal_.push_key(0, kPgDn);   // March 16
-    terminal_.push_key(0, kPgDn);   // March 17
-    terminal_.push_click(9, 16);    // the cell after the 31st
-    terminal_.push_key(0, kPgDn);   // March 16
+    terminal_.push_key(0, kPgDn);  // March 16
+    terminal_.push_key(0, kPgDn);  // March 17
+    terminal_.push_click(9, 16);   // the cell after the 31st
+    terminal_.push_key(0, kPgDn);  // March 16
     terminal_.push_key('q');
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(chars(main_screen(2), 9, 2, 31), "  29  30  31                   ");
@@ -351,16 +375,32 @@ namespace {
 // the program never crashes, whatever date the moves reach.
 TEST_F(MainScreen, RandomInputNeverCrashes) {
     std::mt19937 random(5);
-    const std::uint8_t scans[] = {kPgUp, kPgDn, kLeft, kRight, kUp, kDown, kIns, kDel, kHome,
-                                  platform::scan::kF1, platform::scan::kF2, platform::scan::kF3,
+    const std::uint8_t scans[] = {kPgUp,
+                                  kPgDn,
+                                  kLeft,
+                                  kRight,
+                                  kUp,
+                                  kDown,
+                                  kIns,
+                                  kDel,
+                                  kHome,
+                                  platform::scan::kF1,
+                                  platform::scan::kF2,
+                                  platform::scan::kF3,
                                   platform::scan::kF5};
     const char keys[] = {'2', '6', 'x', 27, 13, 5, 14, 'a', ' '};
     terminal_.push_key('x');
     for (int i = 0; i < 600; ++i) {
         switch (random() % 4) {
-            case 0: terminal_.push_key(keys[random() % std::size(keys)]); break;
-            case 1: terminal_.push_click(random() % 25, random() % 80); break;
-            default: terminal_.push_key(0, scans[random() % std::size(scans)]); break;
+            case 0:
+                terminal_.push_key(keys[random() % std::size(keys)]);
+                break;
+            case 1:
+                terminal_.push_click(random() % 25, random() % 80);
+                break;
+            default:
+                terminal_.push_key(0, scans[random() % std::size(scans)]);
+                break;
         }
     }
     terminal_.push_key(27);

@@ -22,13 +22,12 @@ using platform::scan::kRight;
 using platform::scan::kUp;
 
 constexpr Field kNumericFields[] = {
-    Field::CurrentCentury, Field::StartOfWorkday,  Field::EndOfWorkday,
-    Field::SlotsPerHour,   Field::PrintTimeFormat, Field::AutoSaveNumber,
-    Field::EarlyWarning,   Field::FirstDayOfWeek,
+    Field::CurrentCentury,  Field::StartOfWorkday, Field::EndOfWorkday, Field::SlotsPerHour,
+    Field::PrintTimeFormat, Field::AutoSaveNumber, Field::EarlyWarning, Field::FirstDayOfWeek,
 };
 
 class ParameterValues : public testing::AppFixture {
-protected:
+  protected:
     void write_parameters(const std::uint8_t* bytes, std::size_t size) {
         std::ofstream(dir_ + "/calparm.cp5", std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));

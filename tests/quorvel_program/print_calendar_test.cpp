@@ -18,7 +18,7 @@ using platform::ch::kEnter;
 using platform::ch::kEsc;
 
 class PrintCalendar : public testing::AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
         PrintDriver driver;
@@ -30,7 +30,9 @@ protected:
         driver.set_box_chars(kNormalBoxChars);
         driver.set_string(DriverString::InitString1, "\x1b@");
         driver.set_string(DriverString::FormFeed, "\x0c");
-        driver.set_string(DriverString::TabAdvance, "\x1b" "D");
+        driver.set_string(DriverString::TabAdvance,
+                          "\x1b"
+                          "D");
         ASSERT_TRUE(save_driver(dir_ + "/", "EPSON.PD5", driver).ok());
         previous_dir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);  // the calendar file lies in the current directory
@@ -79,13 +81,15 @@ TEST_F(PrintCalendar, DiskWritesTheMonthOfTheDefaultText) {
     EXPECT_EQ(run(), 0);
     const std::string bytes = calendar();
     EXPECT_EQ(pages(bytes), 1);
-    EXPECT_EQ(bytes.substr(0, 12), std::string("\x1b@\x1b" "D\x0b\x16!,7BM\0", 12));
+    EXPECT_EQ(bytes.substr(0, 12), std::string("\x1b@\x1b"
+                                               "D\x0b\x16!,7BM\0",
+                                               12));
     EXPECT_NE(bytes.find("March 2026\r\n\r"), std::string::npos);
     EXPECT_EQ(bytes.back(), '\x0c');
     const platform::CellScreen* dialog = screen_with("Print Calendar");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(chars(*dialog, 12, 14, 51),
-              "\xc9" + std::string(17, '\xcd') + "Print Calendar" + std::string(18, '\xcd') + "\xbb");
+    EXPECT_EQ(chars(*dialog, 12, 14, 51), "\xc9" + std::string(17, '\xcd') + "Print Calendar" +
+                                              std::string(18, '\xcd') + "\xbb");
     EXPECT_EQ(chars(*dialog, 13, 15, 33), " Printer,Console,Disk? (P/C/D):[ ");
     EXPECT_EQ(chars(*dialog, 17, 20, 24), "F1 -> Help   Esc -> Quit");
     const platform::CellScreen* range = screen_with("Enter month and year:");
@@ -349,7 +353,8 @@ TEST_F(PrintCalendar, KeyWhilePrintingOffersToAbort) {
     EXPECT_TRUE(shown("A key has been hit. If you want to stop printing"));
     const std::string bytes = calendar();
     EXPECT_EQ(pages(bytes), 2);  // April is cut off and ended, May printed whole
-    EXPECT_LT(bytes.find('\x0c'), bytes.find("May 2026\r\n\r"));  // the title, not the small calendar
+    EXPECT_LT(bytes.find('\x0c'),
+              bytes.find("May 2026\r\n\r"));  // the title, not the small calendar
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -20,7 +19,7 @@ using platform::scan::kF5;
 using platform::scan::kUp;
 
 class SystemMenu : public testing::AppFixture {
-protected:
+  protected:
     std::string parameter_path() { return dir_ + "/calparm.cp5"; }
     SystemParameters parameters_on_disk() { return *read_parameter_file(parameter_path()); }
     // Past the start-up window, then option 5 and a choice of the system menu.
@@ -63,7 +62,10 @@ TEST_F(SystemMenu, MenuAndDefaultsScreenAsDrawn) {
     EXPECT_EQ(chars(defaults, 4, 7, 66),
               "Date Format      : [mdy ]    Date format on displays              ");
     EXPECT_EQ(chars(defaults, 8, 7, 18), "Sort by time also:");
-    EXPECT_EQ(chars(defaults, 13, 36, 37), "English, Fran\x87" "ais, Deutsch, Espa\xA4" "ol  ");
+    EXPECT_EQ(chars(defaults, 13, 36, 37),
+              "English, Fran\x87"
+              "ais, Deutsch, Espa\xA4"
+              "ol  ");
     EXPECT_EQ(chars(defaults, 19, 7, 66),
               "1st Day of Week  :  0        0=Sunday, 1=Monday . . . 6=Saturday  ");
     EXPECT_EQ(defaults.at(4, 7).attr, 0x07);
@@ -72,19 +74,19 @@ TEST_F(SystemMenu, MenuAndDefaultsScreenAsDrawn) {
 
 TEST_F(SystemMenu, DefaultsSavedWithF5AreInTheFileAndInUse) {
     open_option('2');
-    enter("dmy");                      // 0
-    enter("n");                        // 1 Auto Sort Data: no
-    key(kDown);                        // 2
-    key(kDown);                        // 3
-    key(kDown);                        // 4
-    enter("2000");                     // 5
-    enter("0014");                     // 6: 2p
-    key(kDown);                        // 7
-    enter("4");                        // 8
-    key(kDown);                        // 9
-    key(kDown);                        // 10
-    enter("0");                        // 11: N/A
-    terminal_.push_text("l");          // 12: Ltr
+    enter("dmy");              // 0
+    enter("n");                // 1 Auto Sort Data: no
+    key(kDown);                // 2
+    key(kDown);                // 3
+    key(kDown);                // 4
+    enter("2000");             // 5
+    enter("0014");             // 6: 2p
+    key(kDown);                // 7
+    enter("4");                // 8
+    key(kDown);                // 9
+    key(kDown);                // 10
+    enter("0");                // 11: N/A
+    terminal_.push_text("l");  // 12: Ltr
     key(kF5);
     terminal_.push_key('9');
     EXPECT_EQ(run(), 0);
@@ -192,10 +194,10 @@ TEST_F(SystemMenu, LanguageChangeRewritesYesNoAndRedrawsTheMainScreen) {
 TEST_F(SystemMenu, ImmediatePurgeWithoutAutoSortIsRefused) {
     open_option('2');
     key(kDown);
-    enter("n");     // Auto Sort Data: no
-    enter("y");     // Immediate Purge: yes is refused
+    enter("n");  // Auto Sort Data: no
+    enter("y");  // Immediate Purge: yes is refused
     terminal_.push_key(' ');
-    key(kF5);       // the stored "no" is checked again and saved
+    key(kF5);  // the stored "no" is checked again and saved
     terminal_.push_key('9');
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(terminal_.bells(), 2);
@@ -346,11 +348,11 @@ TEST_F(SystemMenu, NewWindowColoursRedrawTheMainScreenAndReachTheFile) {
 TEST_F(SystemMenu, ColourChangerInsideTheDefaultsScreenSavesOnlyTheColours) {
     open_option('2');
     for (int k = 0; k < 9; ++k) key(kDown);
-    enter("deu");                  // accepted in memory only
-    terminal_.push_key(5);         // Ctrl+E on the defaults window (slot 18)
+    enter("deu");           // accepted in memory only
+    terminal_.push_key(5);  // Ctrl+E on the defaults window (slot 18)
     key(kUp);
     key(kF5);
-    terminal_.push_key(27);        // the defaults screen ends without saving
+    terminal_.push_key(27);  // the defaults screen ends without saving
     terminal_.push_key('9');
     EXPECT_EQ(run(), 0);
     const SystemParameters p = parameters_on_disk();
@@ -363,12 +365,12 @@ TEST_F(SystemMenu, ColourChangerInsideTheDefaultsScreenSavesOnlyTheColours) {
 TEST_F(SystemMenu, DefaultsFieldsWrapAndClicksActAsKeys) {
     terminal_.push_key('x');
     terminal_.push_key('5');
-    terminal_.push_click(10, 40);      // option 2 by the mouse
-    key(kUp);                          // from field 0 to 15
-    enter("6");                        // 15, then on to field 0
-    terminal_.push_click(9, 30);       // field 5
+    terminal_.push_click(10, 40);  // option 2 by the mouse
+    key(kUp);                      // from field 0 to 15
+    enter("6");                    // 15, then on to field 0
+    terminal_.push_click(9, 30);   // field 5
     terminal_.push_text("1950");
-    terminal_.push_click(21, 45);      // F5 on the stored text, not the typed one
+    terminal_.push_click(21, 45);  // F5 on the stored text, not the typed one
     terminal_.push_key('9');
     EXPECT_EQ(run(), 0);
     const SystemParameters p = parameters_on_disk();
@@ -391,11 +393,11 @@ TEST_F(SystemMenu, ANewEventsFileIsNamedCreatedAndOpened) {
     open_option('4');
     key(platform::scan::kIns);
     terminal_.push_text("../x");
-    terminal_.push_key(13);      // refused: no directory part
+    terminal_.push_key(13);  // refused: no directory part
     terminal_.push_key(' ');
     terminal_.push_text("diary");
     terminal_.push_key(13);
-    terminal_.push_key('y');     // create it
+    terminal_.push_key('y');  // create it
     terminal_.push_key('2');
     terminal_.push_key(27);
     terminal_.push_key('9');
@@ -446,7 +448,9 @@ TEST_F(SystemMenu, DriverTestPageGoesToThePrinterOfTheCommandLine) {
     const auto printed = platform::read_file(dir_ + "/lpt2");
     ASSERT_TRUE(printed);
     // Init String 1 and 2 of the driver first ("ESC @", "ESC 0"), a form feed last.
-    EXPECT_EQ(std::string(printed->begin(), printed->begin() + 4), "\x1b@\x1b" "0");
+    EXPECT_EQ(std::string(printed->begin(), printed->begin() + 4),
+              "\x1b@\x1b"
+              "0");
     EXPECT_EQ(printed->back(), 0x0C);
     EXPECT_EQ(*platform::read_file(dir_ + "/EPSON.PD5"), *shipped);
 }
@@ -459,8 +463,8 @@ TEST_F(SystemMenu, AParameterFileThatCannotBeWrittenEndsTheProgramAfterTheEvents
     terminal_.push_key('x');
     terminal_.push_key('2');
     terminal_.push_text("Kept");
-    key(kF5);                  // one unsaved change of the events
-    terminal_.push_key('6');   // the DOS shell swaps the parameter file for a directory
+    key(kF5);                 // one unsaved change of the events
+    terminal_.push_key('6');  // the DOS shell swaps the parameter file for a directory
     terminal_.push_key('5');
     terminal_.push_key('2');
     key(kF5);

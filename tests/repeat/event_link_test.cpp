@@ -1,16 +1,16 @@
 #include "repeat/event_link.h"
 
-#include "support/repeat_fixtures.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "support/repeat_fixtures.h"
+
 namespace qv {
 namespace {
 
-const EventLookup kEvents = test::lookup_of({{12, "Dentist"}, {13, std::string("Club\0xx", 7)},
-                                             {14, std::string(40, 'a')}});
+const EventLookup kEvents = test::lookup_of(
+    {{12, "Dentist"}, {13, std::string("Club\0xx", 7)}, {14, std::string(40, 'a')}});
 
 TEST(ResolveLink, StatesAndDescriptions) {
     struct Case {
@@ -24,8 +24,8 @@ TEST(ResolveLink, StatesAndDescriptions) {
         {-kEasterLink, LinkState::Easter, ""},
         {12, LinkState::Found, "Dentist"},
         {-12, LinkState::Found, "Dentist"},
-        {13, LinkState::Found, "Club"},                  // up to the NUL
-        {14, LinkState::Found, std::string(30, 'a')},    // the first 30 characters
+        {13, LinkState::Found, "Club"},                // up to the NUL
+        {14, LinkState::Found, std::string(30, 'a')},  // the first 30 characters
         {99, LinkState::Dangling, ""},
         {INT32_MIN, LinkState::Dangling, ""},
     };

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/repeat_codes.h"
-
 #include "occurrence_records.h"
 #include "repeat/occurrence_rule.h"
+#include "support/repeat_codes.h"
 
 namespace qv {
 
@@ -107,8 +106,8 @@ TEST(CatchUp, AWorkdayGridFromFarBackIsAnnouncedOnce) {
 
 TEST(CatchUp, ARecentStartIsNotAnnounced) {
     RecordingObserver observer;
-    occurrence_page(make_event(rule("01/02/26", every_workdays(3))), 0, date("2026-03-15"), kCentury,
-                    observer);
+    occurrence_page(make_event(rule("01/02/26", every_workdays(3))), 0, date("2026-03-15"),
+                    kCentury, observer);
     EXPECT_EQ(observer.catch_ups_started, 0);
 }
 
@@ -144,9 +143,9 @@ namespace {
 TEST(Page, October1582ListsOnlyDaysItHas) {
     RecordingObserver observer;
     const auto page = [&](const char* codes) {
-        return iso_dates(occurrence_page(make_event(testing::EventFields{
-                                             .start = "01/01/82", .codes = codes}),
-                                         0, date("1582-09-20"), 1500, observer));
+        return iso_dates(
+            occurrence_page(make_event(testing::EventFields{.start = "01/01/82", .codes = codes}),
+                            0, date("1582-09-20"), 1500, observer));
     };
     EXPECT_EQ(page("dh000010"),
               (std::vector<std::string>{"1582-08-10", "1582-09-10", "1582-11-10", "1582-12-10",

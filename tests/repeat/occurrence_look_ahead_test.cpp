@@ -2,11 +2,10 @@
 // reschedules applied, and the first-occurrence mode of the generator.
 #include <gtest/gtest.h>
 
-#include "support/repeat_codes.h"
-
 #include "dates/stored_date.h"
 #include "occurrence_records.h"
 #include "repeat/occurrence.h"
+#include "support/repeat_codes.h"
 
 namespace qv {
 

@@ -52,8 +52,8 @@ TEST(OccurrenceSearch, October1582IsSearchedOnTheDaysItHas) {
         const auto fast = rule.special() ? first_occurrence_after(rule, after, limit)
                                          : next_selected_unlinked(rule, after, limit);
         ASSERT_EQ(fast, walk_selected(rule, after, limit))
-            << "rule " << i << " unit " << int(rule.unit) << " second " << rule.second
-            << " count " << rule.count << " ordinal " << rule.ordinal << " after " << after;
+            << "rule " << i << " unit " << int(rule.unit) << " second " << rule.second << " count "
+            << rule.count << " ordinal " << rule.ordinal << " after " << after;
     }
     const auto next = [&](const char* codes) {
         const RepeatRule rule = RepeatRule::of(

@@ -5,19 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "support/repeat_codes.h"
-
 #include "occurrence_records.h"
+#include "support/repeat_codes.h"
 
 namespace qv {
 
 using testing::every_days;
+using testing::every_months;
 using testing::every_weeks;
 using testing::every_workdays;
+using testing::every_years;
 using testing::monthly;
 using testing::yearly;
-using testing::every_years;
-using testing::every_months;
 namespace {
 
 using testing::date;
@@ -289,7 +288,6 @@ TEST_P(Rescheduled, CountsOnTheseDays) {
 INSTANTIATE_TEST_SUITE_P(Entries, Rescheduled, ::testing::ValuesIn(kReschedules),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
-
 // Numbers are found in small and in large files, dense or far apart, and the
 // first of two events with one number is the one found.
 TEST(FindEvent, FindsEveryNumberAndTheFirstOfEqualNumbers) {
@@ -306,8 +304,8 @@ TEST(FindEvent, FindsEveryNumberAndTheFirstOfEqualNumbers) {
     const struct {
         std::int32_t asked;
         int found;  // index in the block, -1 for none
-    } cases[] = {{5, 0},  {-5, 0},   {1, 1},          {3, 2},        {2'000'000, 4},
-                 {0, 6},  {1030, 7}, {-1031, 8},      {7, -1},       {4, -1},
+    } cases[] = {{5, 0},   {-5, 0},    {1, 1},          {3, 2},         {2'000'000, 4},
+                 {0, 6},   {1030, 7},  {-1031, 8},      {7, -1},        {4, -1},
                  {-7, -1}, {1029, -1}, {2'000'001, -1}, {INT32_MIN, -1}};
     for (const auto& c : cases) {
         const EventRecord* found = sources.find_event(c.asked);

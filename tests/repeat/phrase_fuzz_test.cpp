@@ -2,14 +2,14 @@
 // from the vocabulary's own words, and arbitrary repeat blocks and links. Run
 // under the sanitizers, these find overruns; the checks pin the bounds every
 // caller relies on.
+#include <gtest/gtest.h>
+
+#include <random>
+
 #include "repeat/phrase_parser.h"
 #include "repeat/phrase_renderer.h"
 #include "repeat/phrase_windows.h"
 #include "repeat/phrase_words.h"
-
-#include <gtest/gtest.h>
-
-#include <random>
 
 namespace qv {
 namespace {
@@ -55,7 +55,8 @@ const EventLookup& random_events() {
     return lookup;
 }
 
-void check_parse(std::string_view phrase, const RepeatVocabulary& vocabulary, std::mt19937& random) {
+void check_parse(std::string_view phrase, const RepeatVocabulary& vocabulary,
+                 std::mt19937& random) {
     const PhraseWords split = split_phrase(phrase);
     ASSERT_GE(split.words.size(), 1u);
     ASSERT_LE(split.words.size(), kMaxPhraseWords);
@@ -107,7 +108,8 @@ TEST(PhraseFuzz, VocabularyWordsParse) {
 
 TEST(PhraseFuzz, ArbitraryBlocksRender) {
     std::mt19937 random(4711);
-    const std::int32_t special_links[] = {0, kEasterLink, -kEasterLink, INT32_MIN, INT32_MAX, 3, -3};
+    const std::int32_t special_links[] = {0, kEasterLink, -kEasterLink, INT32_MIN, INT32_MAX,
+                                          3, -3};
     for (const Language language : kLanguages) {
         const RepeatVocabulary vocabulary = repeat_vocabulary(language);
         for (int round = 0; round < kRounds; ++round) {

@@ -1,10 +1,10 @@
 #include "repeat/phrase_parser.h"
 
-#include "support/repeat_fixtures.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "support/repeat_fixtures.h"
 
 namespace qv {
 namespace {
@@ -17,9 +17,10 @@ constexpr auto Parsed = ParseOutcome::Parsed, Unknown = ParseOutcome::UnknownWor
                TooLarge = ParseOutcome::NumberTooLarge, NeedsEvent = ParseOutcome::NeedsEvent;
 
 const RepeatVocabulary& vocabulary(Language language) {
-    static const std::map<Language, RepeatVocabulary> all = {
-        {En, repeat_vocabulary(En)}, {Fr, repeat_vocabulary(Fr)},
-        {Es, repeat_vocabulary(Es)}, {De, repeat_vocabulary(De)}};
+    static const std::map<Language, RepeatVocabulary> all = {{En, repeat_vocabulary(En)},
+                                                             {Fr, repeat_vocabulary(Fr)},
+                                                             {Es, repeat_vocabulary(Es)},
+                                                             {De, repeat_vocabulary(De)}};
     return all.at(language);
 }
 
@@ -34,7 +35,8 @@ struct Case {
 
 void expect_parse(const Case& c) {
     const ParsedPhrase parsed = parse_phrase(c.phrase, vocabulary(c.language));
-    SCOPED_TRACE(testing::Message() << "language " << index_of(c.language) << " \"" << c.phrase << '"');
+    SCOPED_TRACE(testing::Message()
+                 << "language " << index_of(c.language) << " \"" << c.phrase << '"');
     EXPECT_EQ(parsed.outcome, c.outcome);
     EXPECT_EQ(codes_text(parsed.codes), c.codes);
     EXPECT_EQ(parsed.link, c.link);
@@ -160,20 +162,20 @@ TEST(ParsePhrase, EdgeCases) {
         {En, "easter 3 days before", Parsed, "d 003000", -kEasterLink},
         {En, "after easter", Parsed, "  000000", kEasterLink},
 
-        {Fr, "mar", Parsed, "\x90 000000"},                 // Tuesday before March
+        {Fr, "mar", Parsed, "\x90 000000"},  // Tuesday before March
         {Fr, "15e journee du mars", Parsed, "d2000015"},
-        {Fr, "15e journee du juillet", Parsed, "d^000015"}, // "jui" is June
+        {Fr, "15e journee du juillet", Parsed, "d^000015"},  // "jui" is June
         {Fr, "bimensuel", Unknown, "  000000", 0, "mensu"},
         {Fr, "mensuel", Unknown, "  000000", 0, "mensuel"},
-        {Fr, "15e journee du avril", Parsed, "d$000015"},   // "Avril" is no "avant"
+        {Fr, "15e journee du avril", Parsed, "d$000015"},  // "Avril" is no "avant"
 
         {Es, "mar", Parsed, "\x90 000000"},
         {Es, "lun, mie, vie", Unknown, "15000000", 0, "mie"},  // accents are typed exactly
-        {Es, "anual", Parsed, "y 000000"},                  // "anual" is no "antes"
-        {Es, "2 dia de marzo", NeedsEvent, "d 002000"},     // "de" is the after word
+        {Es, "anual", Parsed, "y 000000"},                     // "anual" is no "antes"
+        {Es, "2 dia de marzo", NeedsEvent, "d 002000"},        // "de" is the after word
 
-        {De, "Zweiwochen", Parsed, "  000002"},             // "zwe" is second first
-        {De, "jeden Tage", Unknown, "d 000000", 0, "jeden"}, // "jede" only as itself
+        {De, "Zweiwochen", Parsed, "  000002"},               // "zwe" is second first
+        {De, "jeden Tage", Unknown, "d 000000", 0, "jeden"},  // "jede" only as itself
         {De, "Montag", Parsed, "\xA0 000000"},
         {De, "Montag-Freitag", Parsed, "k 001000"},
         {De, "monatlich", Parsed, "h 000000"},

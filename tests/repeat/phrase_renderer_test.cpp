@@ -1,11 +1,11 @@
 #include "repeat/phrase_renderer.h"
 
-#include "repeat/phrase_parser.h"
-#include "support/repeat_fixtures.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "repeat/phrase_parser.h"
+#include "support/repeat_fixtures.h"
 
 namespace qv {
 namespace {
@@ -16,15 +16,15 @@ constexpr auto En = Language::English, Fr = Language::French, Es = Language::Spa
                De = Language::German;
 
 const RepeatVocabulary& vocabulary(Language language) {
-    static const std::map<Language, RepeatVocabulary> all = {
-        {En, repeat_vocabulary(En)}, {Fr, repeat_vocabulary(Fr)},
-        {Es, repeat_vocabulary(Es)}, {De, repeat_vocabulary(De)}};
+    static const std::map<Language, RepeatVocabulary> all = {{En, repeat_vocabulary(En)},
+                                                             {Fr, repeat_vocabulary(Fr)},
+                                                             {Es, repeat_vocabulary(Es)},
+                                                             {De, repeat_vocabulary(De)}};
     return all.at(language);
 }
 
 const EventLookup kEvents = test::lookup_of({
-    {12, "Dentist"},
-    {13, "Annual general meeting of the club"},  // longer than 30
+    {12, "Dentist"}, {13, "Annual general meeting of the club"},  // longer than 30
 });
 
 struct Case {
@@ -84,11 +84,11 @@ TEST(RenderPhrase, CommonBlocksInEveryLanguage) {
 
 TEST(RenderPhrase, OrdinalSuffixes) {
     const Case cases[] = {
-        {En, "d#000001", 0, "1st days of March"},   {En, "d#000002", 0, "2nd days of March"},
-        {En, "d#000003", 0, "3rd days of March"},   {En, "d#000004", 0, "4th days of March"},
-        {En, "d#000011", 0, "11th days of March"},  {En, "d#000012", 0, "12th days of March"},
-        {En, "d#000013", 0, "13th days of March"},  {En, "d#000021", 0, "21st days of March"},
-        {En, "d#000022", 0, "22nd days of March"},  {En, "d#000030", 0, "30th days of March"},
+        {En, "d#000001", 0, "1st days of March"},    {En, "d#000002", 0, "2nd days of March"},
+        {En, "d#000003", 0, "3rd days of March"},    {En, "d#000004", 0, "4th days of March"},
+        {En, "d#000011", 0, "11th days of March"},   {En, "d#000012", 0, "12th days of March"},
+        {En, "d#000013", 0, "13th days of March"},   {En, "d#000021", 0, "21st days of March"},
+        {En, "d#000022", 0, "22nd days of March"},   {En, "d#000030", 0, "30th days of March"},
         {De, "d#000003", 0, "3.er Tage im M\x84rz"}, {Fr, "d#000002", 0, "2e journee du Mars"},
     };
     for (const Case& c : cases) expect_render(c);
@@ -135,14 +135,13 @@ TEST(RenderPhrase, DanglingLinkRendersAsRepaired) {
         std::string_view phrase;
     };
     const DanglingCase cases[] = {
-        {99, true, "every 2 days"},
-        {-99, true, "every 2 days"},
-        {INT32_MIN, true, "every 2 days"},
-        {-kEasterLink, false, "2 days before easter"},
+        {99, true, "every 2 days"},          {-99, true, "every 2 days"},
+        {INT32_MIN, true, "every 2 days"},   {-kEasterLink, false, "2 days before easter"},
         {12, false, "2 days after Dentist"},
     };
     for (const DanglingCase& c : cases) {
-        const RenderedPhrase rendered = render_phrase(block_of("d 002000"), c.link, vocabulary(En), kEvents);
+        const RenderedPhrase rendered =
+            render_phrase(block_of("d 002000"), c.link, vocabulary(En), kEvents);
         EXPECT_EQ(rendered.dangling_link, c.dangling) << c.link;
         EXPECT_EQ(rendered.text, c.phrase) << c.link;
     }
@@ -151,10 +150,22 @@ TEST(RenderPhrase, DanglingLinkRendersAsRepaired) {
 // What is shown can be typed again and means the same.
 TEST(RenderPhrase, RenderedPhrasesParseBackToTheSameBlock) {
     const std::string_view phrases[] = {
-        "every 2 weeks", "monthly",     "first monday of the month", "last friday",
-        "mon, wed, fri", "monday-friday", "daily",      "15th day of march",
-        "3 days after easter", "2 days before easter", "yearly", "last workday",
-        "every 3 workdays", "2nd tuesday", "easter",   "sat, sun",
+        "every 2 weeks",
+        "monthly",
+        "first monday of the month",
+        "last friday",
+        "mon, wed, fri",
+        "monday-friday",
+        "daily",
+        "15th day of march",
+        "3 days after easter",
+        "2 days before easter",
+        "yearly",
+        "last workday",
+        "every 3 workdays",
+        "2nd tuesday",
+        "easter",
+        "sat, sun",
     };
     const RepeatVocabulary& english = vocabulary(En);
     for (const std::string_view phrase : phrases) {

@@ -12,7 +12,8 @@ std::string text_at(const WindowLayout& layout, int row, int column) {
 }
 
 TEST(AcceptableWordsWindow, EnglishLayout) {
-    const WindowLayout layout = acceptable_words_window("fooly", repeat_vocabulary(Language::English));
+    const WindowLayout layout =
+        acceptable_words_window("fooly", repeat_vocabulary(Language::English));
     EXPECT_EQ(layout.title, "Acceptable words");
     EXPECT_EQ((std::array{layout.top, layout.left, layout.bottom, layout.right}),
               (std::array{8, 10, 21, 70}));
@@ -23,10 +24,22 @@ TEST(AcceptableWordsWindow, EnglishLayout) {
     const Expected expected[] = {
         {0, 0, "I do not understand: fooly"},
         {1, 0, "These words may be used to define a repeating interval"},
-        {2, 0, "days"},     {2, 15, "workday"}, {2, 30, "daily"},   {2, 45, "weekly"},
-        {3, 0, "month"},    {3, 45, "fortnig"}, {4, 0, "Monday"},   {5, 15, "Saturda"},
-        {5, 30, "Sunday"},  {5, 45, "January"}, {7, 45, "Septemb"}, {8, 45, "easter"},
-        {9, 0, "every"},    {9, 15, "of "},     {9, 30, "the"},     {9, 45, "in"},
+        {2, 0, "days"},
+        {2, 15, "workday"},
+        {2, 30, "daily"},
+        {2, 45, "weekly"},
+        {3, 0, "month"},
+        {3, 45, "fortnig"},
+        {4, 0, "Monday"},
+        {5, 15, "Saturda"},
+        {5, 30, "Sunday"},
+        {5, 45, "January"},
+        {7, 45, "Septemb"},
+        {8, 45, "easter"},
+        {9, 0, "every"},
+        {9, 15, "of "},
+        {9, 30, "the"},
+        {9, 45, "in"},
         {11, 0, "Press any key to continue"},
     };
     for (const Expected& e : expected) EXPECT_EQ(text_at(layout, e.row, e.column), e.text);
@@ -36,8 +49,7 @@ TEST(AcceptableWordsWindow, EnglishLayout) {
 TEST(AcceptableWordsWindow, EveryLanguageFitsTheInterior) {
     for (const Language language :
          {Language::English, Language::French, Language::Spanish, Language::German}) {
-        const WindowLayout layout =
-            acceptable_words_window("abcdefg", repeat_vocabulary(language));
+        const WindowLayout layout = acceptable_words_window("abcdefg", repeat_vocabulary(language));
         const int rows = layout.bottom - layout.top - 1, columns = layout.right - layout.left - 1;
         for (const PlacedText& placed : layout.texts) {
             EXPECT_LT(placed.row, rows) << placed.text;

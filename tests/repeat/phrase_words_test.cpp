@@ -20,16 +20,16 @@ TEST(SplitPhrase, SeparatorsWordLengthAndLimit) {
         {"   ", {""}, false, false},
         {"mon, wed,fri", {"mon", "wed", "fri"}, false, false},
         {"every  ,- 2", {"every", "2"}, true, false},  // a run of separators is one
-        {" mon", {"", "mon"}, false, false},            // a leading separator opens an empty word
+        {" mon", {"", "mon"}, false, false},           // a leading separator opens an empty word
         {"mon,", {"mon", ""}, false, false},
-        {"mon   ", {"mon"}, false, false},              // trailing blanks are dropped first
+        {"mon   ", {"mon"}, false, false},  // trailing blanks are dropped first
         {"monday-friday", {"monday", "friday"}, true, false},
         {"fortnightly", {"fortnig"}, false, false},
         {"a b c d e f", {"a", "b", "c", "d", "e", "f"}, false, false},
         {"a b c d e f ", {"a", "b", "c", "d", "e", "f"}, false, false},
         {"a b c d e f g-h", {"a", "b", "c", "d", "e", "f"}, true, true},
         {"a b c d e f,", {"a", "b", "c", "d", "e", "f"}, false, true},
-        {"ab\0cd ef"s, {"ab"}, false, false},             // the text ends at a NUL
+        {"ab\0cd ef"s, {"ab"}, false, false},  // the text ends at a NUL
     };
     for (const Case& c : cases) {
         const PhraseWords split = split_phrase(c.text);

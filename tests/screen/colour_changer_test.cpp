@@ -13,11 +13,14 @@ using platform::scan::kRight;
 using platform::scan::kUp;
 
 class ColourChanger : public ::testing::Test {
-protected:
-    ColourChanger() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {
+  protected:
+    ColourChanger()
+        : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {
         ui.windows.open(2, 1, 11, 33, "", 4);  // slot 4: 0x17
     }
-    void run() { colour_changer(ui, parameters, [this] { ++writes; }); }
+    void run() {
+        colour_changer(ui, parameters, [this] { ++writes; });
+    }
     SystemParameters parameters;
     platform::OffscreenTerminal terminal;
     Ui ui;

@@ -13,7 +13,7 @@ using platform::scan::kF5;
 using testing::chars;
 
 class ColourScreen : public ::testing::Test {
-protected:
+  protected:
     ColourScreen() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {
         ui.input.poll(kMouseSetup);
     }

@@ -41,10 +41,11 @@ std::vector<Input> operator+(std::vector<Input> a, const std::vector<Input>& b) 
 }
 
 class FieldEditor : public ::testing::Test {
-protected:
+  protected:
     FieldEditor()
-        : parameters(make_parameters()),
-          ui(terminal, parameters, [] { return platform::LocalTime{2026, 3, 15, 10, 7, 0, 74, 0}; }) {
+        : parameters(make_parameters()), ui(terminal, parameters, [] {
+              return platform::LocalTime{2026, 3, 15, 10, 7, 0, 74, 0};
+          }) {
         ui.input.poll(kMouseSetup);
         ui.windows.open(4, 9, 12, 70, "Field", kSlot);
     }
@@ -120,12 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EndIndexOfOneLetter", "a", 5, {kEsc}, "a", 27, 0},
         EditCase{"EndIndexSkipsInnerBlanks", "a b  c ", 7, {kEsc}, "a b  c ", 27, 5},
         // Moves.
-        EditCase{"HomeWithoutFlagGoesToStart", "abc", 3, {kEnd, kHome, key('X'), kEnter}, "Xbc", 13, 2},
+        EditCase{
+            "HomeWithoutFlagGoesToStart", "abc", 3, {kEnd, kHome, key('X'), kEnter}, "Xbc", 13, 2},
         EditCase{"EndStandsOnLastCharacter", "ab   ", 5, {kEnd, key('X'), kEnter}, "aX   ", 13, 2},
         EditCase{"LeftFromFirstWrapsToLast", "abc", 3, {kLeft, key('X'), kEnter}, "abX", 13, 2},
-        EditCase{"RightFromLastWrapsToFirst", "abc", 3, {kLeft, kRight, key('X'), kEnter}, "Xbc", 13, 2},
-        EditCase{"TypingOnLastPositionStaysThere", "abc", 3, {kLeft, key('X'), key('Y'), kEnter}, "abY", 13, 2},
-        EditCase{"TypingBeyondEndCarriesEndIndex", "a", 4, {kRight, key('b'), kEnter}, "ab  ", 13, 2},
+        EditCase{
+            "RightFromLastWrapsToFirst", "abc", 3, {kLeft, kRight, key('X'), kEnter}, "Xbc", 13, 2},
+        EditCase{"TypingOnLastPositionStaysThere",
+                 "abc",
+                 3,
+                 {kLeft, key('X'), key('Y'), kEnter},
+                 "abY",
+                 13,
+                 2},
+        EditCase{
+            "TypingBeyondEndCarriesEndIndex", "a", 4, {kRight, key('b'), kEnter}, "ab  ", 13, 2},
         // One-character fields leave on Right and Left.
         EditCase{"WidthOneRightStores", "a", 1, {key('b'), kRight}, "b", 77, 0},
         EditCase{"WidthOneLeftStores", "a", 1, {key('b'), kLeft}, "b", 75, 0},
@@ -133,15 +143,29 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"DelPullsTheRestLeft", "abcd", 4, {kRight, kDel, kEnter}, "acd ", 13, 2},
         EditCase{"DelOnLastCharacter", "abcd", 4, {kEnd, kDel, kEnter}, "abc ", 13, 2},
         EditCase{"DelKeepsEndIndexAtZero", "a", 3, {kDel, kEnter}, "   ", 13, 0},
-        EditCase{"BackspaceTakesTheCharacterBefore", "abcd", 4, {kRight, kRight, kBackspace, kEnter}, "acd ", 13, 2},
+        EditCase{"BackspaceTakesTheCharacterBefore",
+                 "abcd",
+                 4,
+                 {kRight, kRight, kBackspace, kEnter},
+                 "acd ",
+                 13,
+                 2},
         EditCase{"BackspaceAtStartDoesNothing", "abc", 3, {kBackspace, kEnter}, "abc", 13, 2},
         EditCase{"BackspaceEmptiesToMinusOne", "", 3, {kRight, kBackspace, kEnter}, "   ", 13, -1},
-        EditCase{"BackspaceAfterTyping", "", 4, typed("ab") + std::vector{kBackspace, key('c'), kEnter}, "ac  ", 13, 2},
+        EditCase{"BackspaceAfterTyping", "", 4,
+                 typed("ab") + std::vector{kBackspace, key('c'), kEnter}, "ac  ", 13, 2},
         // Insert mode.
         EditCase{"InsertPushesRight", "abc", 5, {kIns, key('X'), kEnter}, "Xabc ", 13, 3},
-        EditCase{"InsertInTheMiddle", "abc", 5, {kRight, kIns, key('X'), key('Y'), kEnter}, "aXYbc", 13, 4},
+        EditCase{"InsertInTheMiddle",
+                 "abc",
+                 5,
+                 {kRight, kIns, key('X'), key('Y'), kEnter},
+                 "aXYbc",
+                 13,
+                 4},
         EditCase{"InsOffAgainOverwrites", "abc", 3, {kIns, kIns, key('X'), kEnter}, "Xbc", 13, 2},
-        EditCase{"InsertIntoFullFieldIsRefused", "abcd", 4, {kIns, key('X'), kEnter}, "abcd", 13, 3}),
+        EditCase{
+            "InsertIntoFullFieldIsRefused", "abcd", 4, {kIns, key('X'), kEnter}, "abcd", 13, 3}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(FieldEditor, DrawsBracketsAndTextInTheWindowColour) {
@@ -196,12 +220,16 @@ TEST_F(FieldEditor, RefusedKeysRingTheBell) {
 }
 
 TEST_F(FieldEditor, HomeExitFlag) {
-    std::string text = "\x01" "bc";
+    std::string text =
+        "\x01"
+        "bc";
     FieldExit exit = edit(text, 4, {key('X'), kHome});
     EXPECT_EQ(field(terminal.shown(), 3), "Xbc");
     EXPECT_EQ(exit.key, scan::kHome);
     EXPECT_FALSE(exit.stored);
-    EXPECT_EQ(text, "\x01" "bc");
+    EXPECT_EQ(text,
+              "\x01"
+              "bc");
 
     exit = edit(text, 4, {kEnter});  // shown and stored as a blank
     EXPECT_EQ(field(terminal.shown(), 3), " bc");
@@ -212,18 +240,24 @@ TEST_F(FieldEditor, ControlCodeModeTypesOneEscAndLeavesOnTwo) {
     const FieldOptions codes{.control_codes = true};
     std::string text = "ab";
     FieldExit exit = edit(text, 4, {kEsc, key('E'), kEnter}, codes);
-    EXPECT_EQ(text, "\x1b" "E  ");
+    EXPECT_EQ(text,
+              "\x1b"
+              "E  ");
     EXPECT_EQ(exit.key, 13);
 
     exit = edit(text, 4, {key('x'), kEsc, kEsc}, codes);
     EXPECT_EQ(exit.key, 27);
     EXPECT_FALSE(exit.stored);
-    EXPECT_EQ(text, "\x1b" "E  ");
+    EXPECT_EQ(text,
+              "\x1b"
+              "E  ");
     EXPECT_EQ(field(terminal.shown(), 4), "x\x1b  ");  // the first Esc was typed
 
     exit = edit(text, 4, {kEsc, kRight, kEsc, kEnter}, codes);  // not in a row: both typed
     EXPECT_EQ(exit.key, 13);
-    EXPECT_EQ(text, "\x1b" "E\x1b ");
+    EXPECT_EQ(text,
+              "\x1b"
+              "E\x1b ");
 }
 
 TEST_F(FieldEditor, ClickLeavesWithoutStoringAndReportsItsPosition) {

@@ -17,7 +17,7 @@ using platform::scan::kUp;
 using testing::chars;
 
 class FilePicker : public ::testing::Test {
-protected:
+  protected:
     FilePicker() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {
         char name[] = "/tmp/qv-picker-XXXXXX";
         dir = ::mkdtemp(name);

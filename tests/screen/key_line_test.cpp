@@ -22,7 +22,7 @@ constexpr KeyBinding<> kBindings[] = {
 constexpr KeyLine kLine{3, kBindings};
 
 class KeyLines : public ::testing::Test {
-protected:
+  protected:
     KeyLines() : parameters(SystemParameters::defaults(false, 2026)), windows(cells, parameters) {
         parameters.set_colour(4, 0x1700);
         windows.open(2, 9, 8, 60, "", 4);  // interior from row 3, column 10

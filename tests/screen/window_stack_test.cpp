@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "parameters/system_parameters.h"
-#include "support/cells.h"
-
 #include "screen/ui.h"
+#include "support/cells.h"
 
 namespace qv {
 namespace {
@@ -13,7 +12,7 @@ namespace {
 using testing::chars;
 
 class Windows : public ::testing::Test {
-protected:
+  protected:
     Windows() : parameters(SystemParameters::defaults(false, 2026)), windows(cells, parameters) {}
     SystemParameters parameters;
     platform::CellScreen cells;
@@ -32,7 +31,8 @@ TEST(Attributes, HighlightAndReverse) {
 TEST_F(Windows, FrameTitleAndInterior) {
     parameters.set_colour(4, 0x1700);
     ASSERT_TRUE(windows.open(2, 1, 6, 20, "Title", 4));
-    EXPECT_EQ(chars(cells, 2, 0, 22), " \xC9\xCD\xCD\xCD\xCD\xCD\xCDTitle\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB ");
+    EXPECT_EQ(chars(cells, 2, 0, 22),
+              " \xC9\xCD\xCD\xCD\xCD\xCD\xCDTitle\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB ");
     EXPECT_EQ(cells.at(6, 20).ch, 0xBC);
     EXPECT_EQ(cells.at(3, 1).ch, 0xBA);
     EXPECT_EQ(cells.at(3, 2).attr, 0x17);
@@ -97,7 +97,9 @@ TEST_F(Windows, RecolourSetsAttributesOnly) {
 TEST_F(Windows, TextRunsOverTheFrame) {
     ASSERT_TRUE(windows.open(0, 0, 2, 4, "", 0));
     windows.write(0, 0, "abcdef");
-    EXPECT_EQ(chars(cells, 1, 0, 7), "\xBA" "abcdef");
+    EXPECT_EQ(chars(cells, 1, 0, 7),
+              "\xBA"
+              "abcdef");
 }
 
 TEST(Clock, TwelveHourText) {

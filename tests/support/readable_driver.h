@@ -14,7 +14,7 @@
 namespace qv::testing {
 
 class ReadableDriver {
-public:
+  public:
     explicit ReadableDriver(TabLogic logic) : logic_(logic) {
         driver_.set_tab_logic(logic);
         driver_.set_box_chars({'A', '-', 'B', '|', 'E', 'T', 'R', 'U', '+', 'J', 'L'});
@@ -50,14 +50,16 @@ public:
     }
     // Italic marks on a laser printer only.
     ReadableDriver& italic_on_laser() { return logic_ == TabLogic::Laser ? italic() : *this; }
-    ReadableDriver& bold() { return with(DriverString::BoldOn, "{B}").with(DriverString::BoldOff, "{b}"); }
+    ReadableDriver& bold() {
+        return with(DriverString::BoldOn, "{B}").with(DriverString::BoldOff, "{b}");
+    }
     ReadableDriver& underline() {
         return with(DriverString::UnderlineOn, "{U}").with(DriverString::UnderlineOff, "{u}");
     }
 
     operator PrintDriver() const { return driver_; }
 
-private:
+  private:
     ReadableDriver& with(DriverString string, const char* mark) {
         driver_.set_string(string, mark);
         return *this;

@@ -40,7 +40,7 @@ int number_at(const std::vector<std::uint8_t>& record, std::size_t offset) {
 }
 
 class PrinterSetup : public ::testing::Test {
-protected:
+  protected:
     PrinterSetup() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {
         char name[] = "/tmp/qv-setup-XXXXXX";
         dir = std::string(::mkdtemp(name)) + "/";
@@ -169,7 +169,9 @@ TEST_F(PrinterSetup, EscapeSequenceTypedIntoAStringIsSavedAsItsBytes) {
     EXPECT_TRUE(run());
     const auto record = epson();
     ASSERT_EQ(record.size(), PrintDriver::kSize);
-    EXPECT_EQ(string_field(record, 108), "\x1b" "E");
+    EXPECT_EQ(string_field(record, 108),
+              "\x1b"
+              "E");
     EXPECT_EQ(record[110], 0);
     EXPECT_EQ(string_field(record, 201), "");
     EXPECT_EQ(string_field(record, 77), "\x1b@");
@@ -211,8 +213,8 @@ TEST_F(PrinterSetup, NumbersSizesFilterModeAndTabLogic) {
     terminal.push_text("300");  // out of range: bell, the field again
     terminal.push_key(13);
     terminal.push_text("12");
-    key(scan::kDown);           // ends the series, to the size row
-    terminal.push_text("20");   // Box Height above 16
+    key(scan::kDown);          // ends the series, to the size row
+    terminal.push_text("20");  // Box Height above 16
     terminal.push_key(13);
     terminal.push_text("9 ");
     terminal.push_key(13);
@@ -264,7 +266,8 @@ TEST_F(PrinterSetup, NameWithADirectoryIsRefused) {
     key(scan::kF5);
     EXPECT_TRUE(run());
     EXPECT_NE(screen_with("Not a driver name").text().find("cannot be one"), std::string::npos);
-    EXPECT_EQ(platform::find_files(dir, "*.pd5"), (std::vector<std::string>{"EPSON.PD5", "LASER.PD5"}));
+    EXPECT_EQ(platform::find_files(dir, "*.pd5"),
+              (std::vector<std::string>{"EPSON.PD5", "LASER.PD5"}));
     EXPECT_EQ(platform::find_files(dir + "..", "x.pd5"), std::vector<std::string>{});
 }
 
@@ -285,7 +288,9 @@ TEST_F(PrinterSetup, CtrlZInAStringIsRefusedWithAMessageAndTheFileStays) {
 
 TEST_F(PrinterSetup, LineFeedInAStringIsRefused) {
     edit_epson();
-    terminal.push_text("\x1b" "3");
+    terminal.push_text(
+        "\x1b"
+        "3");
     terminal.push_key(0x0A);
     terminal.push_key(13);
     key(scan::kF5);
@@ -330,14 +335,14 @@ TEST_F(PrinterSetup, OlderDriverPickedWithF2IsConvertedCheckedAndSaved) {
     std::copy(description.begin(), description.end(), older.begin() + 10);
     older[46] = 0x0E;  // Double Width
     for (int i = 0; i < 11; ++i) older[294 + 2 * i] = kNormalBoxChars[i];
-    const std::string file = platform::dos_text_encode(
-        {reinterpret_cast<const char*>(older.data()), older.size()});
+    const std::string file =
+        platform::dos_text_encode({reinterpret_cast<const char*>(older.data()), older.size()});
     platform::write_file_atomic(dir + "OLD.PD5", file.data(), file.size());
     terminal.push_key('2');
     key(scan::kDown);
     key(scan::kDown);
-    key(scan::kF2);         // OLD.PD5, converted
-    terminal.push_key(' '); // the check window
+    key(scan::kF2);          // OLD.PD5, converted
+    terminal.push_key(' ');  // the check window
     terminal.push_text("NEWONE");
     terminal.push_key(13);
     EXPECT_TRUE(run());
@@ -367,14 +372,18 @@ TEST_F(PrinterSetup, CurrentDriverPickedWithF2IsReadByItsOwnLayout) {
 
 TEST_F(PrinterSetup, F9PrintsTheTestPageWithTheDriverAsEdited) {
     edit_epson();
-    terminal.push_text("\x1b" "x");  // Init String 1, not saved
+    terminal.push_text(
+        "\x1b"
+        "x");  // Init String 1, not saved
     terminal.push_key(13);
     key(scan::kF9);
     terminal.push_key(27);
     terminal.push_key(27);
     EXPECT_FALSE(run());
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].string(DriverString::InitString1), "\x1b" "x");
+    EXPECT_EQ(printed[0].string(DriverString::InitString1),
+              "\x1b"
+              "x");
     EXPECT_EQ(printed[0].box_height(), 13);
     const auto& after = terminal.screens_at_waits().back();
     EXPECT_EQ(chars(after, 22, 3, 13), "F9-Test print");

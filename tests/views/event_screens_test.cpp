@@ -6,10 +6,10 @@
 
 #include "support/cells.h"
 #include "support/loaded_table.h"
+#include "support/repeat_codes.h"
 #include "views/computing_screen.h"
 #include "views/event_form.h"
 #include "views/event_list.h"
-#include "support/repeat_codes.h"
 
 namespace qv {
 namespace {
@@ -151,9 +151,10 @@ TEST_F(EventScreensTest, PhraseWithoutAUnitIsRefusedWhenTheRowIsLeft) {
     f5();
     EXPECT_EQ(define(), FormResult::Saved);
     const auto& waits = terminal.screens_at_waits();
-    const auto refused = std::find_if(waits.begin(), waits.end(), [](const platform::CellScreen& s) {
-        return chars(s, 9, 11, 28) == "I do not understand: every 2";
-    });
+    const auto refused =
+        std::find_if(waits.begin(), waits.end(), [](const platform::CellScreen& s) {
+            return chars(s, 9, 11, 28) == "I do not understand: every 2";
+        });
     ASSERT_NE(refused, waits.end());
     EXPECT_NE(chars(*refused, 8, 10, 61).find("Acceptable words"), std::string::npos);
     EXPECT_EQ((refused + 1)->cursor.row, 16);  // back on the Frequency row

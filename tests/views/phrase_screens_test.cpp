@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/cells.h"
-
 #include <cstdlib>
 
 #include "parameters/system_parameters.h"
 #include "repeat/vocabulary.h"
+#include "support/cells.h"
 
 namespace qv {
 namespace {
@@ -15,8 +14,9 @@ namespace {
 using testing::chars;
 
 class PhraseScreens : public ::testing::Test {
-protected:
-    PhraseScreens() : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {}
+  protected:
+    PhraseScreens()
+        : parameters(SystemParameters::defaults(false, 2026)), ui(terminal, parameters) {}
 
     void SetUp() override {
         char name[] = "/tmp/qv-phrase-XXXXXX";
@@ -24,7 +24,8 @@ protected:
         const std::string path = dir_ + "/CALEVENT.QV5";
         create_empty_events_file(path);
         events.load(path, EventsTableOptions{2000, true, false, false, {12, 18, 2026}});
-        for (const char* description : {"Zero", "Mother's birthday", "Team dinner"}) add(description);
+        for (const char* description : {"Zero", "Mother's birthday", "Team dinner"})
+            add(description);
     }
     void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
@@ -106,8 +107,8 @@ TEST_F(PhraseScreens, EscKeepsThePreviousLinkAndABlankColumnChoosesNothing) {
     terminal.push_key(' ');
     terminal.push_key(platform::ch::kEnter);  // a blank typed: Enter does nothing
     terminal.push_key(27);
-    const auto parsed = read_repeat_phrase(ui, "3 days after", vocabulary,
-                                           {"2 days after Zero", 2}, events, covered);
+    const auto parsed = read_repeat_phrase(ui, "3 days after", vocabulary, {"2 days after Zero", 2},
+                                           events, covered);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->link, 2);
 }
@@ -143,8 +144,7 @@ TEST_F(PhraseScreens, PhraseWithNothingToRepeatByIsRefused) {
     // A before/after phrase without a unit is refused before any event is chosen.
     terminal.push_key(' ');
     EXPECT_FALSE(read_repeat_phrase(ui, "2 before", vocabulary, {}, events, covered));
-    EXPECT_EQ(chars(terminal.screens_at_waits().at(1), 9, 11, 29),
-              "I do not understand: 2 before");
+    EXPECT_EQ(chars(terminal.screens_at_waits().at(1), 9, 11, 29), "I do not understand: 2 before");
     EXPECT_EQ(ui.windows.depth(), 0u);
 }
 
@@ -156,7 +156,8 @@ TEST_F(PhraseScreens, DanglingLinkIsShownAndRepaired) {
     EXPECT_NE(chars(problem, 9, 10, 61).find("Problem!"), std::string::npos);
     EXPECT_EQ(chars(problem, 10, 13, 46), "We have a problem with the record described as");
     EXPECT_EQ(chars(problem, 11, 13, 6), "Orphan");
-    EXPECT_EQ(problem.at(11, 13).attr, highlighted_attribute(ui.windows.slot_attribute(slot::kWarning)));
+    EXPECT_EQ(problem.at(11, 13).attr,
+              highlighted_attribute(ui.windows.slot_attribute(slot::kWarning)));
     EXPECT_EQ(events.events()[3].link(), 0);
     EXPECT_EQ(phrase_for_screen(ui, events, 3, vocabulary), phrase);  // no second "Problem!"
     EXPECT_EQ(terminal.screens_at_waits().size(), 1u);

@@ -123,8 +123,8 @@ std::optional<qv::EventRecord> event_of(std::string_view line, std::string& prob
         static const qv::RepeatVocabulary english = qv::repeat_vocabulary(qv::Language::English);
         parsed = qv::parse_phrase(phrase, english);
         if (!parsed.ok() || parsed.too_many_words) {
-            problem = "not a repeat phrase of its own (no links to other events): " +
-                      std::string(phrase);
+            problem =
+                "not a repeat phrase of its own (no links to other events): " + std::string(phrase);
             return std::nullopt;
         }
     }

@@ -51,8 +51,8 @@ std::optional<int> integer(const std::string& token) {
 
 const std::map<std::string, std::uint8_t>& control_names() {
     static const std::map<std::string, std::uint8_t> names{
-        {"ESC", 27}, {"FF", 12}, {"SI", 15}, {"SO", 14}, {"DC2", 18},
-        {"DC4", 20}, {"LF", 10}, {"CR", 13},
+        {"ESC", 27}, {"FF", 12},  {"SI", 15}, {"SO", 14},
+        {"DC2", 18}, {"DC4", 20}, {"LF", 10}, {"CR", 13},
     };
     return names;
 }
@@ -119,18 +119,25 @@ std::string set_description(PrintDriver& d, const Tokens& tokens) {
 
 std::string set_printer_filter_mode(PrintDriver& d, const Tokens& tokens) {
     const std::string w = words(tokens);
-    if (w == "Disabled") d.set_printer_filter_mode(PrinterFilterMode::Disabled);
-    else if (w == "Non-LQ Mode") d.set_printer_filter_mode(PrinterFilterMode::NonLq);
-    else if (w == "LQ Mode") d.set_printer_filter_mode(PrinterFilterMode::Lq);
-    else return "expected Disabled, Non-LQ Mode or LQ Mode";
+    if (w == "Disabled")
+        d.set_printer_filter_mode(PrinterFilterMode::Disabled);
+    else if (w == "Non-LQ Mode")
+        d.set_printer_filter_mode(PrinterFilterMode::NonLq);
+    else if (w == "LQ Mode")
+        d.set_printer_filter_mode(PrinterFilterMode::Lq);
+    else
+        return "expected Disabled, Non-LQ Mode or LQ Mode";
     return {};
 }
 
 std::string set_tab_logic(PrintDriver& d, const Tokens& tokens) {
     const std::string w = words(tokens);
-    if (w == "Laser") d.set_tab_logic(TabLogic::Laser);
-    else if (w == "Dot Matrix") d.set_tab_logic(TabLogic::DotMatrix);
-    else return "expected Laser or Dot Matrix";
+    if (w == "Laser")
+        d.set_tab_logic(TabLogic::Laser);
+    else if (w == "Dot Matrix")
+        d.set_tab_logic(TabLogic::DotMatrix);
+    else
+        return "expected Laser or Dot Matrix";
     return {};
 }
 
@@ -145,9 +152,12 @@ std::string set_tab_positions(PrintDriver& d, const Tokens& tokens) {
 
 std::string set_box_characters(PrintDriver& d, const Tokens& tokens) {
     const std::string w = words(tokens);
-    if (w == "Normal") d.set_box_chars(kNormalBoxChars);
-    else if (w == "Plain") d.set_box_chars(kPlainBoxChars);
-    else if (w == "Gemini") d.set_box_chars(kGeminiBoxChars);
+    if (w == "Normal")
+        d.set_box_chars(kNormalBoxChars);
+    else if (w == "Plain")
+        d.set_box_chars(kPlainBoxChars);
+    else if (w == "Gemini")
+        d.set_box_chars(kGeminiBoxChars);
     else if (const auto v = numbers(tokens, kBoxChars); v) {
         BoxCharSet set;
         for (int i = 0; i < kBoxChars; ++i) {
@@ -200,7 +210,7 @@ std::string trim(const std::string& s) {
 
 // Reads the table line by line, one driver after another.
 class TableReader {
-public:
+  public:
     TableResult read(const std::string& text) {
         std::istringstream in(text);
         std::string line;
@@ -212,7 +222,7 @@ public:
         return {std::move(drivers_), {}};
     }
 
-private:
+  private:
     TableResult fail(const std::string& why) const {
         return {{}, "line " + std::to_string(line_number_) + ": " + why};
     }

@@ -49,14 +49,14 @@ struct Options {
 
 const std::map<std::string_view, Key>& named_keys() {
     static const std::map<std::string_view, Key> keys = {
-        {"<Enter>", {ch::kEnter, 0}}, {"<Esc>", {ch::kEsc, 0}},   {"<Tab>", {ch::kTab, 0}},
-        {"<BS>", {ch::kBackspace, 0}}, {"<F1>", {0, scan::kF1}},  {"<F2>", {0, scan::kF2}},
-        {"<F3>", {0, scan::kF3}},      {"<F4>", {0, scan::kF4}},  {"<F5>", {0, scan::kF5}},
-        {"<F6>", {0, scan::kF6}},      {"<F7>", {0, scan::kF7}},  {"<F8>", {0, scan::kF8}},
-        {"<F9>", {0, scan::kF9}},      {"<F10>", {0, scan::kF10}}, {"<Up>", {0, scan::kUp}},
+        {"<Enter>", {ch::kEnter, 0}},  {"<Esc>", {ch::kEsc, 0}},     {"<Tab>", {ch::kTab, 0}},
+        {"<BS>", {ch::kBackspace, 0}}, {"<F1>", {0, scan::kF1}},     {"<F2>", {0, scan::kF2}},
+        {"<F3>", {0, scan::kF3}},      {"<F4>", {0, scan::kF4}},     {"<F5>", {0, scan::kF5}},
+        {"<F6>", {0, scan::kF6}},      {"<F7>", {0, scan::kF7}},     {"<F8>", {0, scan::kF8}},
+        {"<F9>", {0, scan::kF9}},      {"<F10>", {0, scan::kF10}},   {"<Up>", {0, scan::kUp}},
         {"<Down>", {0, scan::kDown}},  {"<Left>", {0, scan::kLeft}}, {"<Right>", {0, scan::kRight}},
-        {"<Home>", {0, scan::kHome}},  {"<End>", {0, scan::kEnd}}, {"<PgUp>", {0, scan::kPgUp}},
-        {"<PgDn>", {0, scan::kPgDn}},  {"<Ins>", {0, scan::kIns}}, {"<Del>", {0, scan::kDel}},
+        {"<Home>", {0, scan::kHome}},  {"<End>", {0, scan::kEnd}},   {"<PgUp>", {0, scan::kPgUp}},
+        {"<PgDn>", {0, scan::kPgDn}},  {"<Ins>", {0, scan::kIns}},   {"<Del>", {0, scan::kDel}},
     };
     return keys;
 }
@@ -166,7 +166,8 @@ void draw_cell(cairo_t* cr, int row, int col, const qv::platform::Cell& cell) {
                 const bool lit = cell.ch == 176   ? even_row && (x + y / 2) % 2 == 0
                                  : cell.ch == 177 ? even_row == even_col
                                                   : !(even_row && (x + y / 2) % 2 == 0);
-                if (lit) cairo_rectangle(cr, text.x + x * dot, row * kCellHeight + y * dot, dot, dot);
+                if (lit)
+                    cairo_rectangle(cr, text.x + x * dot, row * kCellHeight + y * dot, dot, dot);
             }
         cairo_fill(cr);
         return;
@@ -212,8 +213,9 @@ bool write_picture(const qv::platform::CellScreen& screen, const Options& option
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: screen_png [--date YYYY-MM-DD] [--time HH:MM] [--scale N] [--text] DATADIR "
-                     "OUT.png KEY...\n";
+        std::cerr
+            << "usage: screen_png [--date YYYY-MM-DD] [--time HH:MM] [--scale N] [--text] DATADIR "
+               "OUT.png KEY...\n";
         return 2;
     }
     qv::platform::OffscreenTerminal terminal;

@@ -12,7 +12,7 @@
 namespace qv::testing {
 
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -1,14 +1,14 @@
 // Small fixtures shared by the repeat tests.
 #pragma once
 
-#include "events/repeat_block.h"
-#include "repeat/event_link.h"
-#include "repeat/phrase_parser.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "events/repeat_block.h"
+#include "repeat/event_link.h"
+#include "repeat/phrase_parser.h"
 
 namespace qv::test {
 
