@@ -275,6 +275,14 @@ struct Exporter::State {
                      const ImportedCalendar& old);
     bool patch_date_of_its_own(icalcomponent* calendar, icalcomponent* vevent, std::size_t index,
                                const ImportedEvent* old);
+    std::vector<icalcomponent*> keep_dates_of_their_own(icalcomponent* calendar,
+                                                        icalcomponent* master,
+                                                        const std::string& uid,
+                                                        const ImportedCalendar& old_calendar,
+                                                        bool& dropped);
+    void replace_moved_overrides(icalcomponent* calendar, icalcomponent* master,
+                                 const std::string& uid, const std::vector<icalcomponent*>& held,
+                                 const ImportedEvent* old, std::vector<icalcomponent*> moved) const;
     void stamp(icalcomponent* vevent) const;
     std::optional<std::size_t> live_index(std::int32_t number) const;
     std::optional<std::int32_t> number_of_identity(const std::string& identity) const;
@@ -546,36 +554,90 @@ bool Exporter::State::patch_date_of_its_own(icalcomponent* calendar, icalcompone
     return true;
 }
 
-void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master, std::size_t index,
-                                  const ImportedCalendar& old_calendar) {
+namespace {
+
+// The master of the event as the file held it when it was imported.
+const ImportedEvent* old_master(const ImportedCalendar& old_calendar) {
     const ImportedEvent* old = nullptr;
     for (const ImportedEvent& event : old_calendar.events)
         if (event.recurrence_id.empty() && old == nullptr) old = &event;
-    const EventRecord& record = originals[index];
-    const std::int32_t number = record.event_number();
-    const char* uid_text = icalcomponent_get_uid(master);
-    const std::string uid = uid_text != nullptr ? uid_text : "";
-    const Component fresh_calendar(icalcomponent_new_vcalendar());
-    add_event(fresh_calendar.get(), index, uid);
+    return old;
+}
+
+// The master of a calendar just written, and its overrides.
+icalcomponent* fresh_master(icalcomponent* calendar, std::vector<icalcomponent*>& overrides) {
     icalcomponent* fresh = nullptr;
-    std::vector<icalcomponent*> fresh_overrides;
-    for (icalcomponent* vevent : vevents_of(fresh_calendar.get())) {
+    for (icalcomponent* vevent : vevents_of(calendar)) {
         if (is_override(vevent)) {
-            fresh_overrides.push_back(vevent);
+            overrides.push_back(vevent);
         } else {
             fresh = vevent;
         }
     }
-    if (fresh == nullptr) return;
-    std::vector<const RescheduleRecord*> entries;
-    for (const RescheduleRecord& entry : reschedules)
-        if (entry.event_number() == number) entries.push_back(&entry);
+    return fresh;
+}
 
-    // The other program's dates of their own that are events here stay as
-    // they are, changed as their events are; those deleted here go, their
-    // dates excluded again.
+// The master's EXDATEs of the dates that overrides kept in `held` hold go.
+void include_held_dates(icalcomponent* master, const std::vector<icalcomponent*>& held) {
+    const auto held_date = [&](icalproperty* exdate) {
+        const Date excluded =
+            date_of(local_of(icalproperty_get_datetime_with_component(exdate, master)));
+        return std::any_of(held.begin(), held.end(), [&](icalcomponent* vevent) {
+            icalproperty* id = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY);
+            return date_of(local_of(icalproperty_get_datetime_with_component(id, vevent))) ==
+                   excluded;
+        });
+    };
+    std::vector<icalproperty*> excluded_held;
+    for (icalproperty* exdate = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY);
+         exdate != nullptr; exdate = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
+        if (held_date(exdate)) excluded_held.push_back(exdate);
+    for (icalproperty* exdate : excluded_held) {
+        icalcomponent_remove_property(master, exdate);
+        icalproperty_free(exdate);
+    }
+}
+
+// Copies of our overrides, in the file's style.
+std::vector<icalcomponent*> moved_copies(const std::vector<icalcomponent*>& overrides,
+                                         const TimeStyle& style) {
+    std::vector<icalcomponent*> moved;
+    for (icalcomponent* vevent : overrides) {
+        icalcomponent* copy = icalcomponent_new_clone(vevent);
+        for (const icalproperty_kind kind :
+             {ICAL_RECURRENCEID_PROPERTY, ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY})
+            for (icalproperty* property = icalcomponent_get_first_property(copy, kind);
+                 property != nullptr; property = icalcomponent_get_next_property(copy, kind))
+                style.apply(property);
+        moved.push_back(copy);
+    }
+    return moved;
+}
+
+// The master's alarm as the event's warning has it, when the warning changed.
+void replace_warning_alarm(icalcomponent* master, icalcomponent* fresh, const EventRecord* before,
+                           const EventRecord& record) {
+    const auto warning = [](const EventRecord& r) { return r.early_warning_text(); };
+    if (before != nullptr && warning(*before) == warning(record)) return;
+    // Only the alarm that gave the old warning goes; other alarms stay.
+    icalcomponent* alarm = warning_alarm(master);
+    if (alarm != nullptr && (before == nullptr || warning(*before) != "00")) {
+        icalcomponent_remove_component(master, alarm);
+        icalcomponent_free(alarm);
+    }
+    if (icalcomponent* ours = icalcomponent_get_first_component(fresh, ICAL_VALARM_COMPONENT))
+        icalcomponent_add_component(master, icalcomponent_new_clone(ours));
+}
+
+}  // namespace
+
+// The other program's dates of their own that are events here stay as they
+// are, changed as their events are; those deleted here go (`dropped`), their
+// dates excluded again. The overrides kept.
+std::vector<icalcomponent*> Exporter::State::keep_dates_of_their_own(
+    icalcomponent* calendar, icalcomponent* master, const std::string& uid,
+    const ImportedCalendar& old_calendar, bool& dropped) {
     std::vector<icalcomponent*> held;
-    bool dropped = false;
     for (icalcomponent* vevent : vevents_of(calendar)) {
         if (vevent == master || !is_override(vevent)) continue;
         const char* vevent_uid = icalcomponent_get_uid(vevent);
@@ -595,15 +657,71 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
             dropped = true;
         }
     }
-    const auto held_date = [&](icalproperty* exdate) {
-        const Date excluded =
-            date_of(local_of(icalproperty_get_datetime_with_component(exdate, master)));
-        return std::any_of(held.begin(), held.end(), [&](icalcomponent* vevent) {
-            icalproperty* id = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY);
-            return date_of(local_of(icalproperty_get_datetime_with_component(id, vevent))) ==
-                   excluded;
-        });
+    return held;
+}
+
+// An override of the file that moves a date as one of ours (`moved`) does
+// stays as it was (with what else it holds), and so does one whose date the
+// event never held (its import refused it); the others go, and the rest of
+// ours come in.
+void Exporter::State::replace_moved_overrides(icalcomponent* calendar, icalcomponent* master,
+                                              const std::string& uid,
+                                              const std::vector<icalcomponent*>& held,
+                                              const ImportedEvent* old,
+                                              std::vector<icalcomponent*> moved) const {
+    const auto never_held = [&](icalcomponent* vevent) {
+        if (old == nullptr) return false;
+        icalproperty* id = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY);
+        const auto date = stored_date_text(
+            date_of(local_of(icalproperty_get_datetime_with_component(id, vevent))),
+            settings.century);
+        return date && std::none_of(old->fields.reschedules.begin(), old->fields.reschedules.end(),
+                                    [&](const PlacedReschedule& entry) {
+                                        return !entry.record.is_removed() &&
+                                               entry.record.occurrence_date_text() == *date;
+                                    });
     };
+    std::vector<icalcomponent*> old_overrides;
+    for (icalcomponent* vevent : vevents_of(calendar)) {
+        const char* vevent_uid = icalcomponent_get_uid(vevent);
+        if (vevent != master && is_override(vevent) && vevent_uid != nullptr && uid == vevent_uid &&
+            std::find(held.begin(), held.end(), vevent) == held.end() && !never_held(vevent))
+            old_overrides.push_back(vevent);
+    }
+    for (icalcomponent* vevent : old_overrides) {
+        const auto same = std::find_if(moved.begin(), moved.end(), [&](icalcomponent* ours) {
+            return same_move(vevent, ours);
+        });
+        if (same != moved.end()) {
+            icalcomponent_free(*same);
+            moved.erase(same);
+            continue;
+        }
+        icalcomponent_remove_component(calendar, vevent);
+        icalcomponent_free(vevent);
+    }
+    for (icalcomponent* vevent : moved) icalcomponent_add_component(calendar, vevent);
+}
+
+void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master, std::size_t index,
+                                  const ImportedCalendar& old_calendar) {
+    const ImportedEvent* old = old_master(old_calendar);
+    const EventRecord& record = originals[index];
+    const std::int32_t number = record.event_number();
+    const char* uid_text = icalcomponent_get_uid(master);
+    const std::string uid = uid_text != nullptr ? uid_text : "";
+    const Component fresh_calendar(icalcomponent_new_vcalendar());
+    add_event(fresh_calendar.get(), index, uid);
+    std::vector<icalcomponent*> fresh_overrides;
+    icalcomponent* fresh = fresh_master(fresh_calendar.get(), fresh_overrides);
+    if (fresh == nullptr) return;
+    std::vector<const RescheduleRecord*> entries;
+    for (const RescheduleRecord& entry : reschedules)
+        if (entry.event_number() == number) entries.push_back(&entry);
+
+    bool dropped = false;
+    const std::vector<icalcomponent*> held =
+        keep_dates_of_their_own(calendar, master, uid, old_calendar, dropped);
 
     const EventRecord* before = old != nullptr ? &old->fields.record : nullptr;
     const TimeStyle style = TimeStyle::of(calendar, master);
@@ -620,74 +738,11 @@ void Exporter::State::patch_event(icalcomponent* calendar, icalcomponent* master
     }
     if (dates_changed || dropped || !same_entries(old->fields.reschedules, entries, number)) {
         replace_properties(master, fresh, ICAL_EXDATE_PROPERTY, style);
-        std::vector<icalproperty*> excluded_held;
-        for (icalproperty* exdate = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY);
-             exdate != nullptr;
-             exdate = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
-            if (held_date(exdate)) excluded_held.push_back(exdate);
-        for (icalproperty* exdate : excluded_held) {
-            icalcomponent_remove_property(master, exdate);
-            icalproperty_free(exdate);
-        }
-        std::vector<icalcomponent*> moved;  // ours, in the file's style
-        for (icalcomponent* vevent : fresh_overrides) {
-            icalcomponent* copy = icalcomponent_new_clone(vevent);
-            for (const icalproperty_kind kind :
-                 {ICAL_RECURRENCEID_PROPERTY, ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY})
-                for (icalproperty* property = icalcomponent_get_first_property(copy, kind);
-                     property != nullptr; property = icalcomponent_get_next_property(copy, kind))
-                    style.apply(property);
-            moved.push_back(copy);
-        }
-        // An override of the file that moves a date as one of ours does stays
-        // as it was (with what else it holds), and so does one whose date the
-        // event never held (its import refused it); the others go.
-        const auto never_held = [&](icalcomponent* vevent) {
-            if (old == nullptr) return false;
-            icalproperty* id = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY);
-            const auto date = stored_date_text(
-                date_of(local_of(icalproperty_get_datetime_with_component(id, vevent))),
-                settings.century);
-            return date &&
-                   std::none_of(old->fields.reschedules.begin(), old->fields.reschedules.end(),
-                                [&](const PlacedReschedule& entry) {
-                                    return !entry.record.is_removed() &&
-                                           entry.record.occurrence_date_text() == *date;
-                                });
-        };
-        std::vector<icalcomponent*> old_overrides;
-        for (icalcomponent* vevent : vevents_of(calendar)) {
-            const char* vevent_uid = icalcomponent_get_uid(vevent);
-            if (vevent != master && is_override(vevent) && vevent_uid != nullptr &&
-                uid == vevent_uid && std::find(held.begin(), held.end(), vevent) == held.end() &&
-                !never_held(vevent))
-                old_overrides.push_back(vevent);
-        }
-        for (icalcomponent* vevent : old_overrides) {
-            const auto same = std::find_if(moved.begin(), moved.end(), [&](icalcomponent* ours) {
-                return same_move(vevent, ours);
-            });
-            if (same != moved.end()) {
-                icalcomponent_free(*same);
-                moved.erase(same);
-                continue;
-            }
-            icalcomponent_remove_component(calendar, vevent);
-            icalcomponent_free(vevent);
-        }
-        for (icalcomponent* vevent : moved) icalcomponent_add_component(calendar, vevent);
+        include_held_dates(master, held);
+        replace_moved_overrides(calendar, master, uid, held, old,
+                                moved_copies(fresh_overrides, style));
     }
-    const auto warning = [](const EventRecord& r) { return r.early_warning_text(); };
-    if (before == nullptr || warning(*before) != warning(record)) {
-        // Only the alarm that gave the old warning goes; other alarms stay.
-        icalcomponent* alarm = warning_alarm(master);
-        if (alarm != nullptr && (before == nullptr || warning(*before) != "00")) {
-            icalcomponent_remove_component(master, alarm);
-            icalcomponent_free(alarm);
-        }
-        if (icalcomponent* ours = icalcomponent_get_first_component(fresh, ICAL_VALARM_COMPONENT))
-            icalcomponent_add_component(master, icalcomponent_new_clone(ours));
-    }
+    replace_warning_alarm(master, fresh, before, record);
     replace_own_x_properties(master, fresh);
     stamp(master);
 }

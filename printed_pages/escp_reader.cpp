@@ -266,147 +266,189 @@ class EscpPrinter {
         in_.skip(static_cast<std::size_t>(parameters));
     }
 
+    // ESC and the command's byte; each family of commands takes those it knows.
     void escape() {
         std::uint8_t c = 0;
         if (!in_.take(c)) return;
+        if (print_mode_command(c) || vertical_command(c) || horizontal_command(c) ||
+            image_command(c) || ignored_command(c))
+            return;
+        ++report_.unknown_commands;
+    }
+
+    // The pitch and the print modes.
+    bool print_mode_command(std::uint8_t c) {
         std::uint8_t n = 0;
         switch (c) {
             case '@':
                 reset();
-                return;
+                return true;
             case 14:
                 one_line_wide_ = true;
-                return;
+                return true;
             case 15:
                 condensed_ = true;
-                return;
+                return true;
             case 18:
                 condensed_ = false;
-                return;
+                return true;
             case 20:
                 one_line_wide_ = false;
-                return;
+                return true;
             case 'P':
                 cpi_ = 10;
-                return;
+                return true;
             case 'M':
                 cpi_ = 12;
-                return;
+                return true;
             case 'g':
                 cpi_ = 15;
-                return;
+                return true;
             case 'E':
             case 'G':
                 bold_ = true;
-                return;
+                return true;
             case 'F':
             case 'H':
                 bold_ = false;
-                return;
+                return true;
             case '4':
                 italic_ = true;
-                return;
+                return true;
             case '5':
                 italic_ = false;
-                return;
-            case '0':
-                spacing_ = 1.0 / 8;
-                return;
-            case '1':
-                spacing_ = 7.0 / 72;
-                return;
-            case '2':
-                spacing_ = 1.0 / 6;
-                return;
+                return true;
             case '!':
                 if (in_.take(n)) master_select(n);
-                return;
+                return true;
             case 'W':
                 if (in_.take(n)) double_width_ = on(n);
-                return;
+                return true;
             case '-':
                 if (in_.take(n)) underline_ = on(n) || n == 2 || n == '2';
-                return;
-            case '3':
-                if (in_.take(n)) spacing_ = n * fine_unit();
-                return;
-            case 'A':
-                if (in_.take(n)) spacing_ = n * coarse_unit();
-                return;
-            case '+':
-                if (in_.take(n)) spacing_ = n / 360.0;
-                uses_24pin_ = true;
-                return;
-            case 'J':
-                if (in_.take(n)) feed(n * fine_unit());
-                return;
-            case 'j':
-                if (in_.take(n)) feed(-n / 216.0);
-                return;
+                return true;
             case ' ':
                 if (in_.take(n)) extra_space_ = n / (pins24_ ? 180.0 : 120.0);
-                return;
-            case 'l':
-                if (in_.take(n)) set_left_margin(n);
-                return;
-            case 'Q':
-                if (in_.take(n)) set_right_margin(n);
-                return;
+                return true;
             case 'x':  // letter quality: same type here
                 uses_24pin_ = true;
                 ignore(1);
-                return;
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Line spacing, feeds, the form's length and vertical tabs.
+    bool vertical_command(std::uint8_t c) {
+        std::uint8_t n = 0;
+        switch (c) {
+            case '0':
+                spacing_ = 1.0 / 8;
+                return true;
+            case '1':
+                spacing_ = 7.0 / 72;
+                return true;
+            case '2':
+                spacing_ = 1.0 / 6;
+                return true;
+            case '3':
+                if (in_.take(n)) spacing_ = n * fine_unit();
+                return true;
+            case 'A':
+                if (in_.take(n)) spacing_ = n * coarse_unit();
+                return true;
+            case '+':
+                if (in_.take(n)) spacing_ = n / 360.0;
+                uses_24pin_ = true;
+                return true;
+            case 'J':
+                if (in_.take(n)) feed(n * fine_unit());
+                return true;
+            case 'j':
+                if (in_.take(n)) feed(-n / 216.0);
+                return true;
             case 'C':
                 page_length();
-                return;
-            case 'D':
-                tab_stops();
-                return;
+                return true;
             case 'B':  // vertical tabs
                 ignore(0);
                 ascending_list();
-                return;
+                return true;
             case 'b':  // vertical tabs of a channel
                 ignore(1);
                 ascending_list();
-                return;
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Margins, tabs and moves along the line.
+    bool horizontal_command(std::uint8_t c) {
+        std::uint8_t n = 0;
+        switch (c) {
+            case 'l':
+                if (in_.take(n)) set_left_margin(n);
+                return true;
+            case 'Q':
+                if (in_.take(n)) set_right_margin(n);
+                return true;
+            case 'D':
+                tab_stops();
+                return true;
             case '$':
                 absolute_move();
-                return;
+                return true;
             case '\\':
                 relative_move();
-                return;
+                return true;
             case 'f':
                 skip_command();
-                return;
+                return true;
             case 'c':
                 advance_command();
-                return;
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Bit images, downloaded characters and the extended commands.
+    bool image_command(std::uint8_t c) {
+        switch (c) {
             case 'K':
             case 'L':
             case 'Y':
             case 'Z':
                 reassigned_image(c);
-                return;
+                return true;
             case '*':
                 mode_image();
-                return;
+                return true;
             case '^':
                 nine_pin_image();
-                return;
+                return true;
             case '?':
                 reassign_image_mode();
-                return;
+                return true;
             case '&':
                 download();
-                return;
+                return true;
             case '(':
                 extended();
-                return;
+                return true;
             case '.':
                 raster();
-                return;
-            // Commands that change nothing drawn here, by their parameter count.
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Commands that change nothing drawn here, by their parameter count.
+    bool ignored_command(std::uint8_t c) {
+        switch (c) {
             case '#':
             case '6':
             case '7':
@@ -418,7 +460,7 @@ class EscpPrinter {
             case 'O':
             case 'T':
                 ignore(0);
-                return;
+                return true;
             case 25:
             case '%':
             case '/':
@@ -440,17 +482,16 @@ class EscpPrinter {
             case 'w':
             case 'y':
                 ignore(1);
-                return;
+                return true;
             case 'e':
                 ignore(2);
-                return;
+                return true;
             case ':':
             case 'X':
                 ignore(3);
-                return;
+                return true;
             default:
-                ++report_.unknown_commands;
-                return;
+                return false;
         }
     }
 

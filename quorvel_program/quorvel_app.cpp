@@ -467,74 +467,114 @@ int QuorvelApp::command_from_click(platform::Click click) {
 }
 
 QuorvelApp::Next QuorvelApp::act_on(int command) {
-    auto move = [&](DateMove how) {
-        selected_ = move_date(selected_, how, today_.date);
-        redraw_panel();
-    };
+    if (move_day(command) || function_key(command)) return Next::Continue;
+    return menu_option(command);
+}
+
+// The keys that move the selected date; false for any other command.
+bool QuorvelApp::move_day(int command) {
+    std::optional<DateMove> how;
     switch (command) {
         case folded_extended(kPgUp):
-            move(DateMove::PreviousDay);
+            how = DateMove::PreviousDay;
             break;
         case folded_extended(kPgDn):
-            move(DateMove::NextDay);
+            how = DateMove::NextDay;
             break;
         case folded_extended(kRight):
-            move(DateMove::NextMonth);
+            how = DateMove::NextMonth;
             break;
         case folded_extended(kLeft):
-            move(DateMove::PreviousMonth);
+            how = DateMove::PreviousMonth;
             break;
         case folded_extended(kUp):
-            move(DateMove::NextYear);
+            how = DateMove::NextYear;
             break;
         case folded_extended(kDown):
-            move(DateMove::PreviousYear);
+            how = DateMove::PreviousYear;
             break;
         case folded_extended(kIns):
-            move(DateMove::NextCentury);
+            how = DateMove::NextCentury;
             break;
         case folded_extended(kDel):
-            move(DateMove::PreviousCentury);
+            how = DateMove::PreviousCentury;
             break;
         case folded_extended(kHome):
-            move(DateMove::Today);
+            how = DateMove::Today;
             break;
+        default:
+            return false;
+    }
+    selected_ = move_date(selected_, *how, today_.date);
+    redraw_panel();
+    return true;
+}
+
+// The function keys and the control keys of the main menu; false for any
+// other command.
+bool QuorvelApp::function_key(int command) {
+    switch (command) {
+        case platform::ch::kCtrlN:
+            header_view(ui_, events_);
+            return true;
+        case platform::ch::kCtrlE:
+            ui_.change_colours();
+            return true;
+        case folded_extended(kF2):
+            show_upcoming_window(ui_, gather_, selected_, parameters_);
+            return true;
+        case folded_extended(kF1):
+            ui_.show_help(0);
+            return true;
+        case folded_extended(kF3):
+            lunar_predictions(ui_, selected_.month, displayed_year(selected_.year));
+            return true;
+        case folded_extended(platform::scan::kF6):
+        case folded_extended(platform::scan::kF7): {
+            CalendarContext context = calendar_context();
+            const bool on_printer = command == folded_extended(platform::scan::kF7);
+            print_weekly_calendar(context, selected_, on_printer);
+            return true;
+        }
+        case folded_extended(platform::scan::kF8): {
+            CalendarContext context = calendar_context();
+            print_daily_calendar(context, selected_, true);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// Option 1: the day's agenda. Quit when File Maintenance could not save.
+QuorvelApp::Next QuorvelApp::day_agenda_option() {
+    EventScreens screens(ui_, events_, parameters_, today_.date);
+    CalendarContext context = calendar_context();
+    const AgendaPrinting printing{
+        [&](const Date& day) { print_weekly_calendar(context, day, true); },
+        [&](const Date& day) { print_daily_calendar(context, day, true); },
+        [&](const Date& day) { print_daily_calendar(context, day, false); }};
+    day_agenda(screens, gather_, selected_, printing);
+    if (picked_by_mouse_) {
+        selected_.day = today_.date.day;
+        picked_by_mouse_ = false;
+    }
+    if (screens.failed_save && save_failed(*screens.failed_save)) return Next::Quit;
+    return Next::Continue;
+}
+
+// The options of the main menu, by number or letter; any other command
+// does nothing.
+QuorvelApp::Next QuorvelApp::menu_option(int command) {
+    switch (command) {
         case '1':
         case 'E':
-        case 'e': {
-            EventScreens screens(ui_, events_, parameters_, today_.date);
-            CalendarContext context = calendar_context();
-            const AgendaPrinting printing{
-                [&](const Date& day) { print_weekly_calendar(context, day, true); },
-                [&](const Date& day) { print_daily_calendar(context, day, true); },
-                [&](const Date& day) { print_daily_calendar(context, day, false); }};
-            day_agenda(screens, gather_, selected_, printing);
-            if (picked_by_mouse_) {
-                selected_.day = today_.date.day;
-                picked_by_mouse_ = false;
-            }
-            if (screens.failed_save && save_failed(*screens.failed_save)) return Next::Quit;
-            break;
-        }
+        case 'e':
+            return day_agenda_option();
         case '2':
         case 'F':
         case 'f':
             file_statistics(ui_, events_, options_.events_file);
-            break;
-        case platform::ch::kCtrlN:
-            header_view(ui_, events_);
-            break;
-        case platform::ch::kCtrlE:
-            ui_.change_colours();
-            break;
-        case folded_extended(kF2):
-            show_upcoming_window(ui_, gather_, selected_, parameters_);
-            break;
-        case folded_extended(kF1):
-            ui_.show_help(0);
-            break;
-        case folded_extended(kF3):
-            lunar_predictions(ui_, selected_.month, displayed_year(selected_.year));
             break;
         case '3':
         case 'L':
@@ -564,18 +604,6 @@ QuorvelApp::Next QuorvelApp::act_on(int command) {
         case 'b': {
             CalendarContext context = calendar_context();
             browse_calendar(context);
-            break;
-        }
-        case folded_extended(platform::scan::kF6):
-        case folded_extended(platform::scan::kF7): {
-            CalendarContext context = calendar_context();
-            const bool on_printer = command == folded_extended(platform::scan::kF7);
-            print_weekly_calendar(context, selected_, on_printer);
-            break;
-        }
-        case folded_extended(platform::scan::kF8): {
-            CalendarContext context = calendar_context();
-            print_daily_calendar(context, selected_, true);
             break;
         }
         case '9':

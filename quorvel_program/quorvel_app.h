@@ -63,6 +63,10 @@ class QuorvelApp {
     void redraw_panel();
     void main_loop();
     Next act_on(int command);
+    bool move_day(int command);
+    bool function_key(int command);
+    Next day_agenda_option();
+    Next menu_option(int command);
     int command_from_click(platform::Click click);
     CalendarContext calendar_context();
     void print_calendar();
