@@ -742,6 +742,10 @@ class VdirImport {
                 continue;
             }
             claimed_.insert(*number);
+            // Another program's event found by its contents (a run that ended
+            // before it kept the UIDs): known by its identity from now on.
+            if (!our_export && !event.uid.empty() && event.uid != event_uid(*number, file_id_))
+                uids_.try_emplace(*number, identity_of(event));
             next.numbers.push_back(*number);
             if (events_.gives(event, *number)) {
                 next.event_hashes.emplace_back(kAsSaved);

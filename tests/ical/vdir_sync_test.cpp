@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -588,6 +589,31 @@ TEST_F(VdirSync, DatesOfTheirOwnInAFileAreEventsHereAndGoBackInTheirOverrides) {
     EXPECT_EQ(live_events(), 1);
     export_vdir();
     EXPECT_EQ(out_.str().substr(0, 27), "0 written, 1 unchanged, 0 r") << out_.str();
+}
+
+// An import stopped after it saved the events file, before it kept what
+// tells the file's events apart (the sync state and the UIDs): the next run
+// finds the series and its dates of their own here again, and none of them
+// goes out as a second item.
+TEST_F(VdirSync, DatesOfTheirOwnTakenByAStoppedImportStayInTheirFile) {
+    put("yoga.ics", yoga_with_overrides());
+    import_vdir();
+    ASSERT_EQ(live_events(), 3);
+    std::filesystem::remove(in_vdir(".quorvel-sync"));
+    std::filesystem::remove(events() + ".uids");
+    import_vdir();
+    EXPECT_NE(out_.str().find("0 added"), std::string::npos) << out_.str();
+    EXPECT_EQ(live_events(), 3);
+    edit("Yoga ", [](EventRecord& record) {
+        if (record.is_repeating()) record.set_start_time_text("1830");
+    });
+    export_vdir();
+    EXPECT_EQ(out_.str().substr(0, 10), "1 written,") << out_.str();
+    std::vector<std::string> items;
+    for (const auto& entry : std::filesystem::directory_iterator(vdir_))
+        if (entry.path().extension() == ".ics") items.push_back(entry.path().filename());
+    EXPECT_EQ(items, std::vector<std::string>{"yoga.ics"});
+    EXPECT_TRUE(has_line(file_text(in_vdir("yoga.ics")), "SUMMARY:Yoga in the park"));
 }
 
 TEST_F(VdirSync, AnOverrideRefusedHereStaysInItsFileWhenTheSeriesChanges) {
