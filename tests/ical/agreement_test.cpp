@@ -12,42 +12,17 @@
 #include "dates/stored_date.h"
 #include "ical/ics_export.h"
 #include "repeat/occurrence.h"
+#include "support/independent_reader.h"
 #include "support/random_events.h"
 
 namespace qv::ical {
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
+using test::independent_reader_lines;
+using test::independent_reader_present;
+using test::iso;
+
 const Date kFirst{1, 1, 2025}, kLast{12, 31, 2031};
-
-std::string iso(const Date& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
-bool reader_present() {
-    const std::string probe =
-        std::string(kPython) + " -c 'import icalendar, recurring_ical_events' 2>/dev/null";
-    return std::system(probe.c_str()) == 0;
-}
-
-std::vector<std::string> run_reader(const std::string& path) {
-    const std::string command = std::string(kPython) + " " + QV_SOURCE_DIR +
-                                "/tests/ical/expand_ics.py " + path + " " + iso(kFirst) + " " +
-                                iso(kLast);
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return lines;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        lines.push_back(line);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return lines;
-}
 
 // What the day views show: each day the occurrence test selects and no entry
 // deleted or moved away, and each day an entry moved an occurrence onto.
@@ -81,8 +56,9 @@ std::vector<std::string> occurrence_lines(DecodedEventsFile file, const std::str
 }
 
 TEST(IcsAgreement, AnIndependentReaderFindsTheDatesOfTheOccurrenceCode) {
-    if (!reader_present())
-        GTEST_SKIP() << kPython << " with icalendar and recurring_ical_events is not installed";
+    if (!independent_reader_present())
+        GTEST_SKIP()
+            << "/usr/bin/python3 with icalendar and recurring_ical_events is not installed";
     for (std::uint32_t seed = 21; seed <= 26; ++seed) {
         const DecodedEventsFile file = test::random_events_file(seed, 40);
         ExportSettings settings{test::kCentury, Horizon{kFirst, kLast},
@@ -91,7 +67,8 @@ TEST(IcsAgreement, AnIndependentReaderFindsTheDatesOfTheOccurrenceCode) {
         std::ofstream(path, std::ios::binary) << Exporter(file, settings).calendar();
         const std::vector<std::string> expected = occurrence_lines(file, settings.file_id);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(run_reader(path), expected) << "seed " << seed << ", file " << path;
+        EXPECT_EQ(independent_reader_lines(path, kFirst, kLast), expected)
+            << "seed " << seed << ", file " << path;
     }
 }
 

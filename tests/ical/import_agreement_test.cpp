@@ -22,66 +22,21 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "repeat/occurrence.h"
+#include "support/independent_reader.h"
+#include "support/zone.h"
 
 namespace qv::ical {
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
+using test::independent_reader_lines;
+using test::independent_reader_present;
+using test::iso;
+
 constexpr int kCentury = 2000;
 const Date kFirst{1, 1, 2025}, kLast{12, 31, 2031};
 constexpr const char* kZones[] = {"UTC", "America/New_York", "Europe/Berlin", "Asia/Tokyo"};
 constexpr const char* kCalendars[] = {"meetings_new_york.ics", "outlook_berlin.ics",
                                       "family_floating.ics", "utc_and_tokyo.ics"};
-
-std::string iso(const Date& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
-bool reader_present() {
-    const std::string probe =
-        std::string(kPython) + " -c 'import icalendar, recurring_ical_events' 2>/dev/null";
-    return std::system(probe.c_str()) == 0;
-}
-
-// The zone of the process for the time of a test.
-class Zone {
-  public:
-    explicit Zone(const char* name) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        setenv("TZ", name, 1);
-        tzset();
-    }
-    ~Zone() {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> saved_;
-};
-
-std::vector<std::string> reader_lines(const std::string& path, const char* zone) {
-    const std::string command = std::string("TZ=") + zone + " " + kPython + " " + QV_SOURCE_DIR +
-                                "/tests/ical/expand_ics.py --local " + path + " " + iso(kFirst) +
-                                " " + iso(kLast);
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return lines;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        lines.push_back(line);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return lines;
-}
 
 std::string summary_of(const EventRecord& event) {
     std::string_view text = event.description();
@@ -146,14 +101,15 @@ std::string differences(const std::vector<std::string>& here,
 }
 
 TEST(ImportAgreement, EveryEventTakenGivesTheDatesAndTimesOfTheOriginalInEachZone) {
-    if (!reader_present())
-        GTEST_SKIP() << kPython << " with icalendar and recurring_ical_events is not installed";
+    if (!independent_reader_present())
+        GTEST_SKIP()
+            << "/usr/bin/python3 with icalendar and recurring_ical_events is not installed";
     for (const char* name : kCalendars) {
         const std::string path = std::string(QV_SOURCE_DIR) + "/tests/ical/calendars/" + name;
         const auto bytes = platform::read_file(path);
         ASSERT_TRUE(bytes) << path;
         for (const char* zone : kZones) {
-            const Zone here(zone);
+            const testing::ScopedZone here(zone);
             const ImportedCalendar calendar = read_ics(
                 std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
                 ImportSettings{kCentury});
@@ -168,7 +124,7 @@ TEST(ImportAgreement, EveryEventTakenGivesTheDatesAndTimesOfTheOriginalInEachZon
                 refused.insert(refusal.event);
             }
             std::vector<std::string> expected;
-            for (const std::string& line : reader_lines(path, zone))
+            for (const std::string& line : independent_reader_lines(path, kFirst, kLast, zone))
                 if (refused.count(line.substr(0, line.find('\t'))) == 0) expected.push_back(line);
             ASSERT_FALSE(file.events.empty()) << name << " under " << zone;
             std::string reasons;

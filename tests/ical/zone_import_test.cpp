@@ -8,32 +8,12 @@
 #include <string>
 
 #include "ical/ics_import.h"
+#include "support/zone.h"
 
 namespace qv::ical {
 namespace {
 
 constexpr int kCentury = 2000;
-
-// The zone of the process for the time of a test.
-class Zone {
-  public:
-    explicit Zone(const char* name) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        setenv("TZ", name, 1);
-        tzset();
-    }
-    ~Zone() {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> saved_;
-};
 
 ImportedCalendar read(const std::string& vevents) {
     std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Program//EN\r\n";
@@ -75,7 +55,7 @@ TEST(ZoneImport, OneInstantGivesOneTimeHere) {
         {"Europe/Berlin", "03/05/26 0100 0200"},
     };
     for (const auto& [zone, expected] : cases) {
-        const Zone here(zone);
+        const testing::ScopedZone here(zone);
         const ImportedCalendar calendar = read(both);
         ASSERT_EQ(calendar.events.size(), 2u) << zone << reasons(calendar);
         EXPECT_EQ(when(calendar.events[0].fields.record), expected) << zone;
@@ -84,7 +64,7 @@ TEST(ZoneImport, OneInstantGivesOneTimeHere) {
 }
 
 TEST(ZoneImport, AZoneNobodyKnowsIsSaidAndItsTimesTakenAsWritten) {
-    const Zone here("Asia/Tokyo");
+    const testing::ScopedZone here("Asia/Tokyo");
     const ImportedCalendar calendar = read(
         "BEGIN:VEVENT\nUID:m@x\nSUMMARY:Mars call\nDTSTART;TZID=Mars/Olympus:20260305T090000\n"
         "END:VEVENT\n");
@@ -109,7 +89,7 @@ TEST(ZoneImport, AnExdateInUtcDeletesTheDateItNamesInEveryZone) {
         {"Asia/Tokyo", "03/10/26"},
     };
     for (const auto& [zone, deleted] : cases) {
-        const Zone here(zone);
+        const testing::ScopedZone here(zone);
         const ImportedCalendar calendar = read(text);
         ASSERT_EQ(calendar.events.size(), 1u) << zone << reasons(calendar);
         const std::string entries = entries_of(calendar.events[0]);
@@ -119,7 +99,7 @@ TEST(ZoneImport, AnExdateInUtcDeletesTheDateItNamesInEveryZone) {
 }
 
 TEST(ZoneImport, DaylightSavingTimeMovesTheDatesItChangesOrRefusesARepeatWithoutEnd) {
-    const Zone here("Europe/Berlin");
+    const testing::ScopedZone here("Europe/Berlin");
     // 17:00 UTC is 18:00 in Berlin until 29 March, then 19:00.
     const ImportedCalendar bounded = read(
         "BEGIN:VEVENT\nUID:r@x\nSUMMARY:Release\nDTSTART:20260310T170000Z\n"
@@ -142,7 +122,7 @@ TEST(ZoneImport, DaylightSavingTimeMovesTheDatesItChangesOrRefusesARepeatWithout
 }
 
 TEST(ZoneImport, ExdatesAndOverridesNameTheDatesDaylightSavingTimeMovesToAnotherDay) {
-    const Zone here("Europe/Berlin");
+    const testing::ScopedZone here("Europe/Berlin");
     // 18:30 in New York is 0:30 the next day in Berlin, but 23:30 the same day
     // from 8 to 28 March, when New York has moved its clocks and Berlin not yet.
     const ImportedCalendar calendar = read(
@@ -160,7 +140,7 @@ TEST(ZoneImport, ExdatesAndOverridesNameTheDatesDaylightSavingTimeMovesToAnother
 }
 
 TEST(ZoneImport, ARuleWhoseDatesFallADayOffHereIsReadOnTheDatesHere) {
-    const Zone here("Asia/Tokyo");
+    const testing::ScopedZone here("Asia/Tokyo");
     // Monday and Wednesday 23:00 UTC are Tuesday and Thursday 08:00 in Tokyo.
     const ImportedCalendar calendar = read(
         "BEGIN:VEVENT\nUID:w@x\nSUMMARY:Sync\nDTSTART:20260302T230000Z\n"

@@ -3,33 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
+#include "support/zone.h"
 
 namespace qv::platform {
 namespace {
-
-// Sets TZ for the test's lifetime.
-class Zone {
-  public:
-    explicit Zone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~Zone() {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
 
 TEST(UnixSecondsAt, FollowsTheZoneAndItsDaylightSaving) {
     struct Case {
@@ -51,14 +28,14 @@ TEST(UnixSecondsAt, FollowsTheZoneAndItsDaylightSaving) {
         {"America/New_York", 1, 4, 14, 0, 1799071200 + 5 * 3600},
     };
     for (const Case& c : cases) {
-        const Zone zone(c.zone);
+        const testing::ScopedZone zone(c.zone);
         EXPECT_EQ(unix_seconds_at(2027, c.month, c.day, c.hour, c.minute), c.expected)
             << c.zone << " " << c.month << "/" << c.day << " " << c.hour << ":" << c.minute;
     }
 }
 
 TEST(UnixSecondsAt, IsTheInverseOfTheLocalTimeOnOrdinaryDays) {
-    const Zone zone("Europe/Berlin");
+    const testing::ScopedZone zone("Europe/Berlin");
     for (std::int64_t t = 1798761600; t < 1798761600 + 400LL * 86400; t += 86400 + 3540) {
         const LocalTime local = local_time_of(t);
         if (local.hour == 2) continue;  // the hour that comes twice in October
