@@ -26,8 +26,8 @@ bool independent_reader_present() {
 
 std::vector<std::string> independent_reader_lines(const std::string& path, const Date& first,
                                                   const Date& last, const char* zone) {
-    const std::string command = (zone != nullptr ? std::string("TZ=") + zone + " " : "") +
-                                kPython + " " + QV_SOURCE_DIR + "/tests/ical/expand_ics.py " +
+    const std::string command = (zone != nullptr ? std::string("TZ=") + zone + " " : "") + kPython +
+                                " " + QV_SOURCE_DIR + "/tests/ical/expand_ics.py " +
                                 (zone != nullptr ? "--local " : "") + path + " " + iso(first) +
                                 " " + iso(last);
     std::vector<std::string> lines;
